@@ -1,0 +1,36 @@
+// Sound effects and background music, by asset file name. Each call is
+// reported to the observer and passed to the sound device.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Assets;
+class AudioDevice;
+class Observer;
+
+class Audio {
+public:
+    Audio(AudioDevice& device, const Assets& assets, Observer& observer)
+        : device_(device), assets_(assets), observer_(observer) {}
+
+    void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                    float gain = 1.0f);
+    void stopAllEffects();
+    void resumeAllEffects();
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // Keeps the music's data loaded unless asked to release it.
+    void stopBackgroundMusic(bool releaseData = false);
+
+    AudioDevice& device() { return device_; }
+
+private:
+    AudioDevice& device_;
+    const Assets& assets_;
+    Observer& observer_;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+// A line of text in a TTF font. The text is rendered white into a texture of
+// its own and tinted by the node's colour; it is rendered again only when the
+// text changes. The content size is the rendered text's size.
+#pragma once
+
+#include "Node.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Texture;
+
+class Label : public Node {
+public:
+    static std::unique_ptr<Label> create(const std::string& text, const std::string& fontFile,
+                                         float fontSize);
+    Label(const std::string& text, const std::string& fontFile, float fontSize);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    float getFontSize() const { return fontSize_; }
+    // Number of times the text was rendered (a re-render only on change).
+    int renderCount() const { return renders_; }
+
+    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    NodeInfo describe() const override { return {"label", fontFile_, text_, -1}; }
+
+private:
+    void render();
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_;
+    std::unique_ptr<Texture> texture_;
+    int renders_ = 0;
+};
+
+} // namespace engine

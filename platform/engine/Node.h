@@ -1,0 +1,167 @@
+// The scene graph's node: a transform, a colour and opacity, children in
+// drawing order, and the timers, actions and touch listeners attached to it.
+// Nodes own their children; everything else holds plain pointers to them.
+#pragma once
+
+#include "Geometry.h"
+#include "Time.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class DrawList;
+class TouchListener;
+
+// What the harness's "nodes" record shows of one node.
+struct NodeInfo {
+    std::string_view type; // "node", "sprite", "label", "particle", "progress", "menu", "button"
+    std::string_view file; // image or particle file, empty when none
+    std::string_view text; // label text
+    float percent = -1;    // progress bars only
+};
+
+// Identifies a timer callback so that it can be cancelled again.
+struct TimerKey {
+    unsigned char bytes[2 * sizeof(void*)] = {};
+    bool operator==(const TimerKey&) const = default;
+
+    template <class T> static TimerKey of(void (T::*fn)(float)) {
+        static_assert(sizeof(fn) <= sizeof(bytes));
+        TimerKey k;
+        std::memcpy(k.bytes, &fn, sizeof(fn));
+        return k;
+    }
+};
+
+class Node {
+public:
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
+
+    // --- children, in drawing order (z, then order of arrival) ---
+    template <class T> T* addChild(std::unique_ptr<T> child, int z = 0) {
+        T* raw = child.get();
+        attachChild(std::unique_ptr<Node>(std::move(child)), z);
+        return raw;
+    }
+    Node* getParent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& getChildren() const { return children_; }
+    int getLocalZOrder() const { return z_; }
+    // Every node below this one, depth first in drawing order.
+    void forEachDescendant(const std::function<void(Node&)>& fn);
+
+    // --- transform ---
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    void setScale(float s);
+    void setScale(float sx, float sy);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degrees); // clockwise
+    float getRotation() const { return rotation_; }
+    void setSkewX(float degrees);
+    void setSkewY(float degrees);
+    float getSkewX() const { return skewX_; }
+    float getSkewY() const { return skewY_; }
+    void setContentSize(Size s);
+    Size getContentSize() const { return contentSize_; }
+
+    // The node's space mapped into its parent's, from every property above.
+    const AffineTransform& getNodeToParentTransform() const;
+    // The node's space mapped into an ancestor's (nullptr: the root's).
+    AffineTransform getNodeToAncestorTransform(const Node* ancestor) const;
+    // The content rectangle under the node-to-parent transform, in the
+    // parent's space: it follows scale actions, and scale 0 gives size 0.
+    Rect getBoundingBox() const;
+    // The same box in an ancestor's space.
+    Rect getBoundingBoxIn(const Node* ancestor) const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+
+    // --- look ---
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    void setOpacity(std::uint8_t o) { opacity_ = o; }
+    std::uint8_t getOpacity() const { return opacity_; }
+    void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& getName() const { return name_; }
+
+    // --- actions (run by the director's action manager) ---
+    Action* runAction(std::unique_ptr<Action> action);
+    void stopAllActions();
+    int getNumberOfRunningActions() const;
+
+    // --- timers of this node (run by the director's scheduler) ---
+    template <class T> void schedule(void (T::*fn)(float), float interval) {
+        addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
+                 interval, true);
+    }
+    template <class T> void scheduleOnce(void (T::*fn)(float), float delay) {
+        addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
+                 delay, false);
+    }
+    template <class T> void unschedule(void (T::*fn)(float)) { removeTimer(TimerKey::of(fn)); }
+    void unscheduleAllTimers();
+
+    // --- touch listeners attached to this node ---
+    TouchListener* addTouchListener(std::unique_ptr<TouchListener> listener);
+    const std::vector<std::unique_ptr<TouchListener>>& getTouchListeners() const { return listeners_; }
+
+    // --- drawing and the harness ---
+    // Appends this node's own quads (not its children's) to the draw list.
+    virtual void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity);
+    virtual NodeInfo describe() const { return {"node", {}, {}, -1}; }
+
+protected:
+    void markTransformDirty() { transformDirty_ = true; }
+
+private:
+    void attachChild(std::unique_ptr<Node> child, int z);
+    void addTimer(TimerKey key, std::function<void(float)> fn, float seconds, bool repeat);
+    void removeTimer(TimerKey key);
+
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    int z_ = 0;
+    std::uint64_t arrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_{0.5f, 0.5f};
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skewX_ = 0, skewY_ = 0;
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
+
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    std::string name_;
+
+    std::vector<std::unique_ptr<TouchListener>> listeners_;
+    bool hasTimers_ = false;
+    bool hasActions_ = false;
+    friend class ActionManager;
+    friend class Scheduler;
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// A particle effect from a ".plist" file. It starts emitting once added and
+// runs on its own; a finite effect stops emitting after its duration and
+// goes quiet when its last particles die out. Parsed files are cached.
+#pragma once
+
+#include "Node.h"
+#include "ParticleConfig.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class ParticleSystem : public Node {
+public:
+    // A file that cannot be read gives an effect that draws a placeholder
+    // and one log line, never nullptr.
+    static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
+    explicit ParticleSystem(const std::string& plistFile);
+    ~ParticleSystem() override;
+
+    // One step of the simulation; called by the director.
+    void update(Ticks dt);
+    int getParticleCount() const { return static_cast<int>(particles_.size()); }
+    // Emitting, or still showing particles.
+    bool isActive() const;
+    const std::string& getFile() const { return file_; }
+    const ParticleConfig& config() const { return *config_; }
+    std::uint64_t addedFrame() const { return addedFrame_; }
+
+    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    NodeInfo describe() const override { return {"particle", file_, {}, -1}; }
+
+private:
+    struct Particle;
+    void emit();
+
+    std::string file_;
+    std::shared_ptr<const ParticleConfig> config_;
+    std::shared_ptr<Texture> texture_;
+    std::vector<Particle> particles_;
+    std::mt19937 random_;
+    double emitCarry_ = 0;
+    Ticks elapsed_ = 0;
+    std::uint64_t addedFrame_ = 0;
+    bool placeholder_ = false;
+};
+
+} // namespace engine

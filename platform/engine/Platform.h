@@ -1,0 +1,24 @@
+// What the program's entry point chooses at start-up: the SDL window or the
+// headless backend. The engine reaches the backend only through this.
+#pragma once
+
+#include "View.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioDevice;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual std::unique_ptr<View> createView(const std::string& title, const GLContextAttrs& attrs) = 0;
+    virtual AudioDevice& audioDevice() = 0;
+
+    static void install(Platform* platform);
+    static Platform* current();
+};
+
+} // namespace engine

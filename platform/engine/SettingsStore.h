@@ -1,0 +1,49 @@
+// The game's persistent integers, in "settings.json" (a JSON object of
+// integers) in the user's data folder, or in memory when no folder is given.
+// Every set reaches the disk before it returns, atomically and durably: a
+// temporary file in the same folder is written and synced, renamed over the
+// old one, and the folder synced; so a kill at any moment leaves the old or
+// the new file, never a broken one. An unreadable or corrupt file is
+// reported in the log and read as empty.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Observer;
+
+class SettingsStore {
+public:
+    // folder empty: in memory only.
+    SettingsStore(std::string folder, Observer* observer);
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    std::optional<int> find(const std::string& key) const;
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void setIntegerForKey(const std::string& key, int value);
+    void flush();
+
+    // The file's path; empty when the store lives in memory.
+    const std::string& path() const { return path_; }
+    // False once a write has failed (read-only or full folder).
+    bool writable() const { return writable_; }
+
+    // The parser, on its own for the fuzzer and the tests: a JSON object of
+    // integers; anything else is an error.
+    static std::optional<std::map<std::string, int>> parse(const std::string& text,
+                                                           std::string* error);
+
+private:
+    void save();
+
+    std::string path_;
+    Observer* observer_;
+    std::map<std::string, int> values_;
+    bool writable_ = true;
+    bool warned_ = false;
+};
+
+} // namespace engine
