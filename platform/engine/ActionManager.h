@@ -2,6 +2,7 @@
 // is first stepped in frame n + 1.
 #pragma once
 
+#include "Action.h"
 #include "Time.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 namespace engine {
 
-class Action;
 class Node;
 
 class ActionManager {

@@ -56,7 +56,7 @@ public:
     void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds);
     Scene* getRunningScene() const { return running_.get(); }
     Layer* getRunningLayer() const;
-    bool isFading() const { return outgoing_ != nullptr || fadePending_; }
+    bool isFading() const { return outgoing_ != nullptr; }
 
     // --- engine pause: timers, actions, particles and fades stand still ---
     void pause();
@@ -121,7 +121,6 @@ private:
     Ticks fadeDuration_ = 0;
     Ticks fadeElapsed_ = 0;
     std::uint64_t fadeStartFrame_ = 0;
-    bool fadePending_ = false;
 
     DrawList drawList_;
     std::uint64_t frame_ = 0;

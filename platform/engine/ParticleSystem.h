@@ -26,7 +26,7 @@ public:
 
     // One step of the simulation; called by the director.
     void update(Ticks dt);
-    int getParticleCount() const { return static_cast<int>(particles_.size()); }
+    int getParticleCount() const;
     // Emitting, or still showing particles.
     bool isActive() const;
     const std::string& getFile() const { return file_; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -28,7 +29,8 @@ private:
     struct Timer {
         Node* target;
         TimerKey key;
-        std::function<void(float)> fn;
+        // Boxed, so that a callback survives the vector growing under it.
+        std::unique_ptr<std::function<void(float)>> fn;
         Ticks interval;
         bool repeat;
         std::uint64_t addedFrame;

@@ -1,0 +1,168 @@
+#include "Director.h"
+
+#include "AudioDevice.h"
+#include "Layer.h"
+#include "Log.h"
+#include "ParticleSystem.h"
+#include "Platform.h"
+#include "RenderDevice.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+Director* instance = nullptr;
+}
+
+Director::Director(const DirectorConfig& config, Observer* observer)
+    : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
+      settings_(config.settingsFolder, observer_) {
+    Platform* platform = Platform::current();
+    if (!platform) throw std::logic_error("install a platform before creating the director");
+    instance = this;
+    setLogObserver(observer_);
+    audio_ = std::make_unique<Audio>(platform->audioDevice(), assets_, *observer_);
+}
+
+Director::~Director() {
+    // Scenes first: their nodes unregister from the services below.
+    outgoing_.reset();
+    running_.reset();
+    textures_.reset();
+    setLogObserver(nullptr);
+    if (instance == this) instance = nullptr;
+}
+
+Director* Director::getInstance() { return instance; }
+
+void Director::setOpenGLView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+    textures_ = view_ ? std::make_unique<TextureCache>(view_->device(), assets_) : nullptr;
+}
+
+Size Director::getVisibleSize() const { return view_ ? view_->getFrameSize() : Size(); }
+
+Layer* Director::getRunningLayer() const { return running_ ? running_->layer() : nullptr; }
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    touches_.cancel();
+    running_ = std::move(scene);
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
+    if (!scene) return;
+    observer_->transition(scene->screenName(), fadeSeconds);
+    // A change during a fade cuts the older fade short.
+    if (outgoing_) releaseOutgoing();
+    outgoing_ = std::move(running_);
+    running_ = std::move(scene);
+    fadeDuration_ = secondsToTicks(fadeSeconds);
+    fadeElapsed_ = 0;
+    fadeStartFrame_ = frame_;
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() {
+    if (animating_) return;
+    animating_ = true;
+    zeroNextStep_ = true;
+}
+
+void Director::queueTouch(TouchPhase phase, Vec2 location) { queued_.push_back({phase, location}); }
+
+void Director::deliverTouches() {
+    while (!queued_.empty()) {
+        const QueuedTouch t = queued_.front();
+        queued_.pop_front();
+        if (isFading()) {
+            if (t.phase == TouchPhase::Down || t.phase == TouchPhase::Up) touches_.cancel();
+            observer_->touch(t.phase, t.location, false, "fade");
+            continue;
+        }
+        const TouchOutcome outcome =
+            touches_.dispatch(running_.get(), t.phase, t.location, getVisibleSize().height);
+        observer_->touch(t.phase, t.location, outcome.claimed, outcome.ignored);
+    }
+}
+
+void Director::frame(Ticks dt) {
+    if (!animating_) return;
+    if (zeroNextStep_) {
+        dt = 0;
+        zeroNextStep_ = false;
+    }
+    ++frame_;
+    deliverTouches();
+    if (!paused_) {
+        runningTicks_ += dt;
+        scheduler_.step(dt, frame_);
+        actions_.step(dt, frame_);
+        for (std::size_t i = 0; i < particles_.size(); ++i)
+            if (particles_[i]->addedFrame() < frame_) particles_[i]->update(dt);
+        stepFade(dt);
+    }
+    if (view_) view_->device().present(buildDrawList());
+}
+
+void Director::stepFade(Ticks dt) {
+    if (!outgoing_ || fadeStartFrame_ >= frame_) return;
+    fadeElapsed_ += dt;
+    if (fadeElapsed_ >= fadeDuration_) releaseOutgoing();
+}
+
+void Director::releaseOutgoing() {
+    outgoing_.reset();
+    if (textures_) textures_->purgeUnused();
+}
+
+void Director::addParticleSystem(ParticleSystem* p) { particles_.push_back(p); }
+void Director::removeParticleSystem(ParticleSystem* p) { std::erase(particles_, p); }
+
+void Director::visit(Node& node, const AffineTransform& parent, float parentOpacity) {
+    // Invisible and collapsed nodes draw nothing, and neither do their children.
+    if (!node.isVisible() || node.getScaleX() == 0 || node.getScaleY() == 0) return;
+    const AffineTransform world = parent * node.getNodeToParentTransform();
+    const auto& children = node.getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(*children[i], world, parentOpacity);
+    node.draw(drawList_, world, parentOpacity);
+    for (; i < children.size(); ++i) visit(*children[i], world, parentOpacity);
+}
+
+const DrawList& Director::buildDrawList() {
+    drawList_.clear();
+    const Size size = getVisibleSize();
+    drawList_.setViewHeight(size.height);
+    Scene* shown = running_.get();
+    float black = 0;
+    if (outgoing_ && fadeDuration_ > 0) {
+        // Through black: the old screen darkens over the first half, the new
+        // one brightens over the second.
+        const float t = std::clamp(static_cast<float>(fadeElapsed_) / static_cast<float>(fadeDuration_), 0.0f, 1.0f);
+        if (t < 0.5f) {
+            shown = outgoing_.get();
+            black = t * 2;
+        } else {
+            black = (1 - t) * 2;
+        }
+    }
+    if (shown) visit(*shown, AffineTransform{}, 1.0f);
+    if (black > 0)
+        drawList_.addQuad(nullptr, BlendMode::Blend, AffineTransform{}, size.width, size.height, 0, 0, 1, 1,
+                          Color3B::BLACK, static_cast<std::uint8_t>(black * 255 + 0.5f));
+    return drawList_;
+}
+
+bool Director::snapshot(const std::string& pngPath) {
+    if (!view_) return false;
+    return view_->device().snapshot(buildDrawList(), pngPath);
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#include "Label.h"
+
+#include "Director.h"
+#include "DrawList.h"
+#include "Texture.h"
+#include "TextureCache.h"
+
+#include <cmath>
+
+namespace engine {
+
+std::unique_ptr<Label> Label::create(const std::string& text, const std::string& fontFile, float fontSize) {
+    return std::make_unique<Label>(text, fontFile, fontSize);
+}
+
+Label::Label(const std::string& text, const std::string& fontFile, float fontSize)
+    : text_(text), fontFile_(fontFile), fontSize_(fontSize) {
+    render();
+}
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && renders_ > 0) return;
+    text_ = text;
+    render();
+}
+
+void Label::render() {
+    ++renders_;
+    texture_.reset();
+    Director* director = Director::getInstance();
+    if (!director) return setContentSize({});
+    TextureCache& cache = director->getTextureCache();
+    const int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
+    TTF_Font* font = cache.font(fontFile_, points);
+    std::optional<Image> image = font ? renderText(font, text_) : std::nullopt;
+    if (!image) return setContentSize({});
+    setContentSize({static_cast<float>(image->width), static_cast<float>(image->height)});
+    if (image->width > 0 && image->height > 0) texture_ = cache.createTexture("label:" + text_, *image);
+}
+
+void Label::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
+    if (!texture_) return;
+    const Size s = getContentSize();
+    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(getOpacity()) * parentOpacity + 0.5f);
+    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, getColor(), alpha);
+}
+
+} // namespace engine

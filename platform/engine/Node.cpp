@@ -1,0 +1,172 @@
+#include "Node.h"
+
+#include "Action.h"
+#include "Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+std::uint64_t nextArrival = 0;
+
+float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+} // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children go first, so that their timers and actions are gone before ours.
+    children_.clear();
+    if (Director* director = Director::getInstance()) {
+        if (hasActions_) director->getActionManager().removeAllFrom(this);
+        if (hasTimers_) director->getScheduler().removeAllFrom(this);
+        for (const auto& listener : listeners_) director->getTouchDispatcher().forget(listener.get());
+    }
+}
+
+void Node::attachChild(std::unique_ptr<Node> child, int z) {
+    if (!child) return;
+    child->parent_ = this;
+    child->z_ = z;
+    child->arrival_ = nextArrival++;
+    // Keep children sorted by z; equal z-orders stay in the order added.
+    auto at = std::upper_bound(children_.begin(), children_.end(), z,
+                               [](int zz, const std::unique_ptr<Node>& n) { return zz < n->z_; });
+    children_.insert(at, std::move(child));
+}
+
+void Node::forEachDescendant(const std::function<void(Node&)>& fn) {
+    for (const auto& child : children_) {
+        fn(*child);
+        child->forEachDescendant(fn);
+    }
+}
+
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    markTransformDirty();
+}
+void Node::setAnchorPoint(Vec2 a) {
+    anchor_ = a;
+    markTransformDirty();
+}
+void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+    markTransformDirty();
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    markTransformDirty();
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    markTransformDirty();
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    markTransformDirty();
+}
+void Node::setContentSize(Size s) {
+    contentSize_ = s;
+    markTransformDirty();
+}
+
+// position * rotation * skew * scale * (-anchor in points)
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    const float ax = anchor_.x * contentSize_.width;
+    const float ay = anchor_.y * contentSize_.height;
+    AffineTransform m{scaleX_, 0, 0, scaleY_, -ax * scaleX_, -ay * scaleY_};
+    if (skewX_ != 0 || skewY_ != 0) {
+        const AffineTransform skew{1, std::tan(radians(skewY_)), std::tan(radians(skewX_)), 1, 0, 0};
+        m = skew * m;
+    }
+    if (rotation_ != 0) {
+        // Clockwise on screen, with y pointing up.
+        const float r = -radians(rotation_);
+        const float c = std::cos(r), s = std::sin(r);
+        m = AffineTransform{c, s, -s, c, 0, 0} * m;
+    }
+    m.tx += position_.x;
+    m.ty += position_.y;
+    transform_ = m;
+    transformDirty_ = false;
+    return transform_;
+}
+
+AffineTransform Node::getNodeToAncestorTransform(const Node* ancestor) const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p && p != ancestor; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Rect Node::getBoundingBoxIn(const Node* ancestor) const {
+    return getNodeToAncestorTransform(ancestor).applyToRect(
+        {0, 0, contentSize_.width, contentSize_.height});
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getNodeToAncestorTransform(nullptr).inverted().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToAncestorTransform(nullptr).apply(nodePoint);
+}
+
+Action* Node::runAction(std::unique_ptr<Action> action) {
+    Director* director = Director::getInstance();
+    if (!director || !action) return nullptr;
+    hasActions_ = true;
+    return director->getActionManager().add(this, std::move(action), director->getFrameCount());
+}
+
+void Node::stopAllActions() {
+    if (Director* director = Director::getInstance()) director->getActionManager().removeAllFrom(this);
+}
+
+int Node::getNumberOfRunningActions() const {
+    Director* director = Director::getInstance();
+    return director ? director->getActionManager().countFor(this) : 0;
+}
+
+void Node::addTimer(TimerKey key, std::function<void(float)> fn, float seconds, bool repeat) {
+    Director* director = Director::getInstance();
+    if (!director) return;
+    hasTimers_ = true;
+    director->getScheduler().add(this, key, std::move(fn), secondsToTicks(seconds), repeat,
+                                 director->getFrameCount());
+}
+
+void Node::removeTimer(TimerKey key) {
+    if (Director* director = Director::getInstance()) director->getScheduler().remove(this, key);
+}
+
+void Node::unscheduleAllTimers() {
+    if (Director* director = Director::getInstance()) director->getScheduler().removeAllFrom(this);
+}
+
+TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
+    listeners_.push_back(std::move(listener));
+    return listeners_.back().get();
+}
+
+void Node::draw(DrawList&, const AffineTransform&, float) {}
+
+} // namespace engine
