@@ -1,0 +1,14 @@
+// TEMPORARY: stand-ins for the screens that are still being written. Each
+// screen removes its line here when its own source defines its factory; this
+// file goes once all six exist.
+#include "Screens.h"
+
+namespace {
+class StubScreen : public engine::Layer {};
+} // namespace
+
+std::unique_ptr<engine::Scene> createHomeScene() { return engine::Layer::createScene<StubScreen>("HelloWorld"); }
+std::unique_ptr<engine::Scene> createLevelSelectScene() { return engine::Layer::createScene<StubScreen>("Levels"); }
+std::unique_ptr<engine::Scene> createPlayScene() { return engine::Layer::createScene<StubScreen>("LevelsPlay"); }
+std::unique_ptr<engine::Scene> createEvidenceScene() { return engine::Layer::createScene<StubScreen>("Avidance"); }
+std::unique_ptr<engine::Scene> createLineUpScene() { return engine::Layer::createScene<StubScreen>("Level1_2"); }
