@@ -1,0 +1,52 @@
+// The home screen: the title over a rainy street, a gangster whose gun
+// pulses, a bullet that crosses the screen again and again, smoke, rain and a
+// small light, and three buttons: play (on to the level select), "more" (a
+// Chartboost advertisement) and the sound switch. Building it forgets the
+// chosen level and brings the music in line with `MUSIC`.
+#pragma once
+
+#include "Layer.h"
+
+#include <memory>
+
+namespace engine {
+class ParticleSystem;
+class Sprite;
+} // namespace engine
+
+class HelloWorld : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+
+    ~HelloWorld() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // "Button Tap.wav", only while the sound is on.
+    void tap_Button_Sound();
+    // The sound button: sound off, or on again with the music from its start.
+    void isSound();
+
+    void dumpMembers(engine::MemberWriter& out) const override;
+
+private:
+    // Plain pointers into the scene graph, which owns the nodes.
+    engine::Vec2 touchLocation;
+    engine::Size visibleSize;
+    float scaleX = 0;
+    float scaleY = 0;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;
+    engine::Sprite* playButton = nullptr;
+    engine::Sprite* soundButton = nullptr;
+    engine::Sprite* moreButton = nullptr;
+    engine::Sprite* gangster = nullptr;
+    engine::Sprite* gun = nullptr;
+    engine::Sprite* bullet = nullptr;
+    engine::ParticleSystem* smokeEffect = nullptr;
+    engine::ParticleSystem* lightEffect = nullptr;
+    engine::ParticleSystem* rainEffect = nullptr;
+    engine::ParticleSystem* smoke2Effect = nullptr;
+};

@@ -1,0 +1,127 @@
+#include "Levels.h"
+
+#include "AdBridge.h"
+#include "Director.h"
+#include "Globals.h"
+#include "Log.h"
+#include "ParticleSystem.h"
+#include "Presses.h"
+#include "Screens.h"
+#include "SoundSwitch.h"
+#include "Sprite.h"
+
+namespace {
+
+// Where a node of the 1024 x 768 layout goes. Every node is added at z 0,
+// so each draws above the ones before it.
+struct Placement {
+    const char* name;
+    const char* file;
+    engine::Vec2 design;
+};
+
+// The layout, in the order the nodes are added. The cases stand in three
+// rows (four, two, four) in columns at x 190, 400, 615 and 830; home and
+// "more" flank the middle row a little lower than it.
+enum LevelsNode { Background, Smoke, Rain, Title, FirstLevel, Home = FirstLevel + 10, More, NodeCount };
+constexpr Placement kLayout[NodeCount] = {
+    {"background", "bg level.png", {512, 384}},      {"smokeEffect", "Smoke.plist", {512, 384}},
+    {"rainEffect", "Rain.plist", {512, 768}},        {"title", "level_label.png", {512, 680}},
+    {"levelButtons[1]", "level_01.png", {190, 520}}, {"levelButtons[2]", "level_02.png", {400, 520}},
+    {"levelButtons[3]", "level_03.png", {615, 520}}, {"levelButtons[4]", "level_04.png", {830, 520}},
+    {"levelButtons[5]", "level_05.png", {400, 350}}, {"levelButtons[6]", "level_06.png", {615, 350}},
+    {"levelButtons[7]", "level_07.png", {190, 185}}, {"levelButtons[8]", "level_08.png", {400, 185}},
+    {"levelButtons[9]", "level_09.png", {615, 185}}, {"levelButtons[10]", "level_10.png", {830, 185}},
+    {"homeButton", "level_home.png", {141, 335}},    {"moreButton", "main_screen_more.png", {830, 335}},
+};
+
+constexpr float kFadeSeconds = 1.0f;
+
+template <class N>
+N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, float scaleX, float scaleY) {
+    node->setName(where.name);
+    node->setPosition(where.design.x * scaleX, where.design.y * scaleY);
+    node->setScale(scaleX, scaleY);
+    return layer.addChild(std::move(node), 0);
+}
+
+} // namespace
+
+std::unique_ptr<engine::Scene> Levels::createScene() { return engine::Layer::createScene<Levels>("Levels"); }
+
+std::unique_ptr<engine::Scene> createLevelSelectScene() { return Levels::createScene(); }
+
+Levels::~Levels() = default;
+
+bool Levels::init() {
+    if (!Layer::init()) return false;
+
+    // Asked for before anything is on the screen.
+    AdBridge::showInterstitial(AdNetwork::AdMob);
+
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    scaleX = visibleSize.width / 1024;
+    scaleY = visibleSize.height / 768;
+
+    listenToTouches(false);
+
+    auto sprite = [this](int row) {
+        return place(*this, engine::Sprite::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+    };
+    auto effect = [this](int row) {
+        return place(*this, engine::ParticleSystem::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+    };
+    background = sprite(Background);
+    smokeEffect = effect(Smoke);
+    rainEffect = effect(Rain);
+    title = sprite(Title);
+    for (int i = 0; i < kLevelButtonCount; ++i)
+        levelButtons[i] = sprite(FirstLevel + i);
+    homeButton = sprite(Home);
+    moreButton = sprite(More);
+    return true;
+}
+
+void Levels::tap_Button_Sound() {
+    if (MUSIC == 1) playTapSound();
+}
+
+bool Levels::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    touchLocation = convertToNodeSpace(touch->getLocation());
+
+    // Each test stands on its own: a hit does not end the tests after it.
+    // A button in the middle of its press is tested at its current size.
+    if (moreButton->getBoundingBox().containsPoint(touchLocation)) {
+        tap_Button_Sound();
+        moreButton->runAction(pressAnimation(scaleX, scaleY));
+        AdBridge::showInterstitial(AdNetwork::Chartboost);
+    }
+    if (homeButton->getBoundingBox().containsPoint(touchLocation)) {
+        tap_Button_Sound();
+        homeButton->runAction(pressAnimation(scaleX, scaleY));
+        engine::Director::getInstance()->replaceScene(createHomeScene(), kFadeSeconds);
+    }
+    for (int i = 0; i < kLevelButtonCount; ++i) {
+        if (!levelButtons[i]->getBoundingBox().containsPoint(touchLocation)) continue;
+        tap_Button_Sound();
+        // The play screen reads the level while it is built.
+        LEVEL = i + 1;
+        levelButtons[i]->runAction(pressAnimation(scaleX, scaleY));
+        engine::Director::getInstance()->replaceScene(createPlayScene(), kFadeSeconds);
+    }
+    // Claimed always, so that the moves of this touch reach the screen.
+    return true;
+}
+
+void Levels::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    touchLocation = convertToNodeSpace(touch->getLocation());
+    BW_LOG("%3.0f %3.0f", touchLocation.x, touchLocation.y);
+}
+
+void Levels::onTouchEnded(engine::Touch*, engine::Event*) {}
+
+void Levels::dumpMembers(engine::MemberWriter& out) const {
+    out.add("touchLocation", touchLocation);
+    out.add("scaleX", scaleX);
+    out.add("scaleY", scaleY);
+}

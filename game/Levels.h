@@ -1,0 +1,47 @@
+// The level select: the ten cases as ten buttons in three rows, with a home
+// button and a "more" button, over smoke and rain. Every case is open; a
+// touch on one sets `LEVEL` and opens its play screen. Each build asks for
+// an AdMob advertisement; the screen leaves the music as it finds it.
+#pragma once
+
+#include "Layer.h"
+
+#include <memory>
+
+namespace engine {
+class ParticleSystem;
+class Sprite;
+} // namespace engine
+
+class Levels : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+
+    ~Levels() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // "Button Tap.wav", only while the sound is on.
+    void tap_Button_Sound();
+
+    void dumpMembers(engine::MemberWriter& out) const override;
+
+private:
+    static constexpr int kLevelButtonCount = 10;
+
+    // Plain pointers into the scene graph, which owns the nodes.
+    engine::Vec2 touchLocation;
+    engine::Size visibleSize;
+    float scaleX = 0;
+    float scaleY = 0;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* title = nullptr;
+    // levelButtons[0] is level 1's button, "levelButtons[1]" to the harness.
+    engine::Sprite* levelButtons[kLevelButtonCount] = {};
+    engine::Sprite* homeButton = nullptr;
+    engine::Sprite* moreButton = nullptr;
+    engine::ParticleSystem* smokeEffect = nullptr;
+    engine::ParticleSystem* rainEffect = nullptr;
+};
