@@ -1,0 +1,90 @@
+// A platform that draws nothing and plays nothing, for tests of the engine's
+// own rules: the director, its fades and pause, and touch delivery.
+#pragma once
+
+#include "AudioDevice.h"
+#include "Director.h"
+#include "Platform.h"
+#include "RenderDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+struct FakeTexture : engine::DeviceTexture {};
+
+class FakeDevice : public engine::RenderDevice {
+public:
+    explicit FakeDevice(engine::Size size) : size_(size) {}
+    std::unique_ptr<engine::DeviceTexture> createTexture(const engine::Image&) override {
+        return std::make_unique<FakeTexture>();
+    }
+    void present(const engine::DrawList& list) override { lastBatchCount = list.batches().size(); }
+    bool snapshot(const engine::DrawList&, const std::string&) override { return false; }
+    engine::Size viewSize() const override { return size_; }
+    std::size_t lastBatchCount = 0;
+
+private:
+    engine::Size size_;
+};
+
+class FakeView : public engine::View {
+public:
+    explicit FakeView(engine::Size size) : device_(size), title_("test") {}
+    engine::Size getFrameSize() const override { return device_.viewSize(); }
+    engine::RenderDevice& device() override { return device_; }
+    const std::string& title() const override { return title_; }
+    FakeDevice device_;
+
+private:
+    std::string title_;
+};
+
+class FakeAudio : public engine::AudioDevice {
+public:
+    void playEffect(const std::string&, float, float, float) override {}
+    void stopAllEffects() override {}
+    void resumeAllEffects() override {}
+    void playMusic(const std::string& path, bool) override { music_ = path; }
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic() override {}
+    bool isMusicPlaying() const override { return !music_.empty(); }
+    std::string currentMusic() const override { return music_; }
+
+private:
+    std::string music_;
+};
+
+class FakePlatform : public engine::Platform {
+public:
+    std::unique_ptr<engine::View> createView(const std::string&, const engine::GLContextAttrs&) override {
+        return std::make_unique<FakeView>(engine::Size(1024, 768));
+    }
+    engine::AudioDevice& audioDevice() override { return audio_; }
+
+private:
+    FakeAudio audio_;
+};
+
+// A director over the fake platform, with a 1024 x 768 view.
+struct FakeEngine {
+    FakeEngine(engine::Observer* observer = nullptr) {
+        engine::Platform::install(&platform);
+        director = std::make_unique<engine::Director>(engine::DirectorConfig{"/nonexistent-assets", ""}, observer);
+        director->setOpenGLView(platform.createView("test", {}));
+    }
+    ~FakeEngine() {
+        director.reset();
+        engine::Platform::install(nullptr);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) director->frame(engine::kTicksPerFrame);
+    }
+    FakePlatform platform;
+    std::unique_ptr<engine::Director> director;
+};
+
+} // namespace enginetest

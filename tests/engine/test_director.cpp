@@ -1,0 +1,201 @@
+// The director's frame: fades that ignore touches and release the old
+// screen, engine pause, the zero step after a restart of the frame loop, and
+// drawing order.
+#include "FakePlatform.h"
+
+#include "Action.h"
+#include "Layer.h"
+#include "Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+using enginetest::FakeEngine;
+
+namespace {
+
+struct Events : Observer {
+    std::vector<std::string> touches;
+    std::vector<std::string> screens;
+    void touch(TouchPhase, Vec2, bool claimed, std::string_view ignored) override {
+        touches.push_back(!ignored.empty() ? std::string(ignored) : claimed ? "claimed" : "unclaimed");
+    }
+    void screenBuilt(std::string_view name) override { screens.emplace_back(name); }
+};
+
+// A screen that counts its timer calls and touches, and tells when it dies.
+struct Probe : Layer {
+    static inline int alive = 0;
+    int ticks = 0;
+    int touchesDown = 0;
+    Probe() { ++alive; }
+    ~Probe() override { --alive; }
+    bool init() override {
+        if (!Layer::init()) return false;
+        listenToTouches(true);
+        schedule(&Probe::tick, 0.1f);
+        return true;
+    }
+    void tick(float) { ++ticks; }
+    bool onTouchBegan(Touch*, Event*) override {
+        ++touchesDown;
+        return true;
+    }
+    static Probe* of(Director& d) { return static_cast<Probe*>(d.getRunningLayer()); }
+};
+
+} // namespace
+
+TEST(Director, FadeIgnoresTouchesKeepsBothScreensRunningAndReleasesTheOldOne) {
+    Events events;
+    FakeEngine engine(&events);
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Probe>("Old"));
+    engine.run(6);
+    Probe* old = Probe::of(d);
+    EXPECT_EQ(old->ticks, 1);
+
+    d.replaceScene(Layer::createScene<Probe>("New"), 1.0f); // begun in frame 6
+    Probe* fresh = Probe::of(d);
+    EXPECT_EQ(Probe::alive, 2);
+    EXPECT_TRUE(d.isFading());
+    engine.run(6); // frame 12
+    EXPECT_EQ(old->ticks, 2) << "the outgoing screen runs on during the fade";
+    EXPECT_EQ(fresh->ticks, 1) << "the incoming screen runs from its build";
+
+    // Frame 66 (= 6 + 60) ends the fade; a touch delivered in it is ignored.
+    engine.run(53);
+    d.queueTouch(TouchPhase::Down, {5, 5});
+    d.queueTouch(TouchPhase::Up, {5, 5});
+    engine.run(1);
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(Probe::alive, 1) << "the old screen is released when the fade ends";
+    EXPECT_EQ(fresh->touchesDown, 0);
+    d.queueTouch(TouchPhase::Down, {5, 5});
+    engine.run(1);
+    EXPECT_EQ(fresh->touchesDown, 1);
+    EXPECT_EQ(events.touches, (std::vector<std::string>{"fade", "fade", "claimed"}));
+    EXPECT_EQ(events.screens, (std::vector<std::string>{"Old", "New"}));
+}
+
+TEST(Director, PauseStopsTimersActionsAndFadesButNotTouchesOrMenus) {
+    FakeEngine engine;
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Probe* probe = Probe::of(d);
+    Node* mover = probe->addChild(Node::create());
+    mover->runAction(MoveTo::create(1.0f, {60, 0}));
+    int pressed = 0;
+    auto* menu = probe->addChild(Menu::create(MenuItemImage::create("b.png", "b.png", [&] { ++pressed; })), 15);
+    menu->getChildren()[0]->setPosition(100, 100);
+    engine.run(30);
+    d.pause();
+    engine.run(600);
+    EXPECT_EQ(probe->ticks, 5);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 30);
+
+    // The placeholder button is 64 x 64 around (100, 100).
+    d.queueTouch(TouchPhase::Down, {100, 100});
+    engine.run(1);
+    d.queueTouch(TouchPhase::Up, {100, 100});
+    engine.run(1);
+    EXPECT_EQ(pressed, 1) << "menus work while the engine is paused";
+    EXPECT_EQ(probe->touchesDown, 0) << "the menu swallowed the touch";
+
+    d.resume();
+    engine.run(30);
+    EXPECT_EQ(probe->ticks, 10) << "nothing fires to catch up after a pause";
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 60);
+}
+
+TEST(Director, FirstFrameAfterARestartOfTheLoopHasAZeroStep) {
+    FakeEngine engine;
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    engine.run(5);
+    d.stopAnimation();
+    engine.run(100); // no frame runs while the loop is stopped
+    EXPECT_EQ(d.getFrameCount(), 5u);
+    d.startAnimation();
+    engine.run(1);
+    EXPECT_EQ(Probe::of(d)->ticks, 0) << "the time away does not count";
+    engine.run(1);
+    EXPECT_EQ(Probe::of(d)->ticks, 1);
+}
+
+TEST(Director, ActionsAddedInAFrameAreFirstSteppedInTheNext) {
+    FakeEngine engine;
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Node* n = Probe::of(d)->addChild(Node::create());
+    n->runAction(MoveTo::create(0, {7, 7}));
+    EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+    engine.run(1);
+    EXPECT_EQ(n->getPosition(), Vec2(7, 7));
+}
+
+TEST(Director, MenusAtScaleZeroOrHiddenDoNotRespond) {
+    struct Case {
+        const char* name;
+        bool hideParent;
+        float scale;
+        int expected;
+    };
+    const Case cases[] = {{"shown", false, 1, 1}, {"scaled to zero", false, 0, 0}, {"parent hidden", true, 1, 0}};
+    for (const Case& c : cases) {
+        FakeEngine engine;
+        Director& d = *engine.director;
+        d.runWithScene(Layer::createScene<Probe>("Screen"));
+        int pressed = 0;
+        Node* holder = Probe::of(d)->addChild(Node::create(), 15);
+        auto* menu = holder->addChild(Menu::create(MenuItemImage::create("b.png", "b.png", [&] { ++pressed; })));
+        menu->getChildren()[0]->setPosition(100, 100);
+        menu->setScale(c.scale);
+        holder->setVisible(!c.hideParent);
+        d.queueTouch(TouchPhase::Down, {100, 100});
+        d.queueTouch(TouchPhase::Up, {100, 100});
+        engine.run(1);
+        EXPECT_EQ(pressed, c.expected) << c.name;
+        EXPECT_EQ(Probe::of(d)->touchesDown, 1 - c.expected) << c.name;
+    }
+}
+
+TEST(DrawList, ConsecutiveQuadsOfOneTextureAndBlendShareABatch) {
+    enginetest::FakeTexture a, b;
+    DrawList list;
+    list.setViewHeight(768);
+    const AffineTransform id;
+    for (int i = 0; i < 5; ++i) list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
+    list.addQuad(&b, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
+    list.addQuad(&b, BlendMode::Add, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
+    list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
+    ASSERT_EQ(list.batches().size(), 4u);
+    EXPECT_EQ(list.batches()[0].indexCount, 30);
+    // Node space is y up; the device's is y down.
+    EXPECT_FLOAT_EQ(list.vertices()[0].y, 768);
+    EXPECT_FLOAT_EQ(list.vertices()[2].y, 758);
+}
+
+TEST(Director, DrawsByZOrderThenOrderAddedAndSkipsHiddenAndCollapsedNodes) {
+    FakeEngine engine;
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Layer* layer = d.getRunningLayer();
+    std::string order;
+    struct Drawn : Node {
+        std::string* out;
+        char id;
+        Drawn(std::string* o, char c) : out(o), id(c) {}
+        void draw(DrawList&, const AffineTransform&, float) override { *out += id; }
+    };
+    layer->addChild(std::make_unique<Drawn>(&order, 'a'), 10);
+    layer->addChild(std::make_unique<Drawn>(&order, 'b'), 0);
+    layer->addChild(std::make_unique<Drawn>(&order, 'c'), 10);
+    layer->addChild(std::make_unique<Drawn>(&order, 'd'), 0)->setVisible(false);
+    layer->addChild(std::make_unique<Drawn>(&order, 'e'), 0)->setScale(0);
+    layer->addChild(std::make_unique<Drawn>(&order, 'f'), -1);
+    d.buildDrawList();
+    EXPECT_EQ(order, "fbac");
+}
