@@ -8,5 +8,3 @@ class StubScreen : public engine::Layer {};
 } // namespace
 
 std::unique_ptr<engine::Scene> createPlayScene() { return engine::Layer::createScene<StubScreen>("LevelsPlay"); }
-std::unique_ptr<engine::Scene> createEvidenceScene() { return engine::Layer::createScene<StubScreen>("Avidance"); }
-std::unique_ptr<engine::Scene> createLineUpScene() { return engine::Layer::createScene<StubScreen>("Level1_2"); }

@@ -1,0 +1,163 @@
+#include "Avidance.h"
+
+#include "Action.h"
+#include "Director.h"
+#include "Globals.h"
+#include "LevelTable.h"
+#include "Log.h"
+#include "Presses.h"
+#include "Screens.h"
+#include "Sprite.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using levels::DesignPoint;
+
+// The evidence item of each case.
+struct EvidenceItem {
+    int level;
+    const char* file;
+};
+constexpr EvidenceItem kEvidenceItems[] = {
+    {1, "Layer-2-copy-2_0009_Cross.png"}, {2, "Layer-2-copy-2_0008_Cup.png"},
+    {3, "Layer-2-copy-2_0007_Tie.png"},   {4, "Layer-2-copy-2_0006_Wind-chime.png"},
+    {5, "Layer-2-copy-2_0005_Dool.png"},  {6, "Layer-2-copy-2_0004_Knife.png"},
+    {7, "Layer-2-copy-2_0003_Mask_.png"}, {8, "Layer-2-copy-2_0002_Button.png"},
+    {9, "Layer-2-copy-2_0001_Key.png"},   {10, "Layer-2-copy-2_0000_Bat.png"},
+};
+
+constexpr DesignPoint kEvidenceItemAt{537, 394};
+constexpr DesignPoint kEvidenceSpotAt{549, 421};
+constexpr DesignPoint kMagnifierStart{713, 204};
+constexpr DesignPoint kMagnifierSpotStart{759, 164};
+constexpr DesignPoint kNextButtonAt{927, 97};
+// Where the glass lands when it reaches the evidence.
+constexpr DesignPoint kMagnifierOnEvidence{553, 388};
+// Far outside the screen, in screen units: no touch or probe reaches the
+// two spots there again.
+constexpr engine::Vec2 kOutOfReach{10000, 100000};
+
+// One pass of the sweep over the evidence; the glass runs it five times
+// (7.5 s) and rests at the last point.
+struct SweepStep {
+    float seconds;
+    DesignPoint target;
+};
+constexpr SweepStep kSweepPass[] = {
+    {0.1f, {441, 407}}, {0.2f, {465, 450}}, {0.3f, {612, 450}}, {0.4f, {612, 340}}, {0.5f, {493, 329}},
+};
+constexpr unsigned kSweepPasses = 5;
+constexpr float kNextButtonDelay = 8.0f;
+constexpr float kFadeSeconds = 1.0f;
+
+} // namespace
+
+std::unique_ptr<engine::Scene> Avidance::createScene() {
+    return engine::Layer::createScene<Avidance>("Avidance");
+}
+
+std::unique_ptr<engine::Scene> createEvidenceScene() { return Avidance::createScene(); }
+
+Avidance::~Avidance() = default;
+
+bool Avidance::init() {
+    if (!Layer::init()) return false;
+
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    scaleX = visibleSize.width / 1024;
+    scaleY = visibleSize.height / 768;
+
+    listenToTouches(false);
+
+    evidenceFound = false;
+    magnifierHeld = false;
+    setTouchEnabled(true);
+
+    // Each sprite is drawn above the ones before it.
+    auto place = [this](const char* file, const char* name, DesignPoint at, float sx, float sy) {
+        auto sprite = engine::Sprite::create(file);
+        sprite->setName(name);
+        sprite->setPosition(at.x * scaleX, at.y * scaleY);
+        sprite->setScale(sx, sy);
+        return addChild(std::move(sprite), 0);
+    };
+
+    background = place("level_bg.png", "background", {512, 384}, scaleX, scaleY);
+    popup = place("level1pop_up.png", "popup", {512, 384}, scaleX, scaleY);
+    for (const EvidenceItem& item : kEvidenceItems)
+        if (LEVEL == item.level)
+            evidenceItem = place(item.file, "evidenceItem", kEvidenceItemAt, scaleX, scaleY);
+    evidenceSpot = place("star_lbl.png", "evidenceSpot", kEvidenceSpotAt, scaleX, scaleY);
+    evidenceSpot->setOpacity(0);
+    magnifier = place("Magni.png", "magnifier", kMagnifierStart, scaleX, scaleY);
+    magnifierSpot = place("star_lbl.png", "magnifierSpot", kMagnifierSpotStart, scaleX, 1.5f * scaleY);
+    magnifierSpot->setOpacity(0);
+    nextButton = place("complete_next.png", "nextButton", kNextButtonAt, scaleX, scaleY);
+    nextButton->setOpacity(0);
+
+    return true;
+}
+
+bool Avidance::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    touchLocation = convertToNodeSpace(touch->getLocation());
+
+    // Only the grip picks the glass up, not the glass's own picture.
+    if (magnifierSpot->getBoundingBox().containsPoint(touchLocation)) {
+        magnifierHeld = true;
+    } else if (nextButton->getBoundingBox().containsPoint(touchLocation) && nextButton->getOpacity() == 255) {
+        nextButton->runAction(popupPressAnimation(scaleX, scaleY));
+        // This tap sounds whatever the sound switch says.
+        engine::Director::getInstance()->getAudio().playEffect("Button Tap.wav");
+        engine::Director::getInstance()->replaceScene(createLineUpScene(), kFadeSeconds);
+    }
+    return true;
+}
+
+void Avidance::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    touchLocation = convertToNodeSpace(touch->getLocation());
+    BW_LOG("%3.0f %3.0f", touchLocation.x, touchLocation.y);
+    if (!magnifierHeld || evidenceFound) return;
+
+    // Grip and glass are both centred on the finger from the first move on.
+    magnifierSpot->setPosition(touchLocation);
+    magnifier->setPosition(touchLocation);
+
+    // Only a move can bring the glass onto the evidence.
+    if (magnifierSpot->getBoundingBox().intersectsRect(evidenceSpot->getBoundingBox())) {
+        magnifier->setPosition(kMagnifierOnEvidence.x * scaleX, kMagnifierOnEvidence.y * scaleY);
+        magnifierSpot->setPosition(kOutOfReach);
+        evidenceSpot->setPosition(kOutOfReach);
+        Avidance_Megnify_action();
+        evidenceFound = true;
+    }
+}
+
+void Avidance::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (!magnifierHeld || evidenceFound) return;
+    magnifier->setPosition(kMagnifierStart.x * scaleX, kMagnifierStart.y * scaleY);
+    magnifierSpot->setPosition(kMagnifierSpotStart.x * scaleX, kMagnifierSpotStart.y * scaleY);
+    magnifierHeld = false;
+}
+
+void Avidance::Avidance_Megnify_action() {
+    std::vector<std::unique_ptr<engine::Action>> pass;
+    for (const SweepStep& step : kSweepPass)
+        pass.push_back(
+            engine::MoveTo::create(step.seconds, {step.target.x * scaleX, step.target.y * scaleY}));
+    magnifier->runAction(
+        engine::Repeat::create(std::make_unique<engine::Sequence>(std::move(pass)), kSweepPasses));
+    scheduleOnce(&Avidance::Avidance_Next_action, kNextButtonDelay);
+}
+
+void Avidance::Avidance_Next_action(float) { nextButton->setOpacity(255); }
+
+void Avidance::dumpMembers(engine::MemberWriter& out) const {
+    out.add("touchLocation", touchLocation);
+    out.add("scaleX", scaleX);
+    out.add("scaleY", scaleY);
+    out.add("magnifierHeld", magnifierHeld);
+    out.add("evidenceFound", evidenceFound);
+}

@@ -1,0 +1,59 @@
+// The line-up that ends every case: the criminal slides into a jail cell
+// from the left and a jail front descends over both. Four seconds after the
+// build the level-complete popup rates the case with up to three stars from
+// the score and offers home, restart and next. Next moves on to the
+// following case through the loading screen; after the last case it only
+// animates.
+#pragma once
+
+#include "Layer.h"
+
+#include <memory>
+
+namespace engine {
+class Menu;
+class MenuItemImage;
+class Sprite;
+} // namespace engine
+
+class Level1_2 : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+
+    ~Level1_2() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // 4 s after the build: the popup with the rating and its three buttons.
+    void levelCompleted(float dt);
+    // The popup's buttons.
+    void goNextLevel();
+    void gohomeLevelFinished();
+    void restartgame();
+
+    void dumpMembers(engine::MemberWriter& out) const override;
+
+private:
+    // Plain pointers into the scene graph, which owns the nodes. The popup's
+    // are null until levelCompleted, a star's for good when it is not earned.
+    engine::Vec2 touchLocation;
+    engine::Size visibleSize;
+    float scaleX = 0;
+    float scaleY = 0;
+    engine::Sprite* completeBackground = nullptr;
+    engine::Sprite* completeLabel = nullptr;
+    engine::Sprite* star1 = nullptr;
+    engine::Sprite* star2 = nullptr;
+    engine::Sprite* star3 = nullptr;
+    engine::Sprite* jailCell = nullptr;
+    engine::Sprite* criminal = nullptr;
+    engine::Sprite* jailBg = nullptr;
+    int criminalCount = 0;
+    int criminalIndex = 0;
+    engine::Menu* buttonMenu = nullptr;
+    engine::MenuItemImage* homeButton = nullptr;
+    engine::MenuItemImage* restartButton = nullptr;
+    engine::MenuItemImage* nextButton = nullptr;
+};
