@@ -1,7 +1,10 @@
 // Sound effects and background music, by asset file name. Each call is
-// reported to the observer and passed to the sound device.
+// reported to the observer and passed to the sound device. A file that is not
+// in the asset folder is still reported, logged once, and stays silent.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -28,9 +31,14 @@ public:
     AudioDevice& device() { return device_; }
 
 private:
+    // The file's full path, or nothing (and one log line per file) when it
+    // is not there.
+    std::optional<std::string> resolve(const std::string& file);
+
     AudioDevice& device_;
     const Assets& assets_;
     Observer& observer_;
+    std::set<std::string> reportedMissing_;
 };
 
 } // namespace engine

@@ -4,7 +4,8 @@
 // temporary file in the same folder is written and synced, renamed over the
 // old one, and the folder synced; so a kill at any moment leaves the old or
 // the new file, never a broken one. An unreadable or corrupt file is
-// reported in the log and read as empty.
+// reported in the log and read as empty; a corrupt one is first moved aside
+// to "settings.json.corrupt", so that whatever it held can still be looked at.
 #pragma once
 
 #include <map>
@@ -20,6 +21,7 @@ public:
     // folder empty: in memory only.
     SettingsStore(std::string folder, Observer* observer);
 
+    // Both reads are reported to the observer as a "get".
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     std::optional<int> find(const std::string& key) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -28,7 +30,9 @@ public:
 
     // The file's path; empty when the store lives in memory.
     const std::string& path() const { return path_; }
-    // False once a write has failed (read-only or full folder).
+    // False after a write has failed (read-only or full folder), until one
+    // succeeds again: the values stay in memory, the game plays on, and
+    // every later set tries again.
     bool writable() const { return writable_; }
 
     // The parser, on its own for the fuzzer and the tests: a JSON object of
@@ -37,7 +41,9 @@ public:
                                                            std::string* error);
 
 private:
+    void load();
     void save();
+    bool writeFile(const std::string& text, std::string* error);
 
     std::string path_;
     Observer* observer_;

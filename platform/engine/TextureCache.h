@@ -31,7 +31,8 @@ public:
     std::unique_ptr<Texture> createTexture(const std::string& name, const Image& image);
     // nullptr (with one log line) when the file cannot be read.
     std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& file);
-    // nullptr (with one log line) when the font cannot be opened.
+    // nullptr (with one log line) when the font cannot be opened. The font
+    // stays open until the next purgeUnused(): use it, do not keep it.
     TTF_Font* font(const std::string& file, int pointSize);
 
     void purgeUnused();
@@ -47,6 +48,7 @@ private:
     std::map<std::string, std::shared_ptr<const ParticleConfig>> particles_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::size_t decodes_ = 0;
+    bool ttfStarted_ = false; // we started SDL_ttf, so we stop it
 };
 
 // Decodes an image file (PNG, JPEG) into RGBA pixels.

@@ -1,0 +1,62 @@
+#include "Audio.h"
+
+#include "Assets.h"
+#include "AudioDevice.h"
+#include "Log.h"
+#include "Observer.h"
+
+namespace engine {
+
+std::optional<std::string> Audio::resolve(const std::string& file) {
+    if (assets_.exists(file)) return assets_.fullPath(file);
+    // Once per file: a screen that plays a missing click on every tap
+    // should not flood the log.
+    if (reportedMissing_.insert(file).second)
+        logLine(kGameLogTag, "cannot find sound file: %s", file.c_str());
+    return std::nullopt;
+}
+
+void Audio::playEffect(const std::string& file, bool /*loop*/, float pitch, float pan, float gain) {
+    // The game never loops an effect; the device plays each one once.
+    observer_.effect(file);
+    if (auto path = resolve(file)) device_.playEffect(*path, pitch, pan, gain);
+}
+
+void Audio::stopAllEffects() {
+    observer_.effects("stop");
+    device_.stopAllEffects();
+}
+
+void Audio::resumeAllEffects() {
+    observer_.effects("resume");
+    device_.resumeAllEffects();
+}
+
+void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+    observer_.music("play", file, loop);
+    if (auto path = resolve(file)) {
+        device_.playMusic(*path, loop);
+    } else {
+        // New music replaces the old even when it cannot be found: the old
+        // tune playing on would be the wrong screen's music.
+        device_.stopMusic();
+    }
+}
+
+void Audio::pauseBackgroundMusic() {
+    observer_.music("pause", {}, false);
+    device_.pauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+    observer_.music("resume", {}, false);
+    device_.resumeMusic();
+}
+
+void Audio::stopBackgroundMusic(bool /*releaseData*/) {
+    // The device keeps at most one piece of music loaded either way.
+    observer_.music("stop", {}, false);
+    device_.stopMusic();
+}
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#include "ParticleSystem.h"
+
+#include "Director.h"
+#include "DrawList.h"
+#include "Log.h"
+#include "TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+struct ParticleSystem::Particle {
+    Vec2 pos;    // in the node's space, the emitter at its origin
+    Vec2 origin; // the birth point, around which radial particles turn
+    float timeToLive = 0;
+    // gravity mode
+    Vec2 velocity;
+    float radialAccel = 0, tangentialAccel = 0;
+    // radial mode
+    float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
+    // both
+    float size = 0, deltaSize = 0;
+    float rotation = 0, deltaRotation = 0;
+    ParticleColor color, deltaColor;
+};
+
+namespace {
+
+constexpr float kPlaceholderSize = 64;
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+constexpr int kGlOne = 1;
+constexpr int kGlSrcAlpha = 770;
+
+// The same file gives the same effect on every run, so a replay's
+// snapshots compare equal.
+std::uint32_t seedFor(const std::string& file) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : file)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+BlendMode blendFor(const ParticleConfig& c) {
+    if (c.blendFuncDestination == kGlOne && (c.blendFuncSource == kGlSrcAlpha || c.blendFuncSource == kGlOne))
+        return BlendMode::Add;
+    return BlendMode::Blend;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(clamp01(unit) * 255.0f)); }
+
+const std::shared_ptr<const ParticleConfig>& emptyConfig() {
+    static const auto empty = std::make_shared<const ParticleConfig>();
+    return empty;
+}
+
+} // namespace
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+    return std::make_unique<ParticleSystem>(plistFile);
+}
+
+ParticleSystem::ParticleSystem(const std::string& plistFile) : file_(plistFile), random_(seedFor(plistFile)) {
+    Director* director = Director::getInstance();
+    TextureCache* cache = director && director->getOpenGLView() ? &director->getTextureCache() : nullptr;
+    if (cache)
+        config_ = cache->loadParticleConfig(plistFile); // logs when it cannot
+    else
+        logLine(kGameLogTag, "cannot load particle file \"%s\": no view to draw it in", plistFile.c_str());
+    if (!config_) {
+        config_ = emptyConfig();
+        placeholder_ = true;
+    } else {
+        texture_ = cache->load(config_->textureFileName); // a placeholder, logged, when missing
+        // The one allocation: the particles never outgrow it.
+        particles_.reserve(static_cast<std::size_t>(config_->maxParticles));
+    }
+    if (director) {
+        addedFrame_ = director->getFrameCount();
+        director->addParticleSystem(this);
+    }
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (Director* director = Director::getInstance()) director->removeParticleSystem(this);
+}
+
+bool ParticleSystem::isActive() const {
+    bool emitting = config_->duration < 0 || elapsed_ < secondsToTicks(config_->duration);
+    return (!placeholder_ && emitting) || !particles_.empty();
+}
+
+void ParticleSystem::emit() {
+    const ParticleConfig& c = *config_;
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto vary = [&](float base, float variance) { return base + variance * unit(random_); };
+
+    Particle p;
+    p.timeToLive = std::max(vary(c.particleLifespan, c.particleLifespanVariance), 0.0f);
+    if (p.timeToLive <= 0) return; // would die before it is ever drawn
+    p.origin = {vary(0, c.sourcePositionVariancex), vary(0, c.sourcePositionVariancey)};
+    p.pos = p.origin;
+
+    float startSize = std::max(vary(c.startParticleSize, c.startParticleSizeVariance), 0.0f);
+    float endSize = std::max(vary(c.finishParticleSize, c.finishParticleSizeVariance), 0.0f);
+    p.size = startSize;
+    p.deltaSize = (endSize - startSize) / p.timeToLive;
+
+    float startRotation = vary(c.rotationStart, c.rotationStartVariance);
+    p.rotation = startRotation;
+    p.deltaRotation = (vary(c.rotationEnd, c.rotationEndVariance) - startRotation) / p.timeToLive;
+
+    auto channel = [&](float start, float startVar, float finish, float finishVar, float& value,
+                       float& delta) {
+        value = clamp01(vary(start, startVar));
+        delta = (clamp01(vary(finish, finishVar)) - value) / p.timeToLive;
+    };
+    channel(c.startColor.r, c.startColorVariance.r, c.finishColor.r, c.finishColorVariance.r, p.color.r,
+            p.deltaColor.r);
+    channel(c.startColor.g, c.startColorVariance.g, c.finishColor.g, c.finishColorVariance.g, p.color.g,
+            p.deltaColor.g);
+    channel(c.startColor.b, c.startColorVariance.b, c.finishColor.b, c.finishColorVariance.b, p.color.b,
+            p.deltaColor.b);
+    channel(c.startColor.a, c.startColorVariance.a, c.finishColor.a, c.finishColorVariance.a, p.color.a,
+            p.deltaColor.a);
+
+    float direction = vary(c.angle, c.angleVariance) * kRadiansPerDegree;
+    if (c.emitterType == 1) {
+        float startRadius = std::max(vary(c.maxRadius, c.maxRadiusVariance), 0.0f);
+        p.radius = startRadius;
+        p.deltaRadius = (c.minRadius - startRadius) / p.timeToLive;
+        p.angle = direction;
+        p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kRadiansPerDegree;
+        p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+    } else {
+        float speed = vary(c.speed, c.speedVariance);
+        p.velocity = Vec2(std::cos(direction), std::sin(direction)) * speed;
+        p.radialAccel = vary(c.radialAcceleration, c.radialAccelVariance);
+        p.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelVariance);
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(Ticks dt) {
+    if (dt <= 0 || placeholder_) return;
+    const ParticleConfig& c = *config_;
+    const float seconds = static_cast<float>(ticksToSeconds(dt));
+
+    // Move the living; the dead are swapped out, so order changes but
+    // nothing is allocated or shifted.
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.timeToLive -= seconds;
+        if (p.timeToLive <= 0) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (c.emitterType == 1) {
+            p.angle += p.degreesPerSecond * seconds;
+            p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
+            p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+        } else {
+            Vec2 radial;
+            float length = std::hypot(p.pos.x, p.pos.y);
+            if (length > 0) radial = p.pos * (1.0f / length);
+            Vec2 tangential(-radial.y, radial.x);
+            Vec2 accel =
+                Vec2(c.gravityx, c.gravityy) + radial * p.radialAccel + tangential * p.tangentialAccel;
+            p.velocity = p.velocity + accel * seconds;
+            p.pos = p.pos + p.velocity * seconds;
+        }
+        p.size = std::max(p.size + p.deltaSize * seconds, 0.0f);
+        p.rotation += p.deltaRotation * seconds;
+        p.color.r += p.deltaColor.r * seconds;
+        p.color.g += p.deltaColor.g * seconds;
+        p.color.b += p.deltaColor.b * seconds;
+        p.color.a += p.deltaColor.a * seconds;
+        ++i;
+    }
+
+    // Emit for the part of this step that lies inside the duration, at
+    // maxParticles / particleLifespan a second.
+    Ticks before = elapsed_;
+    elapsed_ += dt;
+    Ticks emitTicks = dt;
+    if (c.duration >= 0) emitTicks = std::clamp<Ticks>(secondsToTicks(c.duration) - before, 0, dt);
+    if (emitTicks == 0 || c.particleLifespan <= 0) return;
+    const double perTick = c.maxParticles / (static_cast<double>(c.particleLifespan) * kTicksPerSecond);
+    emitCarry_ += perTick * static_cast<double>(emitTicks);
+    const auto capacity = static_cast<std::size_t>(c.maxParticles);
+    // The tolerance keeps a rate that is a whole number per second from
+    // losing one particle to rounding.
+    constexpr double kTolerance = 1e-9;
+    while (emitCarry_ + kTolerance >= 1.0 && particles_.size() < capacity) {
+        emit();
+        emitCarry_ -= 1.0;
+    }
+    // At capacity no debt builds up, or freed slots would fill in a burst.
+    emitCarry_ = std::min(emitCarry_, 1.0);
+}
+
+void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
+    const float opacity = parentOpacity * static_cast<float>(getOpacity()) / 255.0f;
+    const Color3B tint = getColor();
+    if (placeholder_) {
+        const float h = kPlaceholderSize / 2;
+        const Vec2 corners[4] = {toWorld.apply({-h, -h}), toWorld.apply({h, -h}), toWorld.apply({h, h}),
+                                 toWorld.apply({-h, h})};
+        list.addQuad(nullptr, BlendMode::Blend, corners, Color3B{255, 0, 255}, toByte(opacity));
+        return;
+    }
+    DeviceTexture* texture = texture_ ? texture_->device() : nullptr;
+    const BlendMode blend = blendFor(*config_);
+    for (const Particle& p : particles_) {
+        const float h = p.size / 2;
+        // Rotation is clockwise on screen, and the node's space has y up.
+        const float radians = -p.rotation * kRadiansPerDegree;
+        const float cs = std::cos(radians) * h, sn = std::sin(radians) * h;
+        const Vec2 corners[4] = {
+            toWorld.apply({p.pos.x - cs + sn, p.pos.y - sn - cs}),
+            toWorld.apply({p.pos.x + cs + sn, p.pos.y + sn - cs}),
+            toWorld.apply({p.pos.x + cs - sn, p.pos.y + sn + cs}),
+            toWorld.apply({p.pos.x - cs - sn, p.pos.y - sn + cs}),
+        };
+        const Color3B color{toByte(p.color.r * tint.r / 255.0f), toByte(p.color.g * tint.g / 255.0f),
+                            toByte(p.color.b * tint.b / 255.0f)};
+        list.addQuad(texture, blend, corners, color, toByte(p.color.a * opacity));
+    }
+}
+
+} // namespace engine
