@@ -1,0 +1,47 @@
+#include "GameApp.h"
+
+#include "Director.h"
+#include "Globals.h"
+#include "Screens.h"
+#include "View.h"
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    // The view gets no design resolution of its own: the screens scale their
+    // 1024 x 768 layouts onto whatever size it has.
+    if (!director->getOpenGLView()) director->setOpenGLView(engine::View::create("Bramblewick"));
+
+    // Hints earned or spent in an earlier session are kept; a first launch
+    // starts with the usual two.
+    HINTS = director->getSettings().getIntegerForKey(kHintsKey, kStartingHints);
+
+    director->runWithScene(createLoadingScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
+    director->getAudio().pauseBackgroundMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    // The first frame after the restart has a zero step, so nothing counts
+    // the time spent away. The music is left paused, as the game has it.
+    engine::Director::getInstance()->startAnimation();
+}
+
+void GameApp::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::View::setGLContextAttrs(attrs);
+}

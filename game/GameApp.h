@@ -1,0 +1,22 @@
+// The game's application object: the engine calls it at launch and when the
+// application leaves or re-enters the foreground. Exactly one exists, made
+// when the game is loaded; it has no data of its own.
+#pragma once
+
+#include "Application.h"
+
+class GameApp : public engine::Application {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    // Creates the view if there is none, reads the stored hints and runs the
+    // loading screen. Always succeeds.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop, then pauses the music.
+    void applicationDidEnterBackground() override;
+    // Restarts the frame loop only; the music stays paused.
+    void applicationWillEnterForeground() override;
+    // 8/8/8/8 colour, 24 depth, 8 stencil; before the view is created.
+    void initGLContextAttrs() override;
+};
