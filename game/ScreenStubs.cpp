@@ -7,4 +7,3 @@ namespace {
 class StubScreen : public engine::Layer {};
 } // namespace
 
-std::unique_ptr<engine::Scene> createPlayScene() { return engine::Layer::createScene<StubScreen>("LevelsPlay"); }

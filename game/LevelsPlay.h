@@ -1,0 +1,104 @@
+// The play screen: the timed hidden-object search of one level. The level's
+// picture with ten objects hidden in it, a panel along the top with a small
+// icon of each, the score, an elapsed-time clock, the hint button with the
+// hints left, the pause button and the sound button. A find scores +10 and
+// shrinks the object and its icon away; a wrong tap costs 5; the tenth find
+// stops the clock and fades to the evidence screen.
+#pragma once
+
+#include "Layer.h"
+#include "LevelTable.h"
+#include "SoundSwitch.h"
+
+#include <memory>
+
+namespace engine {
+class Label;
+class Menu;
+class MenuItemImage;
+class ParticleSystem;
+class Sprite;
+} // namespace engine
+
+class LevelsPlay : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene() {
+        return engine::Layer::createScene<LevelsPlay>("LevelsPlay");
+    }
+
+    ~LevelsPlay() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // One tick of the clock, every second from the build on.
+    void timer(float dt);
+    // Books one find; positions come from touchLocation, not from the touch.
+    void add_score(engine::Touch* touch);
+    // The end of the level: on to the evidence screen.
+    void levelCompleted(float dt);
+    // Spends a hint on the lowest-numbered object still hidden.
+    void showHint();
+
+    // The sound button.
+    void isSound();
+    // The pause popup's three buttons.
+    void clickedResumePopup();
+    void restartgame();
+    void clickedHomePopup();
+
+    void dumpMembers(engine::MemberWriter& out) const override;
+
+    static constexpr int kObjectCount = 10;
+
+private:
+    // penaltyGuard holds this after the hint or the pause button.
+    static constexpr int kPardon = 1000;
+    static constexpr float kFadeSeconds = 1.0f;
+    static constexpr SoundPictures kPlaySound{"soundON.png", "soundOff.png", "Start.mp3"};
+
+    // A design point of the 1024 x 768 layout on this view.
+    engine::Vec2 at(levels::DesignPoint p) const;
+    void openPausePopup();
+    bool isInPlayArea(engine::Vec2 location) const;
+    // The lowest-numbered unfound object whose box holds the point, 1 to 10;
+    // 0 when there is none.
+    int unfoundObjectAt(engine::Vec2 location) const;
+    void chargeWrongTap();
+
+    // Plain pointers into the scene graph, which owns the nodes; the screen
+    // starts zero-filled.
+    engine::Vec2 touchLocation;
+    engine::Size visibleSize;
+    float scaleX = 0;
+    float scaleY = 0;
+    int foundCount = 0;   // raised at the start of each find
+    int penaltyGuard = 0; // kPardon after the hint or pause button: the next wrong tap is free
+    int seconds = 0;
+    int minutes = 0;
+    int hintCount = 0;   // HINTS as it was at the build
+    int scoredFinds = 0; // raised at the end of each find
+    int foundFlags[kObjectCount] = {};
+    engine::Sprite* panelIcons[kObjectCount] = {};
+    engine::Sprite* objects[kObjectCount] = {};
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* timerLabel = nullptr;
+    engine::Label* hintLabel = nullptr;
+    engine::Label* penaltyLabel = nullptr; // the last floating "-5"
+    engine::Label* rewardLabel = nullptr;  // the last floating "+10"
+    engine::Sprite* background = nullptr;
+    engine::Sprite* panel = nullptr;
+    engine::Sprite* pauseButton = nullptr;
+    engine::Sprite* soundButton = nullptr;
+    engine::Sprite* hintButton = nullptr;
+    engine::Sprite* pauseBackground = nullptr; // of the last pause popup, as are the five below
+    engine::Sprite* pauseFrame = nullptr;
+    engine::Sprite* pauseTitle = nullptr;
+    engine::Sprite* hintStar = nullptr; // only when HINTS was above 10000 at the build
+    engine::Menu* pauseMenu = nullptr;
+    engine::MenuItemImage* homeItem = nullptr;
+    engine::MenuItemImage* resumeItem = nullptr;
+    engine::MenuItemImage* restartItem = nullptr;
+    engine::ParticleSystem* tapEffect = nullptr; // the last find's effect
+};
