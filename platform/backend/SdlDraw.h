@@ -1,0 +1,28 @@
+// Draws the engine's draw list onto an SDL renderer: the window's, or the
+// software renderer of a headless snapshot. Shared by both backends, so what
+// a snapshot shows is what the window shows.
+#pragma once
+
+#include "engine/DrawList.h"
+
+#include <SDL.h>
+
+namespace backend {
+
+// How a drawing device finds the SDL texture behind one of its device
+// textures; nullptr means there is nothing to draw (an empty label).
+class SdlTextureSource {
+public:
+    virtual ~SdlTextureSource() = default;
+    virtual SDL_Texture* sdlTexture(engine::DeviceTexture* texture) = 0;
+};
+
+SDL_BlendMode toSdlBlendMode(engine::BlendMode mode);
+
+// One SDL_RenderGeometryRaw call a batch, straight from the list's vertex
+// and index arrays (nothing is copied). A batch without a texture is a solid
+// colour. Returns false, with SDL_GetError() saying why, when SDL refused a
+// batch; the other batches are still drawn.
+bool drawList(SDL_Renderer* renderer, const engine::DrawList& list, SdlTextureSource& textures);
+
+} // namespace backend

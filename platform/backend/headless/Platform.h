@@ -1,0 +1,25 @@
+// The headless platform: views of a size fixed at start-up, no window, and
+// a silent sound device that keeps its state. Install it before the director
+// is made, and keep it alive until the director is gone.
+#pragma once
+
+#include "backend/headless/AudioDevice.h"
+#include "engine/Platform.h"
+
+namespace backend::headless {
+
+class Platform : public engine::Platform {
+public:
+    explicit Platform(engine::Size viewSize) : viewSize_(viewSize) {}
+
+    std::unique_ptr<engine::View> createView(const std::string& title,
+                                             const engine::GLContextAttrs&) override;
+    AudioDevice& audioDevice() override { return audio_; }
+    engine::Size viewSize() const { return viewSize_; }
+
+private:
+    engine::Size viewSize_;
+    AudioDevice audio_;
+};
+
+} // namespace backend::headless

@@ -1,0 +1,22 @@
+#include "backend/sdl/Letterbox.h"
+
+#include <algorithm>
+
+namespace backend::sdl {
+
+engine::Rect letterboxRect(engine::Size output, engine::Size view) {
+    if (view.width <= 0 || view.height <= 0 || output.width <= 0 || output.height <= 0) return {};
+    const float scale = std::min(output.width / view.width, output.height / view.height);
+    const float w = view.width * scale;
+    const float h = view.height * scale;
+    return {(output.width - w) / 2, (output.height - h) / 2, w, h};
+}
+
+engine::Vec2 outputToScreen(engine::Vec2 outputPoint, const engine::Rect& letterbox, engine::Size view) {
+    if (letterbox.size.width <= 0 || letterbox.size.height <= 0) return {};
+    const float x = (outputPoint.x - letterbox.origin.x) * view.width / letterbox.size.width;
+    const float yDown = (outputPoint.y - letterbox.origin.y) * view.height / letterbox.size.height;
+    return {x, view.height - yDown};
+}
+
+} // namespace backend::sdl

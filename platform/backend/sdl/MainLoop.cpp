@@ -1,0 +1,168 @@
+#include "backend/sdl/MainLoop.h"
+
+#include "backend/sdl/View.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace backend::sdl {
+
+namespace {
+
+constexpr double kMaxStepSeconds = 0.25;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kBackgroundWaitMs = 100;
+
+// Turns SDL's mouse and finger events into the engine's one touch at a time.
+class TouchInput {
+public:
+    TouchInput(engine::Director& director, const View& view) : director_(director), view_(view) {}
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                onWindow(e.button.windowID))
+                begin(Source::Mouse, 0,
+                      view_.windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
+                active_ == Source::Mouse)
+                director_.queueTouch(
+                    engine::TouchPhase::Move,
+                    view_.windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                active_ == Source::Mouse)
+                end(view_.windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+            if (active_ == Source::None) begin(Source::Finger, e.tfinger.fingerId, fingerPoint(e.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            if (active_ == Source::Finger && e.tfinger.fingerId == finger_)
+                director_.queueTouch(engine::TouchPhase::Move, fingerPoint(e.tfinger));
+            break;
+        case SDL_FINGERUP:
+            if (active_ == Source::Finger && e.tfinger.fingerId == finger_) end(fingerPoint(e.tfinger));
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    enum class Source { None, Mouse, Finger };
+
+    bool onWindow(Uint32 windowID) const { return windowID == SDL_GetWindowID(view_.window()); }
+
+    // Finger positions come normalised to the window, 0..1.
+    engine::Vec2 fingerPoint(const SDL_TouchFingerEvent& f) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(view_.window(), &w, &h);
+        return view_.windowToScreen(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+    }
+
+    void begin(Source source, SDL_FingerID finger, engine::Vec2 at) {
+        if (active_ != Source::None || !view_.contains(at)) return;
+        active_ = source;
+        finger_ = finger;
+        director_.queueTouch(engine::TouchPhase::Down, at);
+    }
+
+    void end(engine::Vec2 at) {
+        active_ = Source::None;
+        director_.queueTouch(engine::TouchPhase::Up, at);
+    }
+
+    engine::Director& director_;
+    const View& view_;
+    Source active_ = Source::None;
+    SDL_FingerID finger_ = 0;
+};
+
+// Tells the application when the window goes out of sight and comes back.
+class Visibility {
+public:
+    void handle(const SDL_Event& e, Uint32 windowID) {
+        if (e.type == SDL_APP_DIDENTERBACKGROUND) setBackground(true);
+        if (e.type == SDL_APP_WILLENTERFOREGROUND) setBackground(false);
+        if (e.type != SDL_WINDOWEVENT || e.window.windowID != windowID) return;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            setBackground(false);
+            break;
+        default:
+            break;
+        }
+    }
+    bool inBackground() const { return background_; }
+
+private:
+    // Minimising sends both "minimised" and "hidden"; the application hears once.
+    void setBackground(bool background) {
+        if (background == background_) return;
+        background_ = background;
+        engine::Application* app = engine::Application::getInstance();
+        if (!app) return;
+        if (background)
+            app->applicationDidEnterBackground();
+        else
+            app->applicationWillEnterForeground();
+    }
+
+    bool background_ = false;
+};
+
+} // namespace
+
+int runMainLoop(engine::Director& director, const std::function<bool()>& perFrame) {
+    auto* view = dynamic_cast<View*>(director.getOpenGLView());
+    if (!view) {
+        engine::logLine("sdl", "the frame loop needs the window's view");
+        return 1;
+    }
+    TouchInput touches(director, *view);
+    Visibility visibility;
+    const Uint32 windowID = SDL_GetWindowID(view->window());
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+
+    for (;;) {
+        SDL_Event event;
+        bool haveEvent = visibility.inBackground() ? SDL_WaitEventTimeout(&event, kBackgroundWaitMs) != 0
+                                                   : SDL_PollEvent(&event) != 0;
+        while (haveEvent) {
+            if (event.type == SDL_QUIT) return 0;
+            visibility.handle(event, windowID);
+            touches.handle(event);
+            haveEvent = SDL_PollEvent(&event) != 0;
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double step = std::min(static_cast<double>(now - last) / frequency, kMaxStepSeconds);
+        last = now;
+        director.frame(engine::secondsToTicks(step));
+        if (!perFrame()) return 0;
+
+        if (!view->device().hasVsync() && !visibility.inBackground()) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        }
+    }
+}
+
+} // namespace backend::sdl

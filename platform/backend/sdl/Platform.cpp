@@ -1,0 +1,65 @@
+#include "backend/sdl/Platform.h"
+
+#include "backend/sdl/AudioDevice.h"
+#include "backend/sdl/View.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace backend::sdl {
+
+std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* error) {
+    auto fail = [&](const char* what) -> std::unique_ptr<Platform> {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // Touches come from finger events, clicks from mouse events; SDL's
+    // imitations of one by the other are ignored where they arrive.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        return fail("cannot open the display");
+
+    const int w = std::max(1, static_cast<int>(std::lround(viewSize.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(viewSize.height)));
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        auto result = fail("cannot open a window");
+        SDL_Quit();
+        return result;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        auto result = fail("cannot draw in the window");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return result;
+    }
+    return std::unique_ptr<Platform>(new Platform(window, renderer, viewSize));
+}
+
+Platform::Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize)
+    : window_(window), renderer_(renderer), viewSize_(viewSize), audio_(AudioDevice::open()) {}
+
+Platform::~Platform() {
+    audio_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+std::unique_ptr<engine::View> Platform::createView(const std::string& title, const engine::GLContextAttrs&) {
+    if (!window_) return nullptr;
+    auto view = std::make_unique<View>(window_, renderer_, title, viewSize_);
+    window_ = nullptr;
+    renderer_ = nullptr;
+    return view;
+}
+
+} // namespace backend::sdl

@@ -1,0 +1,41 @@
+// The desktop platform: one SDL window with its renderer, and SDL_mixer for
+// sound. Made at start-up, before the director, and kept until the director
+// is gone.
+#pragma once
+
+#include "engine/AudioDevice.h"
+#include "engine/Platform.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace backend::sdl {
+
+class Platform : public engine::Platform {
+public:
+    // Opens SDL and a (still hidden) window of viewSize with its renderer:
+    // accelerated when the machine has it, else SDL's software renderer.
+    // Returns nullptr with SDL's reason in *error when that cannot be done,
+    // e.g. without a display, so the caller can say so in one line.
+    static std::unique_ptr<Platform> create(engine::Size viewSize, std::string* error);
+    ~Platform() override;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // The window, titled and shown. There is one: a second call gives nullptr.
+    std::unique_ptr<engine::View> createView(const std::string& title,
+                                             const engine::GLContextAttrs&) override;
+    engine::AudioDevice& audioDevice() override { return *audio_; }
+
+private:
+    Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize);
+
+    SDL_Window* window_;     // until handed to the view
+    SDL_Renderer* renderer_; // likewise
+    engine::Size viewSize_;
+    std::unique_ptr<engine::AudioDevice> audio_;
+};
+
+} // namespace backend::sdl

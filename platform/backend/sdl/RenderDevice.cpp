@@ -1,0 +1,104 @@
+#include "backend/sdl/RenderDevice.h"
+
+#include "backend/sdl/Letterbox.h"
+#include "engine/Log.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+namespace backend::sdl {
+
+namespace {
+constexpr const char* kLogTag = "sdl";
+}
+
+SdlTexture::~SdlTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
+    : renderer_(renderer), viewSize_(viewSize) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                               static_cast<int>(std::lround(viewSize.width)),
+                               static_cast<int>(std::lround(viewSize.height)));
+    if (frame_)
+        SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    else
+        engine::logLine(kLogTag, "cannot make the frame texture: %s", SDL_GetError());
+}
+
+RenderDevice::~RenderDevice() {
+    if (frame_) SDL_DestroyTexture(frame_);
+    SDL_DestroyRenderer(renderer_);
+}
+
+std::unique_ptr<engine::DeviceTexture> RenderDevice::createTexture(const engine::Image& image) {
+    if (image.width <= 0 || image.height <= 0) return std::make_unique<SdlTexture>(nullptr);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture) {
+        engine::logLine(kLogTag, "cannot make a %dx%d texture: %s", image.width, image.height,
+                        SDL_GetError());
+        return std::make_unique<SdlTexture>(nullptr);
+    }
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    // Sprites are scaled to the view's size; smooth them.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(texture);
+}
+
+SDL_Texture* RenderDevice::sdlTexture(engine::DeviceTexture* texture) {
+    return static_cast<SdlTexture*>(texture)->get();
+}
+
+engine::Size RenderDevice::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+engine::Rect RenderDevice::letterbox() const { return letterboxRect(outputSize(), viewSize_); }
+
+bool RenderDevice::drawFrame(const engine::DrawList& list) {
+    if (!frame_ || SDL_SetRenderTarget(renderer_, frame_) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    bool ok = drawList(renderer_, list, *this);
+    if (!ok && !warned_) {
+        warned_ = true; // once: it would repeat every frame
+        engine::logLine(kLogTag, "cannot draw: %s", SDL_GetError());
+    }
+    return true;
+}
+
+void RenderDevice::present(const engine::DrawList& list) {
+    const bool drawn = drawFrame(list);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (drawn) {
+        const engine::Rect box = letterbox();
+        const SDL_FRect target{box.origin.x, box.origin.y, box.size.width, box.size.height};
+        SDL_RenderCopyF(renderer_, frame_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool RenderDevice::snapshot(const engine::DrawList& list, const std::string& pngPath) {
+    const int w = static_cast<int>(std::lround(viewSize_.width));
+    const int h = static_cast<int>(std::lround(viewSize_.height));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = surface && drawFrame(list) &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                   surface->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (ok) ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (!ok) engine::logLine(kLogTag, "cannot write snapshot %s: %s", pngPath.c_str(), SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace backend::sdl

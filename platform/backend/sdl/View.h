@@ -1,0 +1,39 @@
+// The game's window. Its view keeps the size chosen at launch whatever the
+// window's size; the frame is letterboxed into the window.
+#pragma once
+
+#include "backend/sdl/RenderDevice.h"
+#include "engine/View.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace backend::sdl {
+
+class View : public engine::View {
+public:
+    // Takes the window and its renderer over.
+    View(SDL_Window* window, SDL_Renderer* renderer, std::string title, engine::Size size);
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    engine::Size getFrameSize() const override { return device_->viewSize(); }
+    RenderDevice& device() override { return *device_; }
+    const std::string& title() const override { return title_; }
+
+    SDL_Window* window() const { return window_; }
+    // A point in window coordinates (as mouse events give them) in the
+    // view's screen coordinates, origin bottom-left, y up.
+    engine::Vec2 windowToScreen(float x, float y) const;
+    // Whether a point in screen coordinates lies on the view, not in a bar.
+    bool contains(engine::Vec2 screenPoint) const;
+
+private:
+    SDL_Window* window_;
+    std::string title_;
+    std::unique_ptr<RenderDevice> device_;
+};
+
+} // namespace backend::sdl
