@@ -1,0 +1,109 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kVersion = "bramblewick 0.1.0";
+
+// CLI11 may explain an error over several lines; we keep to one.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    constexpr std::size_t kLongest = 200;
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "bramblewick: %s (try --help)\n", oneLine(message).c_str());
+    return Options::kUsageError;
+}
+
+// Values are echoed in messages, but never at a length that floods a terminal.
+std::string echoed(const std::string& value) {
+    constexpr std::size_t kShown = 40;
+    return "'" + (value.size() > kShown ? value.substr(0, kShown) + "..." : value) + "'";
+}
+
+std::optional<int> parseSide(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < 1 || value > Options::kMaxSide) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> parseViewSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto width = parseSide(std::string_view(text).substr(0, x));
+    const auto height = parseSide(std::string_view(text).substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    std::string size = "1024x768";
+
+    CLI::App app{"Bramblewick, a hidden-object detective game.\n"
+                 "Without options it plays in a 1024 x 768 window.",
+                 "bramblewick"};
+    app.set_version_flag("--version", kVersion);
+    app.add_option("--size", size, "view size in pixels, WxH (default 1024x768)");
+    app.add_flag("--headless", o.headless, "no window and no sound; the program ends when its script ends");
+    app.add_option("--script", o.scriptFile, "drive the game from a timed script (see README.md)");
+    app.add_option("--trace", o.traceFile,
+                   "write every observable event as JSON Lines to FILE ('-': standard output)");
+    app.add_option("--data-dir", o.dataDir, "folder of the settings store");
+    app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)");
+    app.add_option("--level", o.level, "start with LEVEL = N, 0 to 10")->check(CLI::Range(0, 10));
+    app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
+    // A later --autoplay joins --script here as a way to drive --headless.
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        parsed.exitStatus = app.exit(e); // help or version, on standard output
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        parsed.exitStatus = refuse(e.what());
+        return parsed;
+    }
+
+    const auto viewSize = parseViewSize(size);
+    if (!viewSize) {
+        parsed.exitStatus = refuse("--size: expected WxH with each side from 1 to " +
+                                   std::to_string(Options::kMaxSide) + ", got " + echoed(size));
+        return parsed;
+    }
+    o.width = viewSize->first;
+    o.height = viewSize->second;
+
+    const std::pair<const char*, const std::string*> named[] = {{"--script", &o.scriptFile},
+                                                                {"--trace", &o.traceFile},
+                                                                {"--data-dir", &o.dataDir},
+                                                                {"--assets", &o.assetDir}};
+    for (const auto& [name, value] : named) {
+        if (app.count(name) > 0 && value->empty()) {
+            parsed.exitStatus = refuse(std::string(name) + ": needs a non-empty value");
+            return parsed;
+        }
+    }
+    const bool driven = !o.scriptFile.empty();
+    if (o.headless && !driven) {
+        parsed.exitStatus = refuse("--headless needs --script FILE");
+        return parsed;
+    }
+    return parsed;
+}

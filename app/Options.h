@@ -1,0 +1,35 @@
+// The command line. Without options the game plays in a 1024 x 768 window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct Options {
+    int width = 1024;
+    int height = 768;
+    bool headless = false;
+    std::string scriptFile; // empty: no script
+    std::string traceFile;  // empty: no trace; "-": standard output
+    std::string dataDir;    // empty: the user's data folder (in memory headless)
+    std::string assetDir;   // empty: "assets" beside the binary
+    int level = 0;          // LEVEL at launch
+    bool stats = false;
+
+    // Exit status of a refused command line.
+    static constexpr int kUsageError = 2;
+    // The largest side of the view we accept, in pixels.
+    static constexpr int kMaxSide = 4096;
+};
+
+struct ParsedOptions {
+    Options options;
+    // Set when the program should end at once: 0 after --help or
+    // --version, kUsageError after a bad command line (the one line that
+    // explains it has been written to standard error).
+    std::optional<int> exitStatus;
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+// "WxH" into a view size, each side 1 to Options::kMaxSide.
+std::optional<std::pair<int, int>> parseViewSize(const std::string& text);

@@ -1,0 +1,192 @@
+#include "ScriptReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct CommandSpec {
+    std::string_view word;
+    CommandKind kind;
+};
+constexpr CommandSpec kCommands[] = {
+    {"wait", CommandKind::Wait},
+    {"down", CommandKind::Down},
+    {"move", CommandKind::Move},
+    {"up", CommandKind::Up},
+    {"tap", CommandKind::Tap},
+    {"tapnode", CommandKind::TapNode},
+    {"background", CommandKind::Background},
+    {"foreground", CommandKind::Foreground},
+    {"dump", CommandKind::Dump},
+    {"nodes", CommandKind::Nodes},
+    {"snapshot", CommandKind::Snapshot},
+    {"quit", CommandKind::Quit},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    while (!s.empty()) {
+        while (!s.empty() && isBlank(s.front()))
+            s.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < s.size() && !isBlank(s[n]))
+            ++n;
+        if (n > 0) out.push_back(s.substr(0, n));
+        s.remove_prefix(n);
+    }
+    return out;
+}
+
+// A word as it may appear in a message: short, and printable.
+std::string shown(std::string_view word) {
+    constexpr std::size_t kShown = 40;
+    std::string out;
+    for (char c : word.substr(0, kShown))
+        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    if (word.size() > kShown) out += "...";
+    return "'" + out + "'";
+}
+
+std::optional<double> number(std::string_view word) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Reads one line's command; returns the message when it is refused.
+std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) {
+    const std::vector<std::string_view> w = words(line);
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& s : kCommands)
+        if (s.word == w[0]) spec = &s;
+    if (!spec) return "unknown command " + shown(w[0]);
+    cmd.kind = spec->kind;
+    const std::string name(spec->word);
+    const std::size_t given = w.size() - 1;
+    auto expect = [&](std::size_t n) -> std::optional<std::string> {
+        if (given == n) return std::nullopt;
+        return name + ": expected " + std::to_string(n) + (n == 1 ? " value" : " values") + ", got " +
+               std::to_string(given);
+    };
+
+    switch (spec->kind) {
+    case CommandKind::Wait: {
+        if (auto bad = expect(1)) return bad;
+        const auto seconds = number(w[1]);
+        if (!seconds) return "wait: " + shown(w[1]) + " is not a number of seconds";
+        if (*seconds < 0 || *seconds > ScriptReader::kMaxWaitSeconds)
+            return "wait: seconds must be from 0 to " +
+                   std::to_string(static_cast<int>(ScriptReader::kMaxWaitSeconds));
+        cmd.frames = std::llround(*seconds * 60);
+        return std::nullopt;
+    }
+    case CommandKind::Down:
+    case CommandKind::Move:
+    case CommandKind::Up:
+    case CommandKind::Tap: {
+        if (auto bad = expect(2)) return bad;
+        float xy[2];
+        for (int i = 0; i < 2; ++i) {
+            const auto v = number(w[1 + i]);
+            if (!v) return name + ": " + shown(w[1 + i]) + " is not a number";
+            if (std::fabs(*v) > ScriptReader::kMaxCoordinate)
+                return name + ": coordinates must be within " +
+                       std::to_string(static_cast<int>(ScriptReader::kMaxCoordinate));
+            xy[i] = static_cast<float>(*v);
+        }
+        cmd.point = {xy[0], xy[1]};
+        return std::nullopt;
+    }
+    case CommandKind::TapNode:
+        if (auto bad = expect(1)) return bad;
+        cmd.argument = std::string(w[1]);
+        return std::nullopt;
+    case CommandKind::Snapshot: {
+        // The rest of the line, so that a file name may hold blanks.
+        const std::string_view rest = trim(trim(line).substr(w[0].size()));
+        if (rest.empty()) return "snapshot: expected a file name";
+        cmd.argument = std::string(rest);
+        return std::nullopt;
+    }
+    case CommandKind::Background:
+    case CommandKind::Foreground:
+    case CommandKind::Dump:
+    case CommandKind::Nodes:
+    case CommandKind::Quit:
+        return expect(0);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ScriptReadResult ScriptReader::read(std::string_view text, const std::string& name) {
+    ScriptReadResult result;
+    Script script;
+    script.file = name;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+        auto refuse = [&](const std::string& message) {
+            result.error = name + ":" + std::to_string(lineNumber) + ": " + message;
+            return result;
+        };
+        if (raw.size() > kMaxLineBytes)
+            return refuse("line is longer than " + std::to_string(kMaxLineBytes) + " characters");
+        const std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+
+        ScriptCommand cmd;
+        cmd.line = lineNumber;
+        if (auto message = parseLine(line, cmd)) return refuse(*message);
+        script.commands.push_back(std::move(cmd));
+    }
+    result.script = std::move(script);
+    return result;
+}
+
+ScriptReadResult ScriptReader::readFile(const std::string& path) {
+    ScriptReadResult result;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        result.error = path + ": cannot open the script";
+        return result;
+    }
+    // Read at most one byte past the limit, so that an endless file (a
+    // device, a pipe) is refused instead of read forever.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxFileBytes) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        text.append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    if (std::ferror(file.get())) {
+        result.error = path + ": cannot read the script";
+        return result;
+    }
+    if (text.size() > kMaxFileBytes) {
+        result.error = path + ": the script is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return result;
+    }
+    return read(text, path);
+}

@@ -1,0 +1,57 @@
+// The harness's timed script: one command a line, read and checked whole
+// before the game starts, so that a bad line never leaves a half-run game.
+#pragma once
+
+#include "Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class CommandKind {
+    Wait,
+    Down,
+    Move,
+    Up,
+    Tap,
+    TapNode,
+    Background,
+    Foreground,
+    Dump,
+    Nodes,
+    Snapshot,
+    Quit
+};
+
+struct ScriptCommand {
+    CommandKind kind = CommandKind::Quit;
+    int line = 0;            // in the script file, from 1
+    std::int64_t frames = 0; // wait: round(seconds x 60)
+    engine::Vec2 point;      // down, move, up, tap: screen coordinates
+    std::string argument;    // tapnode: the node's name; snapshot: the file
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptReadResult {
+    std::optional<Script> script;
+    std::string error; // "FILE:LINE: message" (or "FILE: message") when refused
+};
+
+class ScriptReader {
+public:
+    // Limits that keep hostile scripts from hanging or swamping the game.
+    static constexpr std::size_t kMaxFileBytes = 4 << 20;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr double kMaxWaitSeconds = 86400; // one day of game time
+    static constexpr double kMaxCoordinate = 1e6;
+
+    static ScriptReadResult readFile(const std::string& path);
+    // The same for a script already in memory; name stands for the file.
+    static ScriptReadResult read(std::string_view text, const std::string& name);
+};

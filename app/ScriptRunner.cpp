@@ -1,0 +1,153 @@
+#include "ScriptRunner.h"
+
+#include "Application.h"
+#include "Director.h"
+#include "Layer.h"
+#include "Stats.h"
+#include "TraceWriter.h"
+
+#include <chrono>
+#include <cstdio>
+
+ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engine::Director& director,
+                           TraceWriter& trace, Stats* stats)
+    : script_(script), app_(app), director_(director), trace_(trace), stats_(stats) {}
+
+int ScriptRunner::run() {
+    while (const std::int64_t frames = framesDue())
+        for (std::int64_t i = 0; i < frames; ++i)
+            runFrame();
+    return exitStatus_;
+}
+
+void ScriptRunner::runFrame() {
+    const auto started = std::chrono::steady_clock::now();
+    director_.frame(engine::kTicksPerFrame);
+    if (stats_) stats_->add(std::chrono::steady_clock::now() - started);
+}
+
+std::int64_t ScriptRunner::framesDue() {
+    while (!over_) {
+        if (steps_.empty()) {
+            if (next_ == script_.commands.size()) break;
+            current_ = &script_.commands[next_++];
+            start(*current_);
+            continue;
+        }
+        const Step step = steps_.front();
+        steps_.pop_front();
+        if (step.kind == Step::Touch) {
+            touch(step.phase, step.point);
+        } else if (step.frames > 0) {
+            // A wait in the background runs no frame: only the clock moves.
+            if (!inBackground_) return step.frames;
+            trace_.addSkippedFrames(step.frames);
+        }
+    }
+    over_ = true;
+    return 0;
+}
+
+void ScriptRunner::start(const ScriptCommand& cmd) {
+    switch (cmd.kind) {
+    case CommandKind::Wait:
+        steps_.push_back({Step::Frames, {}, {}, cmd.frames});
+        break;
+    case CommandKind::Down:
+        steps_.push_back({Step::Touch, engine::TouchPhase::Down, cmd.point, 0});
+        break;
+    case CommandKind::Move:
+        steps_.push_back({Step::Touch, engine::TouchPhase::Move, cmd.point, 0});
+        break;
+    case CommandKind::Up:
+        steps_.push_back({Step::Touch, engine::TouchPhase::Up, cmd.point, 0});
+        break;
+    case CommandKind::Tap:
+        tap(cmd.point);
+        break;
+    case CommandKind::TapNode:
+        tapNode(cmd.argument);
+        break;
+    case CommandKind::Background:
+        // The system never sends the same change twice in a row; neither do we.
+        if (!inBackground_) {
+            app_.applicationDidEnterBackground();
+            inBackground_ = true;
+        }
+        break;
+    case CommandKind::Foreground:
+        if (inBackground_) {
+            app_.applicationWillEnterForeground();
+            inBackground_ = false;
+        }
+        break;
+    case CommandKind::Dump:
+        trace_.state(director_);
+        break;
+    case CommandKind::Nodes:
+        trace_.nodes(director_);
+        break;
+    case CommandKind::Snapshot:
+        if (!director_.snapshot(cmd.argument)) report(where() + "snapshot: could not write " + cmd.argument);
+        break;
+    case CommandKind::Quit:
+        over_ = true;
+        stopsTheGame_ = true;
+        break;
+    }
+}
+
+void ScriptRunner::tap(engine::Vec2 point) {
+    steps_.push_back({Step::Touch, engine::TouchPhase::Down, point, 0});
+    steps_.push_back({Step::Frames, {}, {}, 1});
+    steps_.push_back({Step::Touch, engine::TouchPhase::Up, point, 0});
+    steps_.push_back({Step::Frames, {}, {}, 1});
+}
+
+void ScriptRunner::touch(engine::TouchPhase phase, engine::Vec2 point) {
+    if (inBackground_) {
+        // The game does not see it; the trace says so.
+        trace_.touch(phase, point, false, "background");
+        return;
+    }
+    if (phase == engine::TouchPhase::Down && touchDown_) {
+        report(where() + "down while a touch is already down: dropped");
+        return;
+    }
+    if (phase == engine::TouchPhase::Down) touchDown_ = true;
+    if (phase == engine::TouchPhase::Up) touchDown_ = false;
+    director_.queueTouch(phase, point);
+}
+
+void ScriptRunner::tapNode(const std::string& name) {
+    engine::Layer* layer = director_.getRunningLayer();
+    engine::Node* found = nullptr;
+    // The last in drawing order wins: it is the one drawn on top.
+    if (layer)
+        layer->forEachDescendant([&](engine::Node& node) {
+            if (node.getName() == name) found = &node;
+        });
+    if (!found) {
+        fail(where() + "tapnode: no node called '" + name + "' on the running screen");
+        return;
+    }
+    const engine::Rect box = found->getBoundingBoxIn(layer);
+    tap({box.getMidX(), box.getMidY()});
+}
+
+void ScriptRunner::report(const std::string& message) {
+    std::fprintf(stderr, "bramblewick: %s\n", message.c_str());
+    trace_.error(message);
+}
+
+void ScriptRunner::fail(const std::string& message) {
+    report(message);
+    steps_.clear();
+    over_ = true;
+    stopsTheGame_ = true;
+    exitStatus_ = kNodeNotFound;
+}
+
+std::string ScriptRunner::where() const {
+    return script_.file + ":" + std::to_string(current_ ? current_->line : 0) + ": ";
+}

@@ -1,0 +1,78 @@
+// Carries out a script against the running game. Each command happens
+// between frames; a wait runs frames of exactly kTicksPerFrame (none in the
+// background, where the skipped frames only move the trace's clock on).
+// Touches go to the director's queue and reach the game at the start of the
+// next frame.
+#pragma once
+
+#include "ScriptReader.h"
+#include "Touch.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace engine {
+class Application;
+class Director;
+} // namespace engine
+class Stats;
+class TraceWriter;
+
+class ScriptRunner {
+public:
+    static constexpr int kFinished = 0;
+    static constexpr int kNodeNotFound = 3;
+
+    ScriptRunner(const Script& script, engine::Application& app, engine::Director& director,
+                 TraceWriter& trace, Stats* stats);
+
+    // Headless: runs the whole script, frame after frame, as fast as the
+    // machine allows. Returns the exit status.
+    int run();
+
+    // For a run loop of its own (the window): carries out commands up to the
+    // next frame the script needs. Returns how many frames to run before
+    // asking again; 0 once the script is over.
+    std::int64_t framesDue();
+    // The exit status once the script is over.
+    int exitStatus() const { return exitStatus_; }
+    // Whether the script ended the game (quit, or a failed line) rather than
+    // just running out of lines.
+    bool stopsTheGame() const { return stopsTheGame_; }
+    // One frame of the fixed step, timed for --stats.
+    void runFrame();
+
+private:
+    // What one command comes to: touches and frames, in order.
+    struct Step {
+        enum Kind { Touch, Frames } kind;
+        engine::TouchPhase phase = engine::TouchPhase::Down;
+        engine::Vec2 point;
+        std::int64_t frames = 0;
+    };
+
+    void start(const ScriptCommand& cmd);
+    void tap(engine::Vec2 point);
+    void touch(engine::TouchPhase phase, engine::Vec2 point);
+    void tapNode(const std::string& name);
+    // An error record, and the same line on standard error.
+    void report(const std::string& message);
+    // report(), then the script ends with kNodeNotFound.
+    void fail(const std::string& message);
+    std::string where() const;
+
+    const Script& script_;
+    engine::Application& app_;
+    engine::Director& director_;
+    TraceWriter& trace_;
+    Stats* stats_;
+
+    std::size_t next_ = 0; // the next command to carry out
+    const ScriptCommand* current_ = nullptr;
+    std::deque<Step> steps_; // what is left of the current command
+    bool inBackground_ = false;
+    bool touchDown_ = false; // as far as the script's touches go
+    bool over_ = false;
+    bool stopsTheGame_ = false;
+    int exitStatus_ = kFinished;
+};

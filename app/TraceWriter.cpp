@@ -1,0 +1,250 @@
+#include "TraceWriter.h"
+
+#include "Director.h"
+#include "Globals.h"
+#include "Layer.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+using Record = TraceWriter::Record;
+
+std::string_view phaseName(engine::TouchPhase phase) {
+    switch (phase) {
+    case engine::TouchPhase::Down:
+        return "down";
+    case engine::TouchPhase::Move:
+        return "move";
+    case engine::TouchPhase::Up:
+        return "up";
+    }
+    return "?";
+}
+
+Record point(engine::Vec2 p) { return Record::array({traceNumber(p.x), traceNumber(p.y)}); }
+
+// The running screen's members, by their names in the game.
+class MemberRecord : public engine::MemberWriter {
+public:
+    explicit MemberRecord(Record& out) : out_(out) {}
+    void add(std::string_view name, int value) override { out_[std::string(name)] = value; }
+    void add(std::string_view name, bool value) override { out_[std::string(name)] = value; }
+    void add(std::string_view name, float value) override { out_[std::string(name)] = traceNumber(value); }
+    void add(std::string_view name, engine::Vec2 value) override { out_[std::string(name)] = point(value); }
+    void add(std::string_view name, std::span<const int> values) override {
+        out_[std::string(name)] = Record(std::vector<int>(values.begin(), values.end()));
+    }
+
+private:
+    Record& out_;
+};
+
+Record describeNode(engine::Node& node, const engine::Layer& layer) {
+    const engine::NodeInfo info = node.describe();
+    Record r;
+    r["name"] = node.getName();
+    r["type"] = info.type;
+    if (!info.file.empty()) r["file"] = info.file;
+    if (info.type == "label") r["text"] = info.text;
+    r["x"] = traceNumber(node.getPositionX());
+    r["y"] = traceNumber(node.getPositionY());
+    r["anchorX"] = traceNumber(node.getAnchorPoint().x);
+    r["anchorY"] = traceNumber(node.getAnchorPoint().y);
+    r["scaleX"] = traceNumber(node.getScaleX());
+    r["scaleY"] = traceNumber(node.getScaleY());
+    r["rotation"] = traceNumber(node.getRotation());
+    r["skewX"] = traceNumber(node.getSkewX());
+    r["skewY"] = traceNumber(node.getSkewY());
+    r["opacity"] = node.getOpacity();
+    r["visible"] = node.isVisible();
+    r["z"] = node.getLocalZOrder();
+    const engine::Rect box = node.getBoundingBoxIn(&layer);
+    r["box"] = Record::array({traceNumber(box.origin.x), traceNumber(box.origin.y),
+                              traceNumber(box.size.width), traceNumber(box.size.height)});
+    const engine::Color3B c = node.getColor();
+    r["color"] = Record::array({c.r, c.g, c.b});
+    if (info.percent >= 0) r["percent"] = traceNumber(info.percent);
+    return r;
+}
+
+} // namespace
+
+double traceNumber(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = value;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
+
+TraceWriter::TraceWriter() = default;
+
+TraceWriter::~TraceWriter() {
+    if (out_) std::fflush(out_);
+    if (ownsOut_) std::fclose(out_);
+}
+
+bool TraceWriter::open(const std::string& path, std::string* error) {
+    if (path == "-") {
+        out_ = stdout;
+        ownsOut_ = false;
+        return true;
+    }
+    out_ = std::fopen(path.c_str(), "w");
+    if (!out_) {
+        if (error) *error = path + ": cannot write the trace: " + std::strerror(errno);
+        return false;
+    }
+    ownsOut_ = true;
+    return true;
+}
+
+Record TraceWriter::begin(std::string_view ev) const {
+    const std::int64_t frames = director_ ? static_cast<std::int64_t>(director_->getFrameCount()) : 0;
+    Record r;
+    r["t"] = static_cast<double>(frames + skippedFrames_) / 60.0;
+    r["frame"] = frames;
+    r["ev"] = ev;
+    return r;
+}
+
+void TraceWriter::write(const Record& record) {
+    // Text from outside (script lines, file names) may be any bytes; they
+    // are replaced rather than allowed to stop the trace.
+    std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out_);
+    // Each record is on its way at once, so a reader following the trace
+    // (or a run that is killed) sees everything up to the last event.
+    std::fflush(out_);
+}
+
+void TraceWriter::screenBuilt(std::string_view screenName) {
+    if (!enabled()) return;
+    Record r = begin("screen");
+    r["name"] = screenName;
+    write(r);
+}
+
+void TraceWriter::touch(engine::TouchPhase phase, engine::Vec2 location, bool claimed,
+                        std::string_view ignored) {
+    if (!enabled()) return;
+    Record r = begin("touch");
+    r["phase"] = phaseName(phase);
+    r["x"] = traceNumber(location.x);
+    r["y"] = traceNumber(location.y);
+    r["claimed"] = claimed;
+    if (!ignored.empty()) r["ignored"] = ignored;
+    write(r);
+}
+
+void TraceWriter::transition(std::string_view to, float duration) {
+    if (!enabled()) return;
+    Record r = begin("transition");
+    r["to"] = to;
+    r["duration"] = traceNumber(duration);
+    write(r);
+}
+
+void TraceWriter::log(std::string_view tag, std::string_view text) {
+    if (!enabled()) return;
+    Record r = begin("log");
+    r["tag"] = tag;
+    r["text"] = text;
+    write(r);
+}
+
+void TraceWriter::effect(std::string_view file) {
+    if (!enabled()) return;
+    Record r = begin("effect");
+    r["file"] = file;
+    write(r);
+}
+
+void TraceWriter::effects(std::string_view op) {
+    if (!enabled()) return;
+    Record r = begin("effects");
+    r["op"] = op;
+    write(r);
+}
+
+void TraceWriter::music(std::string_view op, std::string_view file, bool loop) {
+    if (!enabled()) return;
+    Record r = begin("music");
+    r["op"] = op;
+    if (op == "play") {
+        r["file"] = file;
+        r["loop"] = loop;
+    }
+    write(r);
+}
+
+void TraceWriter::store(std::string_view op, std::string_view key, std::optional<int> value) {
+    if (!enabled()) return;
+    Record r = begin("store");
+    r["op"] = op;
+    if (!key.empty()) r["key"] = key;
+    if (value) r["value"] = *value;
+    write(r);
+}
+
+void TraceWriter::interstitialRequested(AdNetwork network) {
+    if (!enabled()) return;
+    Record r = begin("ad");
+    r["call"] = "showInterstitial";
+    r["network"] = adNetworkName(network);
+    write(r);
+}
+
+void TraceWriter::bannerRequested(int position) {
+    if (!enabled()) return;
+    Record r = begin("ad");
+    r["call"] = "showBanner";
+    r["position"] = position;
+    write(r);
+}
+
+void TraceWriter::error(std::string_view text) {
+    if (!enabled()) return;
+    Record r = begin("error");
+    r["text"] = text;
+    write(r);
+}
+
+void TraceWriter::state(const engine::Director& director) {
+    if (!enabled()) return;
+    Record r = begin("state");
+    const engine::Scene* scene = director.getRunningScene();
+    const engine::Layer* layer = director.getRunningLayer();
+    if (scene) r["screen"] = scene->screenName();
+    r["MUSIC"] = MUSIC;
+    r["HINTS"] = HINTS;
+    r["score"] = score;
+    r["LEVEL"] = LEVEL;
+    r["paused"] = director.isPaused();
+    r["fading"] = director.isFading();
+    if (layer) r["touchEnabled"] = layer->isTouchEnabled();
+    Record members = Record::object();
+    if (layer) {
+        MemberRecord writer(members);
+        layer->dumpMembers(writer);
+    }
+    r["members"] = std::move(members);
+    write(r);
+}
+
+void TraceWriter::nodes(const engine::Director& director) {
+    if (!enabled()) return;
+    Record r = begin("nodes");
+    engine::Scene* scene = director.getRunningScene();
+    engine::Layer* layer = director.getRunningLayer();
+    if (scene) r["screen"] = scene->screenName();
+    Record list = Record::array();
+    if (layer)
+        layer->forEachDescendant([&](engine::Node& node) { list.push_back(describeNode(node, *layer)); });
+    r["nodes"] = std::move(list);
+    write(r);
+}

@@ -1,0 +1,72 @@
+// The trace: every observable event of a run as one JSON object a line, each
+// with `t` (seconds of the script's clock), `frame` (frames run so far) and
+// `ev`. It hears the engine as its observer and the advertising bridge as its
+// sink; the harness adds its own records (error, state, nodes).
+#pragma once
+
+#include "AdBridge.h"
+#include "Observer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Director;
+}
+
+class TraceWriter : public engine::Observer, public AdSink {
+public:
+    using Record = nlohmann::ordered_json;
+
+    TraceWriter();
+    ~TraceWriter() override;
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    // "-" writes to standard output. Returns false, with the reason in
+    // *error, when the file cannot be opened.
+    bool open(const std::string& path, std::string* error);
+    bool enabled() const { return out_ != nullptr; }
+
+    // The clock: frames come from the director; frames that a wait in the
+    // background skipped count toward `t` only.
+    void attach(const engine::Director* director) { director_ = director; }
+    void addSkippedFrames(std::int64_t frames) { skippedFrames_ += frames; }
+
+    // engine::Observer
+    void screenBuilt(std::string_view screenName) override;
+    void touch(engine::TouchPhase phase, engine::Vec2 location, bool claimed,
+               std::string_view ignored) override;
+    void transition(std::string_view to, float duration) override;
+    void log(std::string_view tag, std::string_view text) override;
+    void effect(std::string_view file) override;
+    void effects(std::string_view op) override;
+    void music(std::string_view op, std::string_view file, bool loop) override;
+    void store(std::string_view op, std::string_view key, std::optional<int> value) override;
+
+    // AdSink
+    void interstitialRequested(AdNetwork network) override;
+    void bannerRequested(int position) override;
+
+    // The harness's own records.
+    void error(std::string_view text);
+    void state(const engine::Director& director);
+    void nodes(const engine::Director& director);
+
+private:
+    Record begin(std::string_view ev) const;
+    void write(const Record& record);
+
+    std::FILE* out_ = nullptr;
+    bool ownsOut_ = false;
+    const engine::Director* director_ = nullptr;
+    std::int64_t skippedFrames_ = 0;
+};
+
+// A float as JSON shows it best: the shortest decimal that reads back as the
+// same float (0.1f is 0.1, not 0.10000000149011612).
+double traceNumber(float value);

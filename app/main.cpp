@@ -1,0 +1,156 @@
+// The game's entry point. On the desktop it plays the part of the library
+// load: one line under the tag "main", then the one GameApp, which the
+// engine then launches. The command line chooses the window or the headless
+// backend, the script, the trace and the data folder.
+#include "AdBridge.h"
+#include "Director.h"
+#include "GameApp.h"
+#include "Globals.h"
+#include "Log.h"
+#include "Options.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
+#include "Stats.h"
+#include "TraceWriter.h"
+#include "backend/headless/Platform.h"
+#include "backend/sdl/MainLoop.h"
+#include "backend/sdl/Platform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kNoWindow = 1;
+
+// "assets" beside the binary, wherever it is started from.
+std::string defaultAssetDir(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) exe = std::filesystem::absolute(argv0, error);
+    return (exe.parent_path() / "assets").string();
+}
+
+// The user's data folder for the game, as SDL knows it for this system.
+std::string userDataDir() {
+    char* path = SDL_GetPrefPath("", "Bramblewick");
+    if (!path) return {};
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
+}
+
+// The window's frame loop, with the script (if any) carried out between
+// frames. The script's frames are the window's frames, of real length; its
+// end leaves the game running for the player, unless it says quit.
+int runWindow(engine::Director& director, ScriptRunner* runner, Stats* stats) {
+    std::int64_t due = runner ? runner->framesDue() : 0;
+    bool scriptOver = !runner || due == 0;
+    if (runner && scriptOver && runner->stopsTheGame()) return runner->exitStatus();
+    auto last = std::chrono::steady_clock::now();
+    const int status = backend::sdl::runMainLoop(director, [&] {
+        // In the window a frame's time includes waiting for the display.
+        const auto now = std::chrono::steady_clock::now();
+        if (stats) stats->add(now - last);
+        last = now;
+        if (scriptOver || --due > 0) return true;
+        due = runner->framesDue();
+        scriptOver = due == 0;
+        return !(scriptOver && runner->stopsTheGame());
+    });
+    return runner && scriptOver ? runner->exitStatus() : status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const ParsedOptions parsed = parseOptions(argc, argv);
+    if (parsed.exitStatus) return *parsed.exitStatus;
+    const Options& options = parsed.options;
+
+    // The whole script is checked before anything starts.
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        ScriptReadResult read = ScriptReader::readFile(options.scriptFile);
+        if (!read.script) {
+            std::fprintf(stderr, "%s\n", read.error.c_str());
+            return Options::kUsageError;
+        }
+        script = std::move(read.script);
+    }
+
+    std::string settingsFolder = options.dataDir;
+    if (!settingsFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(settingsFolder, error);
+        if (error || !std::filesystem::is_directory(settingsFolder)) {
+            std::fprintf(stderr, "bramblewick: --data-dir: cannot use '%s' as a folder\n",
+                         settingsFolder.c_str());
+            return Options::kUsageError;
+        }
+    }
+
+    TraceWriter trace;
+    if (!options.traceFile.empty()) {
+        std::string error;
+        if (!trace.open(options.traceFile, &error)) {
+            std::fprintf(stderr, "bramblewick: --trace: %s\n", error.c_str());
+            return Options::kUsageError;
+        }
+    }
+
+    const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
+    std::unique_ptr<engine::Platform> platform;
+    if (options.headless) {
+        // Headless without --data-dir the store lives in memory, so runs
+        // never depend on a player's files.
+        platform = std::make_unique<backend::headless::Platform>(viewSize);
+    } else {
+        std::string error;
+        platform = backend::sdl::Platform::create(viewSize, &error);
+        if (!platform) {
+            std::fprintf(stderr,
+                         "bramblewick: the window cannot open (%s); without a display, play headless: "
+                         "bramblewick --headless --script FILE\n",
+                         error.c_str());
+            return kNoWindow;
+        }
+        if (settingsFolder.empty()) settingsFolder = userDataDir();
+    }
+    engine::Platform::install(platform.get());
+    AdBridge::setSink(&trace);
+
+    int status = 0;
+    {
+        engine::DirectorConfig config;
+        config.assetRoot = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
+        config.settingsFolder = settingsFolder;
+        engine::Director director(config, &trace);
+        trace.attach(&director);
+
+        engine::logLine("main", "Bramblewick native code loaded");
+        GameApp app;
+        LEVEL = options.level;
+        app.initGLContextAttrs();
+        app.applicationDidFinishLaunching();
+
+        Stats stats;
+        Stats* timing = options.stats ? &stats : nullptr;
+        std::optional<ScriptRunner> runner;
+        if (script) runner.emplace(*script, app, director, trace, timing);
+        status = options.headless ? runner->run() : runWindow(director, runner ? &*runner : nullptr, timing);
+
+        // The end of a run: nothing the game set may be lost.
+        director.getSettings().flush();
+        if (timing) std::fprintf(stderr, "%s\n", stats.summary().c_str());
+        trace.attach(nullptr);
+    }
+    AdBridge::setSink(nullptr);
+    engine::Platform::install(nullptr);
+    return status;
+}
