@@ -45,6 +45,7 @@ TEST(HarnessCommandLine, BadCommandLinesEndWithOneLineAndStatus2) {
         {"--headless", "--trace", "-"},
         {"--script"},
         {"--headless", "--script", (h.dir() / "missing.txt").string()},
+        {"--headless", "--script", h.dir().string()},
         {"--headless", "--script", script, "--trace", "/nonexistent-folder/trace.jsonl"},
         {"--headless", "--script", script, "--data-dir", "/proc/no-such-folder"},
         {"--headless", "--script", script, "--trace", ""},
@@ -325,4 +326,20 @@ TEST(HarnessRun, TraceToStandardOutputStatsAndTheEnd) {
     EXPECT_GT(mean, 0);
     EXPECT_LE(mean, max);
     EXPECT_LE(p99, max);
+}
+
+TEST(HarnessWindow, AScriptAlsoDrivesTheWindow) {
+    // SDL's dummy drivers give a window and a sound device without a display.
+    Harness h;
+    h.setEnv("SDL_VIDEODRIVER", "dummy");
+    h.setEnv("SDL_AUDIODRIVER", "dummy");
+    { std::ofstream(h.scriptPath()) << "wait 0.2\ntap 10 10\ndump\nquit\n"; }
+    const RunResult r = h.runRaw({"--assets", BW_ASSETS, "--script", h.scriptPath().string(), "--trace",
+                                  h.tracePath().string(), "--data-dir", (h.dir() / "data").string()});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const Json* state = r.lastState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->at("screen"), "LoadingScreen");
+    EXPECT_EQ(frameOf(*state), 14);
+    EXPECT_EQ(r.all("touch").size(), 2u);
 }

@@ -46,7 +46,8 @@ std::vector<Json> parseTrace(const std::string& text) {
 
 namespace {
 
-int runChild(const std::vector<std::string>& args, const std::filesystem::path& out,
+int runChild(const std::vector<std::string>& args,
+             const std::vector<std::pair<std::string, std::string>>& env, const std::filesystem::path& out,
              const std::filesystem::path& err) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(BW_BINARY));
@@ -62,6 +63,8 @@ int runChild(const std::vector<std::string>& args, const std::filesystem::path& 
         if (outFd < 0 || errFd < 0) _exit(126);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
         // The alarm survives exec: a hung game ends instead of the test run.
         alarm(kWatchdogSeconds);
         execv(BW_BINARY, argv.data());
@@ -150,7 +153,7 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::error_code ignored;
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
-    result.status = runChild(args, dir_ / "stdout.txt", dir_ / "stderr.txt");
+    result.status = runChild(args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt");
     result.stdoutText = slurp(dir_ / "stdout.txt");
     result.stderrText = slurp(dir_ / "stderr.txt");
     if (std::filesystem::exists(tracePath())) result.trace = parseTrace(slurp(tracePath()));

@@ -53,6 +53,8 @@ public:
     // Runs the game with exactly these arguments; the trace is read when
     // the arguments write one to tracePath().
     RunResult runRaw(const std::vector<std::string>& args);
+    // Environment variables for the runs that follow, e.g. SDL's drivers.
+    void setEnv(std::string name, std::string value) { env_.emplace_back(std::move(name), std::move(value)); }
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path scriptPath() const { return dir_ / "script.txt"; }
@@ -60,6 +62,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    std::vector<std::pair<std::string, std::string>> env_;
 };
 
 // The script's clock as the trace shows it.
