@@ -12,9 +12,9 @@
 namespace engine {
 
 struct ParticleSystem::Particle {
-    Vec2 pos;    // in the node's space, the emitter at its origin
-    Vec2 origin; // the birth point, around which radial particles turn
-    float timeToLive = 0;
+    Vec2 pos;            // in the node's space, the emitter at its origin
+    Vec2 origin;         // the birth point, around which radial particles turn
+    Ticks ticksLeft = 0; // whole ticks, so a particle dies exactly when its life is over
     // gravity mode
     Vec2 velocity;
     float radialAccel = 0, tangentialAccel = 0;
@@ -88,6 +88,8 @@ ParticleSystem::~ParticleSystem() {
     if (Director* director = Director::getInstance()) director->removeParticleSystem(this);
 }
 
+int ParticleSystem::getParticleCount() const { return static_cast<int>(particles_.size()); }
+
 bool ParticleSystem::isActive() const {
     bool emitting = config_->duration < 0 || elapsed_ < secondsToTicks(config_->duration);
     return (!placeholder_ && emitting) || !particles_.empty();
@@ -99,24 +101,25 @@ void ParticleSystem::emit() {
     auto vary = [&](float base, float variance) { return base + variance * unit(random_); };
 
     Particle p;
-    p.timeToLive = std::max(vary(c.particleLifespan, c.particleLifespanVariance), 0.0f);
-    if (p.timeToLive <= 0) return; // would die before it is ever drawn
+    p.ticksLeft = secondsToTicks(vary(c.particleLifespan, c.particleLifespanVariance));
+    if (p.ticksLeft <= 0) return; // would die before it is ever drawn
+    const float life = static_cast<float>(ticksToSeconds(p.ticksLeft));
     p.origin = {vary(0, c.sourcePositionVariancex), vary(0, c.sourcePositionVariancey)};
     p.pos = p.origin;
 
     float startSize = std::max(vary(c.startParticleSize, c.startParticleSizeVariance), 0.0f);
     float endSize = std::max(vary(c.finishParticleSize, c.finishParticleSizeVariance), 0.0f);
     p.size = startSize;
-    p.deltaSize = (endSize - startSize) / p.timeToLive;
+    p.deltaSize = (endSize - startSize) / life;
 
     float startRotation = vary(c.rotationStart, c.rotationStartVariance);
     p.rotation = startRotation;
-    p.deltaRotation = (vary(c.rotationEnd, c.rotationEndVariance) - startRotation) / p.timeToLive;
+    p.deltaRotation = (vary(c.rotationEnd, c.rotationEndVariance) - startRotation) / life;
 
     auto channel = [&](float start, float startVar, float finish, float finishVar, float& value,
                        float& delta) {
         value = clamp01(vary(start, startVar));
-        delta = (clamp01(vary(finish, finishVar)) - value) / p.timeToLive;
+        delta = (clamp01(vary(finish, finishVar)) - value) / life;
     };
     channel(c.startColor.r, c.startColorVariance.r, c.finishColor.r, c.finishColorVariance.r, p.color.r,
             p.deltaColor.r);
@@ -131,7 +134,7 @@ void ParticleSystem::emit() {
     if (c.emitterType == 1) {
         float startRadius = std::max(vary(c.maxRadius, c.maxRadiusVariance), 0.0f);
         p.radius = startRadius;
-        p.deltaRadius = (c.minRadius - startRadius) / p.timeToLive;
+        p.deltaRadius = (c.minRadius - startRadius) / life;
         p.angle = direction;
         p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kRadiansPerDegree;
         p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
@@ -153,8 +156,8 @@ void ParticleSystem::update(Ticks dt) {
     // nothing is allocated or shifted.
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
-        p.timeToLive -= seconds;
-        if (p.timeToLive <= 0) {
+        p.ticksLeft -= dt;
+        if (p.ticksLeft <= 0) {
             p = particles_.back();
             particles_.pop_back();
             continue;

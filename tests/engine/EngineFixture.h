@@ -1,0 +1,160 @@
+// The real engine over the headless backend, for tests of its resources and
+// services: textures, fonts, particle effects, sound, snapshots. Each test
+// makes its own tiny asset files in a temporary folder, so nothing here
+// depends on the game's generated assets.
+#pragma once
+
+#include "Director.h"
+#include "Log.h"
+#include "Observer.h"
+#include "Platform.h"
+#include "backend/headless/Platform.h"
+#include "backend/headless/RenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace enginetest {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bw-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Keeps what the engine reports, for the tests to look at.
+class RecordingObserver : public engine::Observer {
+public:
+    struct StoreCall {
+        std::string op, key;
+        std::optional<int> value;
+        bool operator==(const StoreCall&) const = default;
+    };
+    struct MusicCall {
+        std::string op, file;
+        bool loop;
+        bool operator==(const MusicCall&) const = default;
+    };
+
+    void log(std::string_view tag, std::string_view text) override { logs.emplace_back(tag, text); }
+    void effect(std::string_view file) override { effectFiles.emplace_back(file); }
+    void effects(std::string_view op) override { effectOps.emplace_back(op); }
+    void music(std::string_view op, std::string_view file, bool loop) override {
+        musicCalls.push_back({std::string(op), std::string(file), loop});
+    }
+    void store(std::string_view op, std::string_view key, std::optional<int> value) override {
+        storeCalls.push_back({std::string(op), std::string(key), value});
+    }
+
+    int logsContaining(std::string_view part) const {
+        int n = 0;
+        for (const auto& [tag, text] : logs)
+            if (text.find(part) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::vector<std::pair<std::string, std::string>> logs;
+    std::vector<std::string> effectFiles;
+    std::vector<std::string> effectOps;
+    std::vector<MusicCall> musicCalls;
+    std::vector<StoreCall> storeCalls;
+};
+
+// Routes log lines to an observer for the life of the test (no director).
+class LogCapture {
+public:
+    explicit LogCapture(engine::Observer& observer) {
+        engine::setLogObserver(&observer);
+        engine::setLogToStderr(false);
+    }
+    ~LogCapture() {
+        engine::setLogObserver(nullptr);
+        engine::setLogToStderr(true);
+    }
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A PNG of one colour, made through SDL like any real asset.
+inline void writeSolidPng(const std::string& path, int width, int height, SDL_Color color) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw std::runtime_error(SDL_GetError());
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) throw std::runtime_error(SDL_GetError());
+}
+
+// The colour of one pixel of a PNG file, or nothing when it cannot be read.
+inline std::optional<SDL_Color> pixelOf(const std::string& path, int x, int y, int* width = nullptr,
+                                        int* height = nullptr) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    if (width) *width = s->w;
+    if (height) *height = s->h;
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    SDL_Color c{p[0], p[1], p[2], p[3]};
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// A director over the headless platform, with a headless view.
+struct HeadlessEngine {
+    explicit HeadlessEngine(std::string assetRoot, engine::Size viewSize = {1024, 768},
+                            std::string settingsFolder = "")
+        : platform(viewSize) {
+        engine::Platform::install(&platform);
+        director = std::make_unique<engine::Director>(
+            engine::DirectorConfig{std::move(assetRoot), std::move(settingsFolder)}, &observer);
+        engine::setLogToStderr(false);
+        director->setOpenGLView(engine::View::create("Bramblewick test"));
+    }
+    ~HeadlessEngine() {
+        director.reset();
+        engine::setLogToStderr(true);
+        engine::Platform::install(nullptr);
+    }
+
+    backend::headless::RenderDevice& device() {
+        return static_cast<backend::headless::RenderDevice&>(director->getOpenGLView()->device());
+    }
+
+    RecordingObserver observer;
+    backend::headless::Platform platform;
+    std::unique_ptr<engine::Director> director;
+};
+
+} // namespace enginetest

@@ -1,0 +1,210 @@
+// Particle effects: emission at maxParticles / particleLifespan a second in
+// both modes, endless and finite effects, repeatable runs, and placeholders
+// for files that are missing.
+#include "DrawList.h"
+#include "EngineFixture.h"
+#include "ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using enginetest::HeadlessEngine;
+using enginetest::TempDir;
+
+namespace {
+
+std::string plist(const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
+           "</dict></plist>\n";
+}
+
+std::string real(const char* key, double value) {
+    return std::string("<key>") + key + "</key><real>" + std::to_string(value) + "</real>";
+}
+
+// 100 particles living 2 s: 50 are born each second.
+std::string effect(int emitterType, double duration, const char* texture = "dot.png") {
+    return plist(real("maxParticles", 100) + real("particleLifespan", 2) + real("duration", duration) +
+                 real("emitterType", emitterType) + real("angle", 90) + real("angleVariance", 30) +
+                 real("speed", 60) + real("speedVariance", 20) + real("gravityy", -40) +
+                 real("maxRadius", 100) + real("minRadius", 10) + real("rotatePerSecond", 90) +
+                 real("startParticleSize", 8) + real("finishParticleSize", 2) + real("startColorRed", 1) +
+                 real("startColorAlpha", 1) + real("finishColorAlpha", 0.5) +
+                 "<key>textureFileName</key><string>" + texture + "</string>");
+}
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    ParticleSystemTest() {
+        enginetest::writeSolidPng(dir.file("dot.png"), 4, 4, {255, 255, 255, 255});
+        enginetest::writeFile(dir.file("gravity.plist"), effect(0, -1));
+        enginetest::writeFile(dir.file("radial.plist"), effect(1, -1));
+        enginetest::writeFile(dir.file("burst.plist"), effect(0, 0.5));
+        enginetest::writeFile(dir.file("notexture.plist"), effect(0, -1, "nope.png"));
+        engine = std::make_unique<HeadlessEngine>(dir.path());
+    }
+
+    void runSeconds(double seconds) {
+        for (int f = 0; f < static_cast<int>(std::lround(seconds * 60)); ++f)
+            engine->director->frame(kTicksPerFrame);
+    }
+
+    // Centre of each drawn particle, in view pixels (origin top-left).
+    static std::vector<Vec2> centres(ParticleSystem& system) {
+        DrawList list;
+        list.setViewHeight(0);
+        system.draw(list, AffineTransform{}, 1.0f);
+        std::vector<Vec2> result;
+        const auto& v = list.vertices();
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+            result.push_back({(v[i].x + v[i + 2].x) / 2, -(v[i].y + v[i + 2].y) / 2});
+        return result;
+    }
+
+    TempDir dir;
+    std::unique_ptr<HeadlessEngine> engine;
+};
+
+} // namespace
+
+TEST_F(ParticleSystemTest, OneSecondEmitsRateParticlesInEitherMode) {
+    auto gravity = ParticleSystem::create("gravity.plist");
+    auto radial = ParticleSystem::create("radial.plist");
+    runSeconds(1);
+    EXPECT_EQ(gravity->getParticleCount(), 50);
+    EXPECT_EQ(radial->getParticleCount(), 50);
+    // Gravity particles fly off upwards (angle 90 +- 30, then pulled down a
+    // little; the newest are still at the emitter); radial ones circle
+    // between the two radii.
+    for (Vec2 p : centres(*gravity))
+        EXPECT_GE(p.y, 0);
+    for (Vec2 p : centres(*radial)) {
+        float r = std::hypot(p.x, p.y);
+        EXPECT_GE(r, 10 - 0.01f);
+        EXPECT_LE(r, 100 + 0.01f);
+    }
+}
+
+TEST_F(ParticleSystemTest, AnEndlessEffectStillEmitsAfterTenSeconds) {
+    auto system = ParticleSystem::create("gravity.plist");
+    runSeconds(10);
+    // Each particle lives 2 s: anything alive now was born after 8 s.
+    EXPECT_EQ(system->getParticleCount(), 100);
+    EXPECT_TRUE(system->isActive());
+    runSeconds(1.0 / 60);
+    EXPECT_EQ(system->getParticleCount(), 100);
+}
+
+TEST_F(ParticleSystemTest, AFiniteBurstStopsEmittingAndEmpties) {
+    auto system = ParticleSystem::create("burst.plist");
+    runSeconds(0.5);
+    EXPECT_EQ(system->getParticleCount(), 25);
+    runSeconds(1.0);
+    EXPECT_EQ(system->getParticleCount(), 25); // no more born, none died yet
+    EXPECT_TRUE(system->isActive());
+    runSeconds(1.0);
+    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_FALSE(system->isActive());
+}
+
+TEST_F(ParticleSystemTest, AnEffectMadeDuringAFrameStartsOnTheNext) {
+    runSeconds(1);
+    auto system = ParticleSystem::create("gravity.plist");
+    EXPECT_EQ(system->addedFrame(), 60u);
+    runSeconds(1);
+    EXPECT_EQ(system->getParticleCount(), 50);
+}
+
+TEST_F(ParticleSystemTest, PauseHoldsTheEffect) {
+    auto system = ParticleSystem::create("gravity.plist");
+    runSeconds(0.5);
+    engine->director->pause();
+    runSeconds(3);
+    engine->director->resume();
+    EXPECT_EQ(system->getParticleCount(), 25);
+}
+
+TEST_F(ParticleSystemTest, TheSameEffectRunsTheSameEveryTime) {
+    auto first = ParticleSystem::create("gravity.plist");
+    auto second = ParticleSystem::create("gravity.plist");
+    runSeconds(1.5);
+    auto a = centres(*first), b = centres(*second);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], b[i]);
+}
+
+TEST_F(ParticleSystemTest, AMissingTextureDrawsPlaceholderParticlesWithOneLogLine) {
+    auto system = ParticleSystem::create("notexture.plist");
+    runSeconds(1);
+    EXPECT_EQ(system->getParticleCount(), 50);
+    EXPECT_EQ(engine->observer.logsContaining("nope.png"), 1);
+    DrawList own;
+    system->draw(own, AffineTransform{}, 1.0f);
+    EXPECT_EQ(own.vertices().size(), 50u * 4);
+    ASSERT_FALSE(own.batches().empty());
+    EXPECT_NE(own.batches()[0].texture, nullptr); // the magenta placeholder texture
+}
+
+TEST_F(ParticleSystemTest, AMissingFileDrawsAMagentaSquareWithOneLogLine) {
+    auto system = ParticleSystem::create("absent.plist");
+    runSeconds(1);
+    EXPECT_EQ(engine->observer.logsContaining("absent.plist"), 1);
+    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_FALSE(system->isActive());
+    DrawList list;
+    system->draw(list, AffineTransform{}, 1.0f);
+    ASSERT_EQ(list.vertices().size(), 4u);
+    const Vertex& v = list.vertices()[0];
+    EXPECT_EQ((std::array<int, 4>{v.r, v.g, v.b, v.a}), (std::array<int, 4>{255, 0, 255, 255}));
+    EXPECT_FLOAT_EQ(list.vertices()[2].x - v.x, 64);
+}
+
+TEST_F(ParticleSystemTest, BrokenFilesOfEveryKindGiveThePlaceholder) {
+    enginetest::writeFile(dir.file("truncated.plist"), effect(0, -1).substr(0, 80));
+    enginetest::writeFile(dir.file("garbage.plist"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    for (const char* file : {"truncated.plist", "garbage.plist", "../escape.plist", ""}) {
+        auto system = ParticleSystem::create(file);
+        runSeconds(0.1);
+        EXPECT_EQ(system->getParticleCount(), 0) << file;
+        DrawList list;
+        system->draw(list, AffineTransform{}, 1.0f);
+        EXPECT_EQ(list.vertices().size(), 4u) << file;
+    }
+}
+
+TEST_F(ParticleSystemTest, BlendFactorsChooseTheBlendMode) {
+    struct Case {
+        int source, destination;
+        BlendMode mode;
+    };
+    const Case cases[] = {{770, 771, BlendMode::Blend},
+                          {770, 1, BlendMode::Add},
+                          {1, 1, BlendMode::Add},
+                          {1, 771, BlendMode::Blend},
+                          {0, 0, BlendMode::Blend}};
+    for (const auto& c : cases) {
+        const std::string name =
+            "blend" + std::to_string(c.source) + "_" + std::to_string(c.destination) + ".plist";
+        enginetest::writeFile(dir.file(name), plist(real("maxParticles", 10) + real("particleLifespan", 1) +
+                                                    real("duration", -1) + real("blendFuncSource", c.source) +
+                                                    real("blendFuncDestination", c.destination) +
+                                                    "<key>textureFileName</key><string>dot.png</string>"));
+        auto system = ParticleSystem::create(name);
+        system->update(kTicksPerSecond);
+        DrawList list;
+        system->draw(list, AffineTransform{}, 1.0f);
+        ASSERT_FALSE(list.batches().empty()) << name;
+        EXPECT_EQ(list.batches()[0].blend, c.mode) << name;
+    }
+}
+
+TEST_F(ParticleSystemTest, ADestroyedEffectIsNoLongerStepped) {
+    auto system = ParticleSystem::create("gravity.plist");
+    runSeconds(0.1);
+    system.reset();
+    runSeconds(0.1); // would touch freed memory under the sanitizer
+    SUCCEED();
+}

@@ -1,0 +1,227 @@
+// The settings store: values survive a restart, every set is on the disk
+// atomically before it returns, a corrupt or unwritable file never stops the
+// game, and the store can tell an absent key from a 0.
+#include "EngineFixture.h"
+#include "SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::LogCapture;
+using enginetest::RecordingObserver;
+using enginetest::TempDir;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Settings, ValuesSurviveARestartOnTheSameFolder) {
+    TempDir dir;
+    {
+        SettingsStore first(dir.path(), nullptr);
+        first.setIntegerForKey("get_Hints", 5);
+        first.setIntegerForKey("other", -3);
+        first.setIntegerForKey("get_Hints", 4);
+    }
+    SettingsStore second(dir.path(), nullptr);
+    EXPECT_EQ(second.path(), dir.file("settings.json"));
+    EXPECT_EQ(second.getIntegerForKey("get_Hints"), 4);
+    EXPECT_EQ(second.getIntegerForKey("other"), -3);
+}
+
+TEST(Settings, EverySetIsOnTheDiskBeforeItReturnsAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    SettingsStore store(dir.path(), nullptr);
+    store.setIntegerForKey("get_Hints", 7);
+    // No flush: the file already holds the value.
+    auto parsed = SettingsStore::parse(readAll(dir.file("settings.json")), nullptr);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->at("get_Hints"), 7);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.json"});
+    EXPECT_TRUE(store.writable());
+}
+
+TEST(Settings, AbsentIsToldApartFromZero) {
+    TempDir dir;
+    {
+        SettingsStore store(dir.path(), nullptr);
+        store.setIntegerForKey("zero", 0);
+    }
+    SettingsStore store(dir.path(), nullptr);
+    EXPECT_EQ(store.find("zero"), 0);
+    EXPECT_TRUE(store.hasKey("zero"));
+    EXPECT_EQ(store.find("missing"), std::nullopt);
+    EXPECT_FALSE(store.hasKey("missing"));
+    EXPECT_EQ(store.getIntegerForKey("missing"), 0);
+    EXPECT_EQ(store.getIntegerForKey("missing", 2), 2);
+    EXPECT_EQ(store.getIntegerForKey("zero", 2), 0);
+}
+
+TEST(Settings, WithoutAFolderTheStoreLivesInMemory) {
+    SettingsStore store("", nullptr);
+    EXPECT_TRUE(store.path().empty());
+    EXPECT_EQ(store.find("get_Hints"), std::nullopt);
+    store.setIntegerForKey("get_Hints", 3);
+    EXPECT_EQ(store.getIntegerForKey("get_Hints"), 3);
+    EXPECT_TRUE(store.writable());
+}
+
+TEST(Settings, AMissingDataFolderIsMade) {
+    TempDir dir;
+    const std::string folder = dir.file("not/yet");
+    SettingsStore store(folder, nullptr);
+    store.setIntegerForKey("get_Hints", 1);
+    EXPECT_TRUE(store.writable());
+    EXPECT_EQ(SettingsStore(folder, nullptr).find("get_Hints"), 1);
+}
+
+TEST(Settings, StoreCallsAreReportedWithTheirValues) {
+    RecordingObserver observer;
+    SettingsStore store("", &observer);
+    store.getIntegerForKey("get_Hints", 2);
+    store.setIntegerForKey("get_Hints", 9);
+    store.getIntegerForKey("get_Hints");
+    store.flush();
+    using Call = RecordingObserver::StoreCall;
+    EXPECT_EQ(observer.storeCalls, (std::vector<Call>{{"get", "get_Hints", std::nullopt},
+                                                      {"set", "get_Hints", 9},
+                                                      {"get", "get_Hints", 9},
+                                                      {"flush", "", std::nullopt}}));
+}
+
+TEST(Settings, TheParserTakesOnlyAnObjectOfIntegers) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"empty object", "{}", true},
+        {"limits of int", "{\"lo\": -2147483648, \"hi\": 2147483647}", true},
+        {"truncated", "{\"get_Hints\": 3", false},
+        {"empty file", "", false},
+        {"array", "[1, 2]", false},
+        {"bare number", "3", false},
+        {"fraction", "{\"a\": 1.5}", false},
+        {"string value", "{\"a\": \"3\"}", false},
+        {"null value", "{\"a\": null}", false},
+        {"nested object", "{\"a\": {\"b\": 1}}", false},
+        {"above int", "{\"a\": 2147483648}", false},
+        {"below int", "{\"a\": -2147483649}", false},
+        {"huge", "{\"a\": 1e400}", false},
+        {"trailing garbage", "{\"a\": 1} x", false},
+        {"invalid UTF-8 key", "{\"\xff\xfe\": 1}", false},
+        {"binary", std::string("\x00\x01\x02", 3), false},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto parsed = SettingsStore::parse(c.text, &error);
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << c.name;
+        }
+    }
+    auto limits = SettingsStore::parse("{\"lo\": -2147483648, \"hi\": 2147483647}", nullptr);
+    EXPECT_EQ(limits->at("lo"), INT_MIN);
+    EXPECT_EQ(limits->at("hi"), INT_MAX);
+    // A key written twice: the later one counts.
+    EXPECT_EQ(SettingsStore::parse("{\"a\": 1, \"a\": 2}", nullptr)->at("a"), 2);
+}
+
+TEST(Settings, ACorruptFileIsReadAsEmptyWithOneLogLineAndKeptAside) {
+    for (const std::string garbage :
+         {"{\"get_Hints\": ", "", "[3]", "{\"get_Hints\": \"many\"}", "\xff\xfe\x00"}) {
+        TempDir dir;
+        enginetest::writeFile(dir.file("settings.json"), garbage);
+        RecordingObserver observer;
+        LogCapture capture(observer);
+        SettingsStore store(dir.path(), &observer);
+        EXPECT_EQ(store.find("get_Hints"), std::nullopt) << garbage;
+        ASSERT_EQ(observer.logs.size(), 1u) << garbage;
+        EXPECT_NE(observer.logs[0].second.find(dir.file("settings.json")), std::string::npos);
+        EXPECT_EQ(readAll(dir.file("settings.json.corrupt")), garbage);
+        // And the game goes on saving.
+        store.setIntegerForKey("get_Hints", 2);
+        EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2) << garbage;
+        EXPECT_EQ(observer.logs.size(), 1u);
+    }
+}
+
+TEST(Settings, AnUnwritableFolderLetsTheGameGoOnWithOneLogLine) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const TempDir&, std::string& folder);
+    };
+    std::vector<Case> cases = {
+        {"a file where the folder should be",
+         [](const TempDir& dir, std::string& folder) {
+             folder = dir.file("plain-file");
+             enginetest::writeFile(folder, "not a folder");
+         }},
+    };
+    // Permissions do not bind root, so the read-only folder needs a user.
+    if (geteuid() != 0)
+        cases.push_back({"read-only folder", [](const TempDir& dir, std::string& folder) {
+                             folder = dir.file("locked");
+                             std::filesystem::create_directory(folder);
+                             std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                                      std::filesystem::perms::owner_exec);
+                         }});
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string folder;
+        c.spoil(dir, folder);
+        RecordingObserver observer;
+        LogCapture capture(observer);
+        SettingsStore store(folder, &observer);
+        for (int hints = 1; hints <= 3; ++hints)
+            store.setIntegerForKey("get_Hints", hints);
+        EXPECT_FALSE(store.writable()) << c.name;
+        EXPECT_EQ(store.getIntegerForKey("get_Hints"), 3) << c.name;
+        EXPECT_EQ(observer.logs.size(), 1u) << c.name;
+        EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1) << c.name;
+    }
+}
+
+TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
+    TempDir dir;
+    SettingsStore store(dir.path(), nullptr);
+    store.setIntegerForKey("get_Hints", 1);
+    const std::string before = readAll(dir.file("settings.json"));
+    // Writes to /dev/full fail as on a full disk.
+    std::filesystem::create_symlink("/dev/full", dir.file("settings.json.tmp"));
+    RecordingObserver observer;
+    LogCapture capture(observer);
+    store.setIntegerForKey("get_Hints", 2);
+    EXPECT_FALSE(store.writable());
+    EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1);
+    EXPECT_EQ(readAll(dir.file("settings.json")), before);
+    EXPECT_EQ(store.getIntegerForKey("get_Hints"), 2);
+    // Once there is room again the next set saves everything.
+    std::filesystem::remove(dir.file("settings.json.tmp"));
+    store.setIntegerForKey("other", 5);
+    EXPECT_TRUE(store.writable());
+    EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2);
+}

@@ -1,0 +1,148 @@
+// The texture cache: each file decoded once while used, a magenta
+// placeholder and one log line for what cannot be loaded, fonts and text,
+// and purgeUnused releasing what no node holds.
+#include "Assets.h"
+#include "EngineFixture.h"
+#include "TextureCache.h"
+#include "backend/headless/RenderDevice.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using enginetest::LogCapture;
+using enginetest::RecordingObserver;
+using enginetest::TempDir;
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    TextureCacheTest() : capture(observer), assets(dir.path()), cache(device, assets) {}
+
+    // Copies a font the machine has into the asset folder; false when none.
+    bool installFont(const std::string& name) {
+        for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+            std::error_code ec;
+            if (std::filesystem::copy_file(candidate, dir.file(name), ec)) return true;
+        }
+        return false;
+    }
+
+    TempDir dir;
+    RecordingObserver observer;
+    LogCapture capture;
+    backend::headless::RenderDevice device{Size(64, 64)};
+    Assets assets;
+    TextureCache cache;
+};
+
+const Image& pixelsOf(const Texture& t) {
+    return static_cast<const backend::headless::PixelTexture*>(t.device())->image();
+}
+
+} // namespace
+
+TEST_F(TextureCacheTest, EachFileIsDecodedOnce) {
+    enginetest::writeSolidPng(dir.file("bg.png"), 6, 3, {10, 20, 30, 255});
+    auto first = cache.load("bg.png");
+    auto second = cache.load("bg.png");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cache.decodeCount(), 1u);
+    EXPECT_FALSE(first->isPlaceholder());
+    EXPECT_EQ(first->width(), 6);
+    EXPECT_EQ(first->height(), 3);
+    const Image& image = pixelsOf(*first);
+    EXPECT_EQ((std::vector<int>(image.rgba.begin(), image.rgba.begin() + 4)),
+              (std::vector<int>{10, 20, 30, 255}));
+    EXPECT_TRUE(observer.logs.empty());
+}
+
+TEST_F(TextureCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
+    enginetest::writeFile(dir.file("garbage.png"), "this is not a picture");
+    enginetest::writeFile(dir.file("empty.png"), "");
+    for (const char* file : {"missing.png", "garbage.png", "empty.png", "../outside.png", "/etc/hostname"}) {
+        observer.logs.clear();
+        auto texture = cache.load(file);
+        auto again = cache.load(file);
+        ASSERT_NE(texture, nullptr) << file;
+        EXPECT_EQ(texture, again) << file;
+        EXPECT_TRUE(texture->isPlaceholder()) << file;
+        EXPECT_EQ(texture->width(), 64) << file;
+        EXPECT_EQ(texture->height(), 64) << file;
+        EXPECT_EQ(texture->file(), file);
+        const Image& image = pixelsOf(*texture);
+        EXPECT_EQ((std::vector<int>(image.rgba.begin(), image.rgba.begin() + 4)),
+                  (std::vector<int>{255, 0, 255, 255}));
+        EXPECT_EQ(observer.logs.size(), 1u) << file;
+        EXPECT_EQ(observer.logsContaining(file), 1) << file;
+    }
+}
+
+TEST_F(TextureCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
+    enginetest::writeSolidPng(dir.file("a.png"), 2, 2, {255, 0, 0, 255});
+    enginetest::writeSolidPng(dir.file("b.png"), 2, 2, {0, 255, 0, 255});
+    auto held = cache.load("a.png");
+    cache.load("b.png");
+    cache.load("missing.png");
+    EXPECT_EQ(cache.textureCount(), 3u);
+    cache.purgeUnused();
+    EXPECT_EQ(cache.textureCount(), 1u);
+    EXPECT_EQ(cache.load("a.png"), held);
+    cache.load("b.png");
+    EXPECT_EQ(cache.decodeCount(), 3u); // b was decoded again, a was not
+}
+
+TEST_F(TextureCacheTest, ParticleFilesAreParsedOnceAndPurged) {
+    enginetest::writeFile(dir.file("fx.plist"),
+                          "<plist><dict><key>maxParticles</key><real>9</real></dict></plist>");
+    auto first = cache.loadParticleConfig("fx.plist");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->maxParticles, 9);
+    EXPECT_EQ(cache.loadParticleConfig("fx.plist"), first);
+    const ParticleConfig* address = first.get();
+    first.reset();
+    cache.purgeUnused();
+    // Changed on disk: a fresh parse after the purge sees it.
+    enginetest::writeFile(dir.file("fx.plist"),
+                          "<plist><dict><key>maxParticles</key><real>4</real></dict></plist>");
+    auto reloaded = cache.loadParticleConfig("fx.plist");
+    EXPECT_EQ(reloaded->maxParticles, 4);
+    (void)address;
+    EXPECT_EQ(cache.loadParticleConfig("nothing.plist"), nullptr);
+    EXPECT_EQ(observer.logsContaining("nothing.plist"), 1);
+}
+
+TEST_F(TextureCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
+    if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
+    TTF_Font* font = cache.font("arial.ttf", 24);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(cache.font("arial.ttf", 24), font);
+
+    auto text = renderText(font, "0 %");
+    ASSERT_TRUE(text);
+    EXPECT_GT(text->width, 10);
+    EXPECT_EQ(text->height, TTF_FontHeight(font));
+    EXPECT_EQ(text->rgba.size(), static_cast<std::size_t>(text->width * text->height * 4));
+    int opaqueWhite = 0;
+    for (std::size_t i = 0; i < text->rgba.size(); i += 4)
+        if (text->rgba[i] == 255 && text->rgba[i + 1] == 255 && text->rgba[i + 2] == 255 &&
+            text->rgba[i + 3] == 255)
+            ++opaqueWhite;
+    EXPECT_GT(opaqueWhite, 0);
+
+    auto empty = renderText(font, "");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->width, 0);
+    EXPECT_EQ(empty->height, TTF_FontHeight(font));
+    auto texture = cache.createTexture("label", *empty);
+    EXPECT_EQ(texture->width(), 0);
+}
+
+TEST_F(TextureCacheTest, AMissingFontLogsOnceAndGivesNothing) {
+    EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
+    EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
+    EXPECT_EQ(observer.logsContaining("fonts/arial.ttf"), 1);
+    EXPECT_EQ(renderText(nullptr, "x"), std::nullopt);
+}
