@@ -1,0 +1,156 @@
+"""The people and props drawn by hand: the gangster, the suspect, the gun, the glass."""
+
+import math
+
+from PIL import Image, ImageChops, ImageDraw
+
+from gen_common import CREAM, INK, LAMP, SANS_BOLD, font, hgradient, radial_mask
+
+K = 3  # supersampling factor
+
+SKIN = (196, 150, 112)
+SHADOWED_SKIN = (120, 88, 66)
+
+
+def _canvas(size):
+    return Image.new("RGBA", (size[0] * K, size[1] * K), (0, 0, 0, 0))
+
+
+def _light_from_right(img, dark=150):
+    """Shades the figure darker on the left, as if a street lamp stood to its right."""
+    grad = hgradient(img.size, (dark, dark, dark), (255, 255, 255)).convert("RGB")
+    rgb = ImageChops.multiply(img.convert("RGB"), grad)
+    out = Image.merge("RGBA", (*rgb.split(), img.getchannel("A")))
+    return out
+
+
+def figure(size, coat, hat="fedora", stripes=False, placard=None):
+    """A standing figure in a long coat (or a striped suit), feet at the bottom."""
+    img = _canvas(size)
+    d = ImageDraw.Draw(img)
+    W, H = img.size
+
+    def P(x, y):
+        return (x * W, y * H)
+
+    trousers = (34, 32, 36)
+    d.rectangle((*P(0.33, 0.76), *P(0.47, 0.96)), fill=trousers)
+    d.rectangle((*P(0.53, 0.76), *P(0.67, 0.96)), fill=trousers)
+    d.ellipse((*P(0.27, 0.94), *P(0.49, 0.995)), fill=(20, 18, 18))
+    d.ellipse((*P(0.51, 0.94), *P(0.73, 0.995)), fill=(20, 18, 18))
+    dark = tuple(int(c * 0.6) for c in coat)
+    body = [P(0.24, 0.29), P(0.76, 0.29), P(0.84, 0.62), P(0.88, 0.82), P(0.12, 0.82), P(0.16, 0.62)]
+    d.polygon(body, fill=coat)
+    d.ellipse((*P(0.16, 0.28), *P(0.34, 0.36)), fill=coat)
+    d.ellipse((*P(0.66, 0.28), *P(0.84, 0.36)), fill=coat)
+    if stripes:
+        y = 0.31
+        while y < 0.8:
+            d.rectangle((*P(0.12, y), *P(0.88, y + 0.018)), fill=(40, 40, 44))
+            y += 0.045
+    else:
+        d.polygon([P(0.38, 0.29), P(0.5, 0.47), P(0.62, 0.29)], fill=(210, 204, 190))
+        d.polygon([P(0.48, 0.31), P(0.52, 0.31), P(0.54, 0.42), P(0.5, 0.47), P(0.46, 0.42)], fill=(120, 34, 38))
+        d.polygon([P(0.34, 0.24), P(0.44, 0.3), P(0.5, 0.5), P(0.36, 0.36)], fill=dark)
+        d.polygon([P(0.66, 0.24), P(0.56, 0.3), P(0.5, 0.5), P(0.64, 0.36)], fill=dark)
+        d.rectangle((*P(0.16, 0.54), *P(0.84, 0.575)), fill=dark)
+        d.line([P(0.5, 0.5), P(0.5, 0.82)], fill=tuple(int(c * 0.7) for c in coat), width=2 * K)
+        for x in (0.3, 0.62):
+            d.line([P(x, 0.64), P(x + 0.08, 0.64)], fill=dark, width=2 * K)
+    for side in (0, 1):
+        sx = 0.2 if side == 0 else 0.8
+        hx = 0.17 if side == 0 else 0.83
+        d.line([P(sx, 0.32), P(hx, 0.64)], fill=dark, width=int(0.11 * W))
+        d.line([P(sx, 0.32), P(hx, 0.64)], fill=coat, width=int(0.09 * W))
+        if not placard and stripes:
+            d.ellipse((*P(hx - 0.05, 0.63), *P(hx + 0.05, 0.69)), fill=SHADOWED_SKIN)
+    d.rectangle((*P(0.44, 0.22), *P(0.56, 0.3)), fill=SHADOWED_SKIN)
+    d.ellipse((*P(0.37, 0.1), *P(0.63, 0.26)), fill=SKIN)
+    if hat == "fedora":  # the brim keeps the eyes in shadow
+        d.chord((*P(0.37, 0.1), *P(0.63, 0.26)), 180, 360, fill=SHADOWED_SKIN)
+    d.ellipse((*P(0.43, 0.17), *P(0.47, 0.185)), fill=INK)
+    d.ellipse((*P(0.54, 0.17), *P(0.58, 0.185)), fill=INK)
+    d.line([P(0.45, 0.225), P(0.56, 0.222)], fill=(90, 50, 40), width=2 * K)
+    if hat == "fedora":
+        d.polygon([P(0.35, 0.125), P(0.65, 0.125), P(0.61, 0.02), P(0.5, 0.045), P(0.39, 0.02)], fill=(38, 34, 36))
+        d.rectangle((*P(0.36, 0.1), *P(0.64, 0.125)), fill=(110, 40, 40))
+        d.ellipse((*P(0.22, 0.11), *P(0.78, 0.15)), fill=(30, 28, 30))
+    else:  # a flat cap
+        d.chord((*P(0.35, 0.07), *P(0.65, 0.19)), 180, 360, fill=(70, 66, 60))
+        d.polygon([P(0.55, 0.13), P(0.72, 0.135), P(0.7, 0.15), P(0.55, 0.145)], fill=(56, 52, 48))
+    if placard:
+        d.rectangle((*P(0.22, 0.5), *P(0.78, 0.66)), fill=(30, 30, 34))
+        d.rectangle((*P(0.24, 0.515), *P(0.76, 0.645)), outline=(200, 196, 180), width=K)
+        face = font(SANS_BOLD, int(H * 0.055))
+        d.text(P(0.5, 0.58), placard, font=face, fill=CREAM, anchor="mm")
+        d.ellipse((*P(0.16, 0.55), *P(0.26, 0.61)), fill=SHADOWED_SKIN)
+        d.ellipse((*P(0.74, 0.55), *P(0.84, 0.61)), fill=SHADOWED_SKIN)
+    img = _light_from_right(img)
+    return img.resize(size, Image.LANCZOS)
+
+
+def gun(size=(430, 110), muzzle_row=37):
+    """A drum-fed gun pointing right; the bore ends at `muzzle_row` of the right edge."""
+    img = _canvas(size)
+    d = ImageDraw.Draw(img)
+    metal, wood, light = (46, 48, 56), (100, 62, 38), (120, 124, 136)
+    m = muzzle_row * K
+    W = img.width
+
+    def X(x):
+        return x * K
+
+    d.polygon([(X(0), X(42)), (X(112), m - X(8)), (X(112), m + X(26)), (X(8), X(96)), (X(0), X(90))], fill=wood)
+    d.rounded_rectangle((X(100), m - X(14), X(272), m + X(18)), X(6), fill=metal)
+    d.line([(X(104), m - X(11)), (X(268), m - X(11))], fill=light, width=2 * K)
+    d.rectangle((X(262), m - X(7), W, m + X(7)), fill=metal)
+    for x in range(270, 390, 12):
+        d.rectangle((X(x), m - X(10), X(x + 5), m + X(10)), fill=(34, 36, 42))
+    d.line([(X(262), m - X(5)), (W, m - X(5))], fill=light, width=K)
+    d.rectangle((W - X(10), m - X(9), W, m + X(9)), fill=(30, 30, 34))
+    d.ellipse((X(132), m + X(2), X(200), m + X(70)), fill=(36, 38, 44), outline=light, width=2 * K)
+    d.polygon([(X(214), m + X(16)), (X(240), m + X(16)), (X(232), X(106)), (X(206), X(106))], fill=wood)
+    d.polygon([(X(296), m + X(6)), (X(316), m + X(6)), (X(312), X(92)), (X(292), X(92))], fill=wood)
+    return _light_from_right(img, 170).resize(size, Image.LANCZOS)
+
+
+def bullet(size=(60, 16)):
+    img = _canvas(size)
+    d = ImageDraw.Draw(img)
+    W, H = img.size
+    trail = hgradient((W // 2, H // 3), (0, 0, 0), (255, 220, 160)).convert("L")
+    streak = Image.new("RGBA", trail.size, (255, 230, 190, 0))
+    streak.putalpha(trail.point(lambda v: v // 2))
+    img.alpha_composite(streak, (0, H // 3))
+    d.rectangle((W * 0.45, H * 0.2, W * 0.78, H * 0.8), fill=(184, 140, 70))
+    d.pieslice((W * 0.6, H * 0.2, W, H * 0.8), -90, 90, fill=(160, 110, 70))
+    d.line([(W * 0.47, H * 0.32), (W * 0.9, H * 0.32)], fill=(250, 220, 160), width=K)
+    return img.resize(size, Image.LANCZOS)
+
+
+def magnifier(size=(150, 140), lens=(58, 52), radius=44, handle_end=(121, 110)):
+    """A magnifying glass whose handle ends at `handle_end` (pixels of the picture)."""
+    img = _canvas(size)
+    d = ImageDraw.Draw(img)
+    cx, cy, r = lens[0] * K, lens[1] * K, radius * K
+    a = math.atan2(handle_end[1] - lens[1], handle_end[0] - lens[0])
+    start = (cx + (r + 4 * K) * math.cos(a), cy + (r + 4 * K) * math.sin(a))
+    end = (handle_end[0] * K, handle_end[1] * K)
+    d.line([start, end], fill=(60, 34, 22), width=22 * K)
+    d.line([start, end], fill=(110, 66, 40), width=16 * K)
+    for t in (0.25, 0.5, 0.75):
+        x = start[0] + (end[0] - start[0]) * t
+        y = start[1] + (end[1] - start[1]) * t
+        d.ellipse((x - 9 * K, y - 9 * K, x + 9 * K, y + 9 * K), outline=(80, 48, 30), width=2 * K)
+    d.ellipse((end[0] - 11 * K, end[1] - 11 * K, end[0] + 11 * K, end[1] + 11 * K), fill=(110, 66, 40))
+    d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), fill=(150, 112, 52))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(190, 214, 236, 90))
+    d.arc((cx - r * 0.7, cy - r * 0.7, cx + r * 0.7, cy + r * 0.7), 200, 250, fill=(255, 255, 255, 200), width=5 * K)
+    d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), outline=(230, 190, 110), width=2 * K)
+    return img.resize(size, Image.LANCZOS)
+
+
+def lamp_glow_dot(side, colour=LAMP):
+    img = Image.new("RGBA", (side, side), colour + (0,))
+    img.putalpha(radial_mask((side, side), 1.5))
+    return img

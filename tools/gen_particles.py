@@ -1,0 +1,143 @@
+"""Particle effects: XML property lists, each with a texture file of its own.
+
+The engine reads the keys below (absent keys count as 0); the emission rate
+is maxParticles / particleLifespan per second, and a duration of -1 emits
+for ever. Colours are 0..1; blend 770/771 is normal, 770/1 additive.
+"""
+
+import os
+import plistlib
+
+from PIL import Image, ImageDraw
+
+from gen_common import radial_mask, save_png
+
+NORMAL = (770, 771)
+ADDITIVE = (770, 1)
+ENDLESS = -1.0
+
+KEYS = (
+    "maxParticles particleLifespan particleLifespanVariance duration emitterType "
+    "sourcePositionVariancex sourcePositionVariancey angle angleVariance speed speedVariance "
+    "gravityx gravityy radialAcceleration radialAccelVariance tangentialAcceleration "
+    "tangentialAccelVariance maxRadius maxRadiusVariance minRadius rotatePerSecond "
+    "rotatePerSecondVariance startParticleSize startParticleSizeVariance finishParticleSize "
+    "finishParticleSizeVariance rotationStart rotationStartVariance rotationEnd rotationEndVariance "
+    "startColorRed startColorGreen startColorBlue startColorAlpha "
+    "startColorVarianceRed startColorVarianceGreen startColorVarianceBlue startColorVarianceAlpha "
+    "finishColorRed finishColorGreen finishColorBlue finishColorAlpha "
+    "finishColorVarianceRed finishColorVarianceGreen finishColorVarianceBlue finishColorVarianceAlpha "
+    "blendFuncSource blendFuncDestination textureFileName"
+).split()
+
+INTEGER_KEYS = {"maxParticles", "emitterType", "blendFuncSource", "blendFuncDestination"}
+
+
+def _colour(prefix, rgba, variance=(0, 0, 0, 0)):
+    names = ("Red", "Green", "Blue", "Alpha")
+    out = {f"{prefix}Color{n}": v for n, v in zip(names, rgba)}
+    out.update({f"{prefix}ColorVariance{n}": v for n, v in zip(names, variance)})
+    return out
+
+
+EFFECTS = {
+    # Drifting haze over the street and the case board.
+    "Smoke.plist": dict(
+        texture="particle_smoke.png", maxParticles=40, particleLifespan=6.0, particleLifespanVariance=1.5,
+        duration=ENDLESS, sourcePositionVariancex=420.0, sourcePositionVariancey=260.0,
+        angle=90.0, angleVariance=40.0, speed=14.0, speedVariance=6.0, gravityx=6.0,
+        startParticleSize=180.0, startParticleSizeVariance=60.0, finishParticleSize=300.0,
+        rotationStart=0.0, rotationStartVariance=180.0, rotationEnd=40.0, rotationEndVariance=40.0,
+        start=(0.62, 0.68, 0.8, 0.16), finish=(0.55, 0.6, 0.72, 0.0), blend=NORMAL,
+    ),
+    # Steam curling up from the drain by the gangster's feet.
+    "smoke2.plist": dict(
+        texture="particle_smoke.png", maxParticles=24, particleLifespan=3.0, particleLifespanVariance=0.8,
+        duration=ENDLESS, sourcePositionVariancex=30.0, sourcePositionVariancey=6.0,
+        angle=90.0, angleVariance=14.0, speed=40.0, speedVariance=12.0, gravityx=8.0,
+        startParticleSize=40.0, startParticleSizeVariance=12.0, finishParticleSize=140.0,
+        finishParticleSizeVariance=30.0, rotationStartVariance=180.0, rotationEnd=90.0,
+        start=(0.8, 0.8, 0.84, 0.3), finish=(0.7, 0.72, 0.8, 0.0), blend=NORMAL,
+    ),
+    # Rain from the whole top edge, slanting a little to the left.
+    "Rain.plist": dict(
+        texture="particle_rain.png", maxParticles=260, particleLifespan=1.3, particleLifespanVariance=0.2,
+        duration=ENDLESS, sourcePositionVariancex=560.0, sourcePositionVariancey=0.0,
+        angle=260.0, angleVariance=2.0, speed=640.0, speedVariance=90.0, gravityy=-200.0,
+        startParticleSize=26.0, startParticleSizeVariance=8.0, finishParticleSize=26.0,
+        rotationStart=-10.0, rotationEnd=-10.0,
+        start=(0.72, 0.8, 0.92, 0.55), start_var=(0, 0, 0, 0.2), finish=(0.72, 0.8, 0.92, 0.4), blend=NORMAL,
+    ),
+    # The warm flicker at the gun's muzzle.
+    "small_light.plist": dict(
+        texture="particle_light.png", maxParticles=30, particleLifespan=0.6, particleLifespanVariance=0.2,
+        duration=ENDLESS, sourcePositionVariancex=3.0, sourcePositionVariancey=3.0,
+        angle=0.0, angleVariance=30.0, speed=30.0, speedVariance=10.0,
+        startParticleSize=40.0, startParticleSizeVariance=10.0, finishParticleSize=10.0,
+        start=(1.0, 0.8, 0.45, 0.8), start_var=(0, 0.1, 0.1, 0.1), finish=(1.0, 0.5, 0.2, 0.0), blend=ADDITIVE,
+    ),
+    # A short gold burst where a hidden object was found; it ends by itself.
+    "Right_click.plist": dict(
+        texture="particle_spark.png", maxParticles=60, particleLifespan=0.5, particleLifespanVariance=0.15,
+        duration=0.2, sourcePositionVariancex=6.0, sourcePositionVariancey=6.0,
+        angle=90.0, angleVariance=180.0, speed=170.0, speedVariance=60.0, gravityy=-160.0,
+        startParticleSize=26.0, startParticleSizeVariance=8.0, finishParticleSize=6.0,
+        rotationStartVariance=180.0, rotationEnd=180.0,
+        start=(1.0, 0.86, 0.4, 1.0), start_var=(0, 0.1, 0.2, 0), finish=(1.0, 0.6, 0.2, 0.0), blend=ADDITIVE,
+    ),
+    # A ring of sparks circling the hinted object, for as long as the screen lives.
+    "hideen_obj_hint_partical.plist": dict(
+        texture="particle_spark.png", maxParticles=48, particleLifespan=1.2, particleLifespanVariance=0.3,
+        duration=ENDLESS, emitterType=1, maxRadius=54.0, maxRadiusVariance=6.0, minRadius=8.0,
+        rotatePerSecond=200.0, rotatePerSecondVariance=30.0, angle=0.0, angleVariance=360.0,
+        startParticleSize=24.0, startParticleSizeVariance=6.0, finishParticleSize=10.0,
+        start=(1.0, 0.92, 0.55, 1.0), finish=(1.0, 0.7, 0.3, 0.0), blend=ADDITIVE,
+    ),
+}
+
+
+def plist_dict(spec):
+    spec = dict(spec)
+    values = {k: 0.0 for k in KEYS}
+    values.update(_colour("start", spec.pop("start"), spec.pop("start_var", (0, 0, 0, 0))))
+    values.update(_colour("finish", spec.pop("finish"), spec.pop("finish_var", (0, 0, 0, 0))))
+    values["blendFuncSource"], values["blendFuncDestination"] = spec.pop("blend")
+    values["textureFileName"] = spec.pop("texture")
+    values.update(spec)
+    return {k: int(v) if k in INTEGER_KEYS else (float(v) if k != "textureFileName" else v) for k, v in values.items()}
+
+
+def textures():
+    side = 64
+    smoke = Image.new("RGBA", (side, side), (255, 255, 255, 0))
+    smoke.putalpha(radial_mask((side, side), 1.8).point(lambda v: v * 3 // 4))
+    light = Image.new("RGBA", (side, side), (255, 255, 255, 0))
+    light.putalpha(radial_mask((side, side), 2.2))
+    rain = Image.new("RGBA", (32, 32), (255, 255, 255, 0))
+    d = ImageDraw.Draw(rain)
+    for y in range(32):
+        d.point((16, y), fill=(255, 255, 255, 60 + y * 6))
+        d.point((15, y), fill=(255, 255, 255, 20 + y * 2))
+    spark = Image.new("RGBA", (side, side), (255, 255, 255, 0))
+    spark.putalpha(radial_mask((side, side), 3.0))
+    d = ImageDraw.Draw(spark)
+    c = side // 2
+    d.line([(c, 4), (c, side - 4)], fill=(255, 255, 255, 220), width=2)
+    d.line([(4, c), (side - 4, c)], fill=(255, 255, 255, 220), width=2)
+    return {
+        "particle_smoke.png": smoke,
+        "particle_light.png": light,
+        "particle_rain.png": rain,
+        "particle_spark.png": spark,
+    }
+
+
+def write_particles(out):
+    for name, img in textures().items():
+        save_png(img, os.path.join(out, name))
+    for name, spec in EFFECTS.items():
+        data = plistlib.dumps(plist_dict(spec), fmt=plistlib.FMT_XML, sort_keys=True)
+        tmp = os.path.join(out, ".tmp-" + name)
+        with open(tmp, "wb") as f:
+            f.write(data)
+        os.replace(tmp, os.path.join(out, name))

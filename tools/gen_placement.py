@@ -1,0 +1,163 @@
+"""Sizes of the hidden objects and places of the background clutter.
+
+A tap finds the first unfound object whose box contains it, and only taps in
+the play area count. So every object keeps a free square of its own there,
+outside every other box of its level, and can be found in any order. The
+sizes start from the catalogue and the neighbours of an object that has no
+free square are shrunk until each one has.
+"""
+
+import math
+from dataclasses import dataclass
+
+from gen_catalogue import CASES
+from gen_common import emoji_aspect, rng
+from gen_level_table import parse
+
+PLAY_AREA = (0, 90, 1024, 630)  # x0, y0, x1, y1 in design units, y up
+FREE_SIDE = 24
+MARGIN = 1  # kept clear on top of the rule, so rounding never breaks it
+MIN_SHORT = 32  # the shorter side of an object, so its free square fits
+MAX_LONG = 96
+HANG_BOTTOM = 586  # where the art of a hanging object ends, below the panel edge
+
+
+@dataclass
+class Placed:
+    level: int
+    index: int  # 1..10
+    thing: object
+    centre: tuple  # design units
+    width: int
+    height: int
+    art_height: int  # the art itself; smaller than height for a hanging object
+
+    @property
+    def box(self):
+        x, y = self.centre
+        return (x - self.width / 2, y - self.height / 2, x + self.width / 2, y + self.height / 2)
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def free_square(box, others, area=PLAY_AREA, side=FREE_SIDE, margin=0):
+    """A side x side square in box and area that meets no other box, or None.
+
+    If such a square exists, one exists whose left edge lies on the left edge
+    of the allowed region or on the right edge of another box, and likewise
+    for its bottom edge, so those candidates are enough.
+    """
+    x0 = max(box[0], area[0] + margin)
+    y0 = max(box[1], area[1] + margin)
+    x1 = min(box[2], area[2] - margin)
+    y1 = min(box[3], area[3] - margin)
+    grown = [(o[0] - margin, o[1] - margin, o[2] + margin, o[3] + margin) for o in others]
+    xs = sorted({x0} | {o[2] for o in grown if x0 < o[2] <= x1 - side})
+    ys = sorted({y0} | {o[3] for o in grown if y0 < o[3] <= y1 - side})
+    for x in xs:
+        for y in ys:
+            square = (x, y, x + side, y + side)
+            if square[2] <= x1 and square[3] <= y1 and not any(overlaps(square, o) for o in grown):
+                return square
+    return None
+
+
+def _short_side(thing, longest):
+    aspect = emoji_aspect(thing.char, upright=True)
+    return longest * min(aspect, 1 / aspect)
+
+
+def _size(thing, longest, centre):
+    aspect = emoji_aspect(thing.char, upright=True)
+    stretch = min(aspect, 1 / aspect)
+    longest = min(MAX_LONG, max(longest, MIN_SHORT / stretch))
+    w, h = (longest, longest / aspect) if aspect >= 1 else (longest * aspect, longest)
+    w, h = max(1, round(w)), max(1, round(h))
+    if thing.hangs:
+        return w, round(2 * (centre[1] - HANG_BOTTOM)), h
+    return w, h, h
+
+
+def plan_level(level):
+    """The ten placed objects of `level` (1-based), sized so each can be found."""
+    positions = parse()[0][level - 1]
+    things = CASES[level - 1].things
+    longest = [float(t.size) for t in things]
+    for _ in range(80):
+        placed = []
+        for k, (thing, centre) in enumerate(zip(things, positions), 1):
+            w, h, art = _size(thing, longest[k - 1], centre)
+            placed.append(Placed(level, k, thing, centre, w, h, art))
+        boxes = [p.box for p in placed]
+        failing = [
+            i for i, b in enumerate(boxes)
+            if free_square(b, boxes[:i] + boxes[i + 1 :], margin=MARGIN) is None
+        ]
+        if not failing:
+            return placed
+        for i in failing:
+            crowd = [j for j, b in enumerate(boxes) if j != i and overlaps(b, boxes[i])]
+            shrinkable = [
+                j for j in crowd
+                if not things[j].hangs and _short_side(things[j], longest[j]) > MIN_SHORT
+            ]
+            if not shrinkable:
+                raise ValueError(f"level {level}: object {i + 1} cannot be given a free square")
+            for j in shrinkable:
+                longest[j] *= 0.94
+    raise ValueError(f"level {level}: object sizes did not settle")
+
+
+@dataclass
+class Clutter:
+    char: str
+    centre: tuple  # design units
+    size: int
+
+
+def plan_clutter(level, placed, extra=14):
+    """Background things around every object, so none stands alone on its spot."""
+    r = rng("clutter", level)
+    chars = CASES[level - 1].clutter
+    boxes = [p.box for p in placed]
+    out = []
+
+    def fits(c, s, spacing):
+        x, y = c
+        if not (10 < x < 1014 and 100 < y < 616):
+            return False
+        if any(b[0] + 6 < x < b[2] - 6 and b[1] + 6 < y < b[3] - 6 for b in boxes):
+            return False
+        return all(math.dist(c, o.centre) > spacing * (s + o.size) for o in out)
+
+    def add(c, s):
+        out.append(Clutter(chars[len(out) % len(chars)], c, s))
+
+    for p in placed:
+        x, y = p.centre
+        if p.thing.hangs:  # only its art shows, below the panel
+            y = HANG_BOTTOM + p.art_height / 2
+        size = max(p.width, p.art_height)
+        half_diagonal = math.hypot(p.width, p.art_height) / 2
+        wanted = 3
+        got = 0
+        for attempt in range(150):
+            if got == wanted:
+                break
+            s = round(size * r.uniform(0.72, 1.05))
+            a = r.uniform(0, 2 * math.pi)
+            d = (half_diagonal + s / 2) * r.uniform(0.6, 0.9)
+            c = (x + d * math.cos(a), y + d * math.sin(a))
+            if fits(c, s, 0.62 if attempt < 60 else 0.45):
+                add(c, s)
+                got += 1
+    for _ in range(extra * 30):
+        if len(out) >= len(placed) * 2 + extra:
+            break
+        s = r.randint(44, 66)
+        c = (r.uniform(30, 994), r.uniform(110, 600))
+        if fits(c, s, 0.62):
+            add(c, s)
+    return out

@@ -1,0 +1,407 @@
+#!/usr/bin/python3
+"""Checks a generated asset folder against what the game needs of it.
+
+    /usr/bin/python3 tools/test_assets.py DIR [--repro]
+
+Every rule is checked on the files themselves (their pixel sizes are the
+game's hit areas) and on the level table in game/LevelTable.h. The layout
+numbers below are the game's own, written out here on purpose rather than
+taken from the generator, so that a wrong size in the generator shows.
+--repro also generates the folder twice and compares the bytes (slow).
+"""
+
+import math
+import os
+import plistlib
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+from PIL import Image, ImageFont
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, TOOLS)
+import gen_level_table  # noqa: E402
+
+ASSETS = None  # set from the command line
+LEVELS, ICONS = gen_level_table.parse()
+VIEW = (1024, 768)
+PLAY_AREA = (0, 90, 1024, 630)
+
+FULL_SCREEN = ["mainscreen_bg.png", "loading_landscape.png", "bg level.png", "level_bg.png",
+               "pause screen bg.png"] + [f"Bg_{n}.jpg" for n in range(1, 11)]
+EVIDENCE = ["Layer-2-copy-2_0009_Cross.png", "Layer-2-copy-2_0008_Cup.png", "Layer-2-copy-2_0007_Tie.png",
+            "Layer-2-copy-2_0006_Wind-chime.png", "Layer-2-copy-2_0005_Dool.png", "Layer-2-copy-2_0004_Knife.png",
+            "Layer-2-copy-2_0003_Mask_.png", "Layer-2-copy-2_0002_Button.png", "Layer-2-copy-2_0001_Key.png",
+            "Layer-2-copy-2_0000_Bat.png"]
+PARTICLES = ["Smoke.plist", "smoke2.plist", "Rain.plist", "small_light.plist", "Right_click.plist",
+             "hideen_obj_hint_partical.plist"]
+EFFECTS = ["Button Tap.wav", "Correct_tap.wav", "Wrong_tap.wav", "Hints.wav", "level_end.wav"]
+LOOPS = ["Lunch_Music.wav", "Start.mp3"]
+IMAGES = FULL_SCREEN + EVIDENCE + [
+    "Loadinddot.png", "Loadindbar_1.png", "Loadindbar_2.png", "main_screen_label.png", "main_screen_play.png",
+    "main_screen_more.png", "sound_on.png", "sound_off.png", "Gangster.png", "Gun.png", "Bullet.png",
+    "level_label.png", "level_home.png", "pannel.png", "hint_btn.png", "pause_btn.png", "soundON.png",
+    "soundOff.png", "star_lbl.png", "pause screen_frame.png", "pause screen_label.png", "pause screen_play.png",
+    "pause screen_restart.png", "pause screen_home.png", "level1pop_up.png", "Magni.png", "complete_next.png",
+    "jail00.png", "Criminal-0.png", "Jail_Bg.png", "complete_bg.png", "complete_label.png", "complete_star.png",
+    "complete_home.png", "complete_restart.png",
+] + [f"level_{n:02d}.png" for n in range(1, 11)] + [
+    f"level_{n}_{kind}_obj_{k}.png" for n in range(1, 11) for kind in ("big", "small") for k in range(1, 11)
+]
+EVERY_FILE = IMAGES + PARTICLES + EFFECTS + LOOPS + ["fonts/arial.ttf"]
+
+# Buttons by screen: (file, design centre). Boxes of one screen are tested
+# independently by the game, so they must not overlap.
+BUTTON_SCREENS = {
+    "home": [("main_screen_play.png", (510, 305)), ("main_screen_more.png", (510, 190)),
+             ("sound_on.png", (825, 190))],
+    "level select": [(f"level_{n:02d}.png", (x, y)) for n, (x, y) in enumerate(
+        [(190, 520), (400, 520), (615, 520), (830, 520), (400, 350), (615, 350),
+         (190, 185), (400, 185), (615, 185), (830, 185)], 1)]
+    + [("level_home.png", (141, 335)), ("main_screen_more.png", (830, 335))],
+    "play panel": [("hint_btn.png", (795, 725)), ("pause_btn.png", (885, 725)), ("soundON.png", (974, 725))],
+    "pause popup": [("pause screen_play.png", (520, 380)), ("pause screen_restart.png", (290, 265)),
+                    ("pause screen_home.png", (745, 265))],
+    "level complete": [("complete_home.png", (300, 300)), ("complete_restart.png", (520, 272)),
+                       ("complete_next.png", (740, 300))],
+    "evidence": [("complete_next.png", (927, 97))],
+}
+
+
+def path(name):
+    return os.path.join(ASSETS, name)
+
+
+def size(name):
+    with Image.open(path(name)) as im:
+        return im.size
+
+
+def box(name, centre, scale=(1.0, 1.0)):
+    w, h = size(name)
+    x, y = centre
+    return (x - w * scale[0] / 2, y - h * scale[1] / 2, x + w * scale[0] / 2, y + h * scale[1] / 2)
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def inside(inner, outer):
+    return outer[0] <= inner[0] and inner[2] <= outer[2] and outer[1] <= inner[1] and inner[3] <= outer[3]
+
+
+def has_free_square(own, others, side=24):
+    """Is there a side x side square in own and the play area that meets no other box?"""
+    x0, y0 = max(own[0], PLAY_AREA[0]), max(own[1], PLAY_AREA[1])
+    x1, y1 = min(own[2], PLAY_AREA[2]), min(own[3], PLAY_AREA[3])
+    xs = [x0] + [o[2] for o in others if x0 < o[2] < x1]
+    ys = [y0] + [o[3] for o in others if y0 < o[3] < y1]
+    return any(
+        x + side <= x1 and y + side <= y1 and not any(overlaps((x, y, x + side, y + side), o) for o in others)
+        for x in xs for y in ys
+    )
+
+
+def object_boxes(level):
+    return [box(f"level_{level}_big_obj_{k}.png", p) for k, p in enumerate(LEVELS[level - 1], 1)]
+
+
+def samples(name):
+    """The file's first channel as 16-bit integers (any format sox reads)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "s.wav")
+        subprocess.run(["sox", path(name), "-b", "16", "-c", "1", wav], check=True, capture_output=True)
+        with wave.open(wav) as w:
+            data = w.readframes(w.getnframes())
+    return [int.from_bytes(data[i : i + 2], "little", signed=True) for i in range(0, len(data), 2)]
+
+
+def seconds(name):
+    out = subprocess.run(["soxi", "-D", path(name)], check=True, capture_output=True, text=True)
+    return float(out.stdout)
+
+
+class Files(unittest.TestCase):
+    def test_every_named_file_exists(self):
+        missing = [n for n in EVERY_FILE if not os.path.isfile(path(n))]
+        self.assertEqual(missing, [])
+
+    def test_images_decode(self):
+        for name in IMAGES:
+            with self.subTest(name), Image.open(path(name)) as im:
+                im.load()
+                self.assertEqual(im.format, "JPEG" if name.endswith(".jpg") else "PNG")
+
+    def test_font_is_liberation_sans(self):
+        face = ImageFont.truetype(path("fonts/arial.ttf"), 30)
+        self.assertEqual(face.getname(), ("Liberation Sans", "Regular"))
+
+    def test_licences_name_every_source(self):
+        with open(path("THIRD_PARTY.txt"), encoding="utf-8") as f:
+            text = f.read()
+        for needle in ("Noto Color Emoji", "Liberation", "SIL Open Font License"):
+            self.assertIn(needle, text)
+
+
+class Screens(unittest.TestCase):
+    def test_full_screen_pictures(self):
+        for name in FULL_SCREEN:
+            with self.subTest(name):
+                self.assertEqual(size(name), VIEW)
+
+    def test_buttons_are_finger_sized_apart_and_in_view(self):
+        view = (0, 0) + VIEW
+        for screen, buttons in BUTTON_SCREENS.items():
+            boxes = [(name, box(name, c)) for name, c in buttons]
+            for name, b in boxes:
+                with self.subTest(screen=screen, button=name):
+                    w, h = size(name)
+                    self.assertGreaterEqual(min(w, h), 60)
+                    self.assertTrue(inside(b, view), b)
+            for i, (a, ba) in enumerate(boxes):
+                for b, bb in boxes[i + 1 :]:
+                    with self.subTest(screen=screen, pair=(a, b)):
+                        self.assertFalse(overlaps(ba, bb))
+
+    def test_panel_buttons_fit_their_spacing(self):
+        for name, _ in BUTTON_SCREENS["play panel"]:
+            with self.subTest(name):
+                self.assertLessEqual(size(name)[0], 86)
+                self.assertGreaterEqual(box(name, (0, 725))[1], 630)
+
+    def test_pause_buttons_and_title_inside_the_frame(self):
+        frame = box("pause screen_frame.png", (512, 384))
+        for name, centre in BUTTON_SCREENS["pause popup"] + [("pause screen_label.png", (512, 545))]:
+            with self.subTest(name):
+                self.assertTrue(inside(box(name, centre), frame))
+
+    def test_complete_buttons_and_stars_on_the_board(self):
+        with Image.open(path("complete_bg.png")) as bg:
+            self.assertEqual(bg.size, VIEW)
+            alpha = bg.convert("RGBA").getchannel("A")
+            stars = [("complete_star.png", c) for c in ((393, 430), (505, 495), (617, 426))]
+            star_boxes = [box(n, c) for n, c in stars]
+            for i, a in enumerate(star_boxes):
+                self.assertFalse(any(overlaps(a, b) for b in star_boxes[i + 1 :]))
+            for name, (x, y) in BUTTON_SCREENS["level complete"] + stars:
+                with self.subTest(name):
+                    b = box(name, (x, y))
+                    corners = [(b[0] + 2, b[1] + 2), (b[2] - 2, b[3] - 2), (b[0] + 2, b[3] - 2), (b[2] - 2, b[1] + 2)]
+                    self.assertTrue(all(alpha.getpixel((int(cx), 768 - int(cy))) > 200 for cx, cy in corners))
+
+    def test_loading_bar_fits_its_frame_and_dots_their_spacing(self):
+        frame = box("Loadindbar_1.png", (513, 300))
+        fill = box("Loadindbar_2.png", (518, 300))
+        self.assertTrue(inside(fill, frame), (fill, frame))
+        self.assertLess(size("Loadinddot.png")[0], 20)
+
+    def test_gun_muzzle_at_the_flash(self):
+        w, h = size("Gun.png")
+        self.assertAlmostEqual(74 + w, 504, delta=20)  # anchored at the middle of its left edge
+        with Image.open(path("Gun.png")) as im:
+            col = im.convert("RGBA").getchannel("A").crop((w - 3, 0, w, h))
+            rows = [y for y in range(h) if max(col.getpixel((x, y)) for x in range(3)) > 128]
+        self.assertTrue(rows)
+        muzzle_y = 487 + h / 2 - (rows[0] + rows[-1]) / 2
+        self.assertAlmostEqual(muzzle_y, 505, delta=10)
+
+    def test_star_spot_size(self):
+        w, h = size("star_lbl.png")
+        self.assertTrue(40 <= w <= 64 and 40 <= h <= 64, (w, h))
+
+    def test_magnifier_handle_ends_at_the_grip(self):
+        w, h = size("Magni.png")
+        with Image.open(path("Magni.png")) as im:
+            alpha = im.convert("RGBA").getchannel("A")
+        opaque = [(x, y) for y in range(h) for x in range(w) if alpha.getpixel((x, y)) > 128]
+        tip = max(opaque, key=lambda p: p[0] + p[1])  # the far end of the handle, lower right
+        tip_design = (713 - w / 2 + tip[0], 204 + h / 2 - tip[1])
+        self.assertLess(math.dist(tip_design, (759, 164)), 30, tip_design)
+        grip = box("star_lbl.png", (759, 164), (1, 1.5))
+        in_grip = [p for p in opaque if grip[0] <= 713 - w / 2 + p[0] <= grip[2] and grip[1] <= 204 + h / 2 - p[1] <= grip[3]]
+        self.assertGreater(len(in_grip), 200)
+
+    def test_evidence_items_lie_under_the_target(self):
+        target = box("star_lbl.png", (549, 421))
+        frame = box("level1pop_up.png", (512, 384))
+        for name in EVIDENCE:
+            with self.subTest(name):
+                item = box(name, (537, 394))
+                self.assertTrue(overlaps(item, target))
+                self.assertTrue(inside(item, frame))
+        self.assertTrue(inside(box("Magni.png", (713, 204)), frame))
+
+    def test_bars_cover_the_suspect_and_let_it_show(self):
+        self.assertTrue(inside(box("Criminal-0.png", (541, 299)), box("Jail_Bg.png", (512, 384))))
+        with Image.open(path("Jail_Bg.png")) as im:
+            alpha = im.convert("RGBA").getchannel("A").resize((64, 48))
+        self.assertLess(sum(alpha.getdata()) / (64 * 48), 255 * 0.5)
+
+
+class Levels(unittest.TestCase):
+    def test_level_table_is_whole(self):
+        self.assertEqual((len(LEVELS), {len(r) for r in LEVELS}, len(ICONS)), (10, {10}, 10))
+        self.assertEqual(LEVELS[6][8], (40.0, 724.0))  # the coat under the panel
+
+    def test_every_object_has_a_free_square_in_the_play_area(self):
+        for level in range(1, 11):
+            boxes = object_boxes(level)
+            for k, own in enumerate(boxes, 1):
+                with self.subTest(level=level, object=k):
+                    self.assertTrue(has_free_square(own, boxes[: k - 1] + boxes[k:]), own)
+
+    def test_objects_fill_their_pictures(self):
+        for level in range(1, 11):
+            for k, (x, y) in enumerate(LEVELS[level - 1], 1):
+                name = f"level_{level}_big_obj_{k}.png"
+                with self.subTest(name), Image.open(path(name)) as im:
+                    alpha = im.convert("RGBA").getchannel("A")
+                    if y + im.height / 2 > PLAY_AREA[3]:  # only the part below the panel counts
+                        cut = int(y + im.height / 2 - PLAY_AREA[3])
+                        alpha = alpha.crop((0, cut, im.width, im.height))
+                    covered = sum(1 for v in alpha.getdata() if v > 128) / (alpha.width * alpha.height)
+                    self.assertGreater(covered, 0.3)
+
+    def test_icons_fit_their_slots_in_the_panel(self):
+        xs = [x for x, _ in ICONS]
+        gaps = [b - a for a, b in zip(xs, xs[1:])]
+        for level in range(1, 11):
+            boxes = [box(f"level_{level}_small_obj_{k}.png", p, (0.9, 0.9)) for k, p in enumerate(ICONS, 1)]
+            for k, b in enumerate(boxes):
+                with self.subTest(level=level, icon=k + 1):
+                    room = min(gaps[max(0, k - 1)], gaps[min(len(gaps) - 1, k)])
+                    self.assertLessEqual(b[2] - b[0], room - 6)
+                    self.assertTrue(inside(b, (0, 630, 1024, 768)), b)
+                    self.assertLess(b[2], box("hint_btn.png", (795, 725))[0])
+
+    def test_panel_spans_the_top_band_only(self):
+        w, h = size("pannel.png")
+        self.assertTrue(513 - w / 2 <= 0 and 513 + w / 2 >= 1024 and 689 + h / 2 >= 768, (w, h))
+        with Image.open(path("pannel.png")) as im:
+            alpha = im.convert("RGBA").getchannel("A")
+
+        def row_alpha(y):
+            r = int(689 + h / 2 - y)
+            return min(alpha.getpixel((x, r)) for x in range(0, w, 8)) if 0 <= r < h else 0
+
+        self.assertEqual(row_alpha(632), 255)
+        self.assertLess(max(row_alpha(y) for y in range(560, 626)), 100)
+
+    def test_icon_shows_its_object(self):
+        for level in range(1, 11):
+            objects = [thumb(f"level_{level}_big_obj_{k}.png", hangs=y >= PLAY_AREA[3])
+                       for k, (_, y) in enumerate(LEVELS[level - 1], 1)]
+            for k in range(1, 11):
+                icon = thumb(f"level_{level}_small_obj_{k}.png")
+                with self.subTest(level=level, icon=k):
+                    distances = [difference(icon, o) for o in objects]
+                    self.assertEqual(distances.index(min(distances)), k - 1)
+
+    def test_clutter_surrounds_every_object(self):
+        for level in range(1, 11):
+            with Image.open(path(f"Bg_{level}.jpg")) as im:
+                hsv = im.convert("HSV")
+            for k, b in enumerate(object_boxes(level), 1):
+                with self.subTest(level=level, object=k):
+                    ring = (max(0, b[0] - 40), max(PLAY_AREA[1], b[1] - 40), min(1024, b[2] + 40), min(PLAY_AREA[3], b[3] + 40))
+                    px = [hsv.getpixel((x, 768 - y)) for x in range(int(ring[0]), int(ring[2]), 3)
+                          for y in range(int(ring[1]) + 1, int(ring[3]), 3)
+                          if not (b[0] <= x <= b[2] and b[1] <= y <= b[3])]
+                    vivid = sum(1 for _, s, v in px if s > 110 and v > 90) / max(1, len(px))
+                    self.assertGreater(vivid, 0.04)
+
+
+def thumb(name, hangs=False):
+    """A 12 x 12 colour thumbnail on black; a hanging object's art is at its bottom."""
+    with Image.open(path(name)) as im:
+        im = im.convert("RGBA")
+    if hangs:
+        im = im.crop((0, im.height - im.width, im.width, im.height))
+    bg = Image.new("RGBA", im.size, (0, 0, 0, 255))
+    bg.alpha_composite(im)
+    return list(bg.convert("RGB").resize((12, 12), Image.BOX).getdata())
+
+
+def difference(a, b):
+    return sum(abs(p - q) for pa, pb in zip(a, b) for p, q in zip(pa, pb))
+
+
+class Effects(unittest.TestCase):
+    def test_particle_files(self):
+        for name in PARTICLES:
+            with self.subTest(name):
+                with open(path(name), "rb") as f:
+                    data = plistlib.load(f, fmt=plistlib.FMT_XML)
+                for key in ("maxParticles", "particleLifespan", "duration", "emitterType", "startParticleSize",
+                            "startColorAlpha", "finishColorAlpha", "blendFuncSource", "blendFuncDestination",
+                            "textureFileName"):
+                    self.assertIn(key, data)
+                self.assertNotIn("textureImageData", data)
+                with Image.open(path(data["textureFileName"])) as tex:
+                    tex.load()
+                self.assertGreater(data["maxParticles"], 0)
+                self.assertGreater(data["particleLifespan"], 0)
+                if name == "Right_click.plist":
+                    self.assertTrue(0 < data["duration"] <= 1)
+                else:
+                    self.assertEqual(data["duration"], -1)
+        with open(path("Rain.plist"), "rb") as f:
+            self.assertGreaterEqual(plistlib.load(f)["sourcePositionVariancex"], 400)
+
+    def test_effects_are_short_wavs(self):
+        for name in EFFECTS:
+            with self.subTest(name):
+                with wave.open(path(name)) as w:
+                    self.assertGreater(w.getnframes(), 0)
+                self.assertLessEqual(seconds(name), 2.0)
+
+    def test_music_loops_without_a_click(self):
+        for name in LOOPS:
+            with self.subTest(name):
+                self.assertTrue(20 <= seconds(name) <= 40, seconds(name))
+                s = samples(name)
+                self.assertLess(max(abs(v) for v in s[:8] + s[-8:]), 600)
+                self.assertGreater(max(abs(v) for v in s), 8000)
+
+    def test_start_is_a_real_mp3(self):
+        out = subprocess.run(["soxi", "-t", path("Start.mp3")], check=True, capture_output=True, text=True)
+        self.assertEqual(out.stdout.strip(), "mp3")
+        with open(path("Start.mp3"), "rb") as f:
+            head = f.read(4)
+        self.assertTrue(head[:3] == b"ID3" or (head[0] == 0xFF and head[1] & 0xE0 == 0xE0))
+
+
+class Reproducible(unittest.TestCase):
+    def test_two_generations_are_byte_identical(self):
+        make = os.path.join(TOOLS, "make_assets.py")
+        with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+            for d in (a, b):
+                subprocess.run([sys.executable, make, "--out", d, "--force"], check=True)
+            for name in EVERY_FILE + ["THIRD_PARTY.txt"]:
+                with self.subTest(name), open(os.path.join(a, name), "rb") as fa, open(os.path.join(b, name), "rb") as fb:
+                    self.assertEqual(fa.read(), fb.read())
+
+
+def main():
+    global ASSETS
+    args = sys.argv[1:]
+    repro = "--repro" in args
+    args = [a for a in args if a != "--repro"]
+    if len(args) != 1:
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    ASSETS = os.path.abspath(args[0])
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite()
+    for case in (Files, Screens, Levels, Effects) + ((Reproducible,) if repro else ()):
+        suite.addTests(loader.loadTestsFromTestCase(case))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
