@@ -20,6 +20,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +45,19 @@ std::string userDataDir() {
     std::string folder = path;
     SDL_free(path);
     return folder;
+}
+
+// Without a display SDL falls back to a window nobody can see; unless that
+// was asked for (SDL_VIDEODRIVER), the game would play to no one, forever.
+// The environment tells first, before SDL's sound set-up adds its noise.
+bool noDisplay() {
+    return !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+}
+
+bool landedOffscreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
 // The window's frame loop, with the script (if any) carried out between
@@ -111,8 +126,12 @@ int main(int argc, char** argv) {
         // never depend on a player's files.
         platform = std::make_unique<backend::headless::Platform>(viewSize);
     } else {
-        std::string error;
-        platform = backend::sdl::Platform::create(viewSize, &error);
+        std::string error = "no display found";
+        if (!noDisplay()) platform = backend::sdl::Platform::create(viewSize, &error);
+        if (platform && landedOffscreen()) {
+            platform.reset();
+            error = "no display found";
+        }
         if (!platform) {
             std::fprintf(stderr,
                          "bramblewick: the window cannot open (%s); without a display, play headless: "

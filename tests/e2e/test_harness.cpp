@@ -343,3 +343,13 @@ TEST(HarnessWindow, AScriptAlsoDrivesTheWindow) {
     EXPECT_EQ(frameOf(*state), 14);
     EXPECT_EQ(r.all("touch").size(), 2u);
 }
+
+TEST(HarnessWindow, WithoutADisplayTheWindowSaysSoInOneLine) {
+    Harness h;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        h.unsetEnv(name);
+    const RunResult r = h.runRaw({"--assets", BW_ASSETS});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(lineCount(r.stderrText), 1) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("--headless"), std::string::npos) << r.stderrText;
+}

@@ -47,13 +47,29 @@ std::vector<Json> parseTrace(const std::string& text) {
 namespace {
 
 int runChild(const std::vector<std::string>& args,
-             const std::vector<std::pair<std::string, std::string>>& env, const std::filesystem::path& out,
-             const std::filesystem::path& err) {
+             const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
+             const std::filesystem::path& out, const std::filesystem::path& err) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(BW_BINARY));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+
+    // The child's environment is made here: after fork only exec is safe.
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : env)
+            replaced |= var.rfind(name + "=", 0) == 0;
+        if (!replaced) vars.push_back(var);
+    }
+    for (const auto& [name, value] : env)
+        if (value) vars.push_back(name + "=" + *value);
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0) return -1;
@@ -63,11 +79,9 @@ int runChild(const std::vector<std::string>& args,
         if (outFd < 0 || errFd < 0) _exit(126);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
-        for (const auto& [name, value] : env)
-            setenv(name.c_str(), value.c_str(), 1);
         // The alarm survives exec: a hung game ends instead of the test run.
         alarm(kWatchdogSeconds);
-        execv(BW_BINARY, argv.data());
+        execve(BW_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;

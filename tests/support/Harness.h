@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ public:
     // the arguments write one to tracePath().
     RunResult runRaw(const std::vector<std::string>& args);
     // Environment variables for the runs that follow, e.g. SDL's drivers.
-    void setEnv(std::string name, std::string value) { env_.emplace_back(std::move(name), std::move(value)); }
+    void setEnv(std::string name, std::string value) { env_.push_back({std::move(name), std::move(value)}); }
+    void unsetEnv(std::string name) { env_.push_back({std::move(name), std::nullopt}); }
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path scriptPath() const { return dir_ / "script.txt"; }
@@ -62,7 +64,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::vector<std::pair<std::string, std::string>> env_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env_;
 };
 
 // The script's clock as the trace shows it.
