@@ -63,6 +63,15 @@ public:
         bool operator==(const MusicCall&) const = default;
     };
 
+    struct TouchCall {
+        engine::TouchPhase phase;
+        engine::Vec2 location;
+        bool operator==(const TouchCall&) const = default;
+    };
+
+    void touch(engine::TouchPhase phase, engine::Vec2 location, bool, std::string_view) override {
+        touches.push_back({phase, location});
+    }
     void log(std::string_view tag, std::string_view text) override { logs.emplace_back(tag, text); }
     void effect(std::string_view file) override { effectFiles.emplace_back(file); }
     void effects(std::string_view op) override { effectOps.emplace_back(op); }
@@ -80,6 +89,7 @@ public:
         return n;
     }
 
+    std::vector<TouchCall> touches;
     std::vector<std::pair<std::string, std::string>> logs;
     std::vector<std::string> effectFiles;
     std::vector<std::string> effectOps;

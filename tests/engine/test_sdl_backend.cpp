@@ -1,0 +1,184 @@
+// The window backend, on SDL's dummy video and audio drivers so that it runs
+// without a display: the frame loop turns mouse events into touches in the
+// view's coordinates and window events into background and foreground, and
+// a snapshot reads back what the window draws.
+#include "Application.h"
+#include "EngineFixture.h"
+#include "Layer.h"
+#include "Sprite.h"
+#include "backend/sdl/MainLoop.h"
+#include "backend/sdl/Platform.h"
+#include "backend/sdl/View.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+using enginetest::RecordingObserver;
+using enginetest::TempDir;
+
+namespace {
+
+class CountingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    int background = 0;
+    int foreground = 0;
+};
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    SdlBackendTest() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        platform = backend::sdl::Platform::create(Size(1024, 768), &error);
+        if (!platform) throw std::runtime_error(error);
+        Platform::install(platform.get());
+        setLogToStderr(false);
+        director = std::make_unique<Director>(DirectorConfig{dir.path(), ""}, &observer);
+        director->setOpenGLView(View::create("Bramblewick"));
+        view = dynamic_cast<backend::sdl::View*>(director->getOpenGLView());
+    }
+    ~SdlBackendTest() override {
+        director.reset();
+        Platform::install(nullptr);
+        platform.reset();
+        setLogToStderr(true);
+    }
+
+    void pushMouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(view->window());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(view->window());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    void pushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(view->window());
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    TempDir dir;
+    RecordingObserver observer;
+    std::unique_ptr<backend::sdl::Platform> platform;
+    std::unique_ptr<Director> director;
+    backend::sdl::View* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(SdlBackendTest, TheWindowIsTitledAndThereIsOnlyOne) {
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(view->window()), "Bramblewick");
+    EXPECT_EQ(view->getFrameSize(), Size(1024, 768));
+    EXPECT_EQ(platform->createView("again", {}), nullptr);
+}
+
+TEST_F(SdlBackendTest, MouseEventsBecomeTouchesInScreenCoordinates) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    pushMouse(SDL_MOUSEMOTION, 200, 150);
+    pushMouse(SDL_MOUSEBUTTONUP, 200, 150);
+    int frames = 0;
+    EXPECT_EQ(backend::sdl::runMainLoop(*director, [&] { return ++frames < 3; }), 0);
+    using Touch = RecordingObserver::TouchCall;
+    EXPECT_EQ(observer.touches, (std::vector<Touch>{{TouchPhase::Down, {100, 668}},
+                                                    {TouchPhase::Move, {200, 618}},
+                                                    {TouchPhase::Up, {200, 618}}}));
+}
+
+TEST_F(SdlBackendTest, OnlyALeftPressStartsATouch) {
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.windowID = SDL_GetWindowID(view->window());
+    right.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&right);
+    pushMouse(SDL_MOUSEMOTION, 10, 10); // a drag with no touch down
+    pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    int frames = 0;
+    backend::sdl::runMainLoop(*director, [&] { return ++frames < 2; });
+    EXPECT_TRUE(observer.touches.empty());
+}
+
+TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
+    CountingApp app;
+    int frames = 0;
+    const int status = backend::sdl::runMainLoop(*director, [&] {
+        ++frames;
+        if (frames == 1) {
+            // Minimising sends both; the application hears it once.
+            pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+        }
+        if (frames == 2) pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (frames == 3) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return frames < 100;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(frames, 3); // the quit ended the loop before a fourth frame
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+}
+
+TEST_F(SdlBackendTest, ASnapshotReadsBackTheWindowsFrameAtTheViewsSize) {
+    enginetest::writeSolidPng(dir.file("red.png"), 4, 4, {255, 0, 0, 255});
+    director->runWithScene(Layer::createScene<Layer>("Test"));
+    auto* sprite = director->getRunningLayer()->addChild(Sprite::create("red.png"));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setScale(512.0f / 4, 768.0f / 4); // the left half
+    director->frame(kTicksPerFrame);
+    const std::string png = dir.file("window.png");
+    ASSERT_TRUE(director->snapshot(png));
+    int width = 0, height = 0;
+    auto left = enginetest::pixelOf(png, 100, 300, &width, &height);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ((std::array<int, 3>{left->r, left->g, left->b}), (std::array<int, 3>{255, 0, 0}));
+    auto right = enginetest::pixelOf(png, 900, 300);
+    EXPECT_EQ((std::array<int, 3>{right->r, right->g, right->b}), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST(SdlPlatform, WithoutADisplayCreateFailsWithSdlsReason) {
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    std::string error;
+    EXPECT_EQ(backend::sdl::Platform::create(Size(1024, 768), &error), nullptr);
+    EXPECT_NE(error.find("cannot open the display: "), std::string::npos) << error;
+    EXPECT_GT(error.size(), std::string("cannot open the display: ").size());
+}
+
+TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {
+    SDL_SetWindowSize(view->window(), 2048, 768);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100); // in the left bar: no touch
+    pushMouse(SDL_MOUSEBUTTONUP, 100, 100);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 512 + 100, 100);
+    pushMouse(SDL_MOUSEBUTTONUP, 2000, 700); // a drag may end in the bar
+    int frames = 0;
+    backend::sdl::runMainLoop(*director, [&] { return ++frames < 2; });
+    EXPECT_EQ(view->getFrameSize(), Size(1024, 768));
+    EXPECT_EQ(view->device().letterbox(), Rect(512, 0, 1024, 768));
+    using Touch = RecordingObserver::TouchCall;
+    EXPECT_EQ(observer.touches,
+              (std::vector<Touch>{{TouchPhase::Down, {100, 668}}, {TouchPhase::Up, {1488, 68}}}));
+}
