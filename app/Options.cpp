@@ -60,19 +60,29 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                  "Without options it plays in a 1024 x 768 window.",
                  "bramblewick"};
     app.set_version_flag("--version", kVersion);
-    app.add_option("--size", size, "view size in pixels, WxH (default 1024x768)");
+    app.add_option("--size", size, "view size in pixels, each side 1 to 4096 (default 1024x768)")
+        ->type_name("WxH");
     app.add_flag("--headless", o.headless, "no window and no sound; the program ends when its script ends");
-    app.add_option("--script", o.scriptFile, "drive the game from a timed script (see README.md)");
+    app.add_option("--script", o.scriptFile, "drive the game from a timed script (see README.md)")
+        ->type_name("FILE");
     app.add_option("--trace", o.traceFile,
-                   "write every observable event as JSON Lines to FILE ('-': standard output)");
-    app.add_option("--data-dir", o.dataDir, "folder of the settings store");
-    app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)");
-    app.add_option("--level", o.level, "start with LEVEL = N, 0 to 10")->check(CLI::Range(0, 10));
+                   "write every observable event as JSON Lines to FILE ('-': standard output)")
+        ->type_name("FILE");
+    app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
+    app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)")
+        ->type_name("DIR");
+    app.add_option("--level", o.level, "start with LEVEL = N, 0 to 10")
+        ->check(CLI::Range(0, 10))
+        ->type_name("N");
     app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
     // A later --autoplay joins --script here as a way to drive --headless.
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", kVersion);
+        parsed.exitStatus = 0;
+        return parsed;
     } catch (const CLI::Success& e) {
         parsed.exitStatus = app.exit(e); // help or version, on standard output
         return parsed;

@@ -73,7 +73,8 @@ TEST(HarnessCommandLine, HelpAndVersionEndWithStatus0) {
         EXPECT_NE(help.stdoutText.find(option), std::string::npos) << option;
     const RunResult version = h.runRaw({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.stdoutText.find("bramblewick"), std::string::npos);
+    EXPECT_EQ(version.stdoutText.rfind("bramblewick ", 0), 0u) << version.stdoutText;
+    EXPECT_EQ(lineCount(version.stdoutText), 1);
 }
 
 TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
