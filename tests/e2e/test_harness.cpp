@@ -136,6 +136,15 @@ TEST(HarnessScript, TapnodeOnANameThatMatchesNothingEndsWithStatus3) {
     EXPECT_NE(r.stderrText.find("noSuchNode"), std::string::npos);
 }
 
+TEST(HarnessScript, BytesThatAreNotTextDoNotBreakTheTrace) {
+    Harness h;
+    const RunResult r = h.run("tapnode \xff\xfe\x01name\n");
+    EXPECT_EQ(r.status, 3);
+    const auto errors = r.all("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].at("text").get<std::string>().find("name"), std::string::npos);
+}
+
 TEST(HarnessClock, TimeAndFramesCountWaitsTapsAndTheBackground) {
     Harness h;
     const RunResult r = h.run("dump\n"
