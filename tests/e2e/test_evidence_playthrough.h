@@ -47,7 +47,9 @@ inline std::string command(const char* verb, float x, float y) {
     std::snprintf(line, sizeof line, "%s %.4f %.4f\n", verb, x, y);
     return line;
 }
-inline std::string command(const char* verb, std::pair<float, float> p) { return command(verb, p.first, p.second); }
+inline std::string command(const char* verb, std::pair<float, float> p) {
+    return command(verb, p.first, p.second);
+}
 
 // From launch with --level N (loading screen, then its 1 s fade) until the
 // play screen answers taps.
@@ -86,8 +88,8 @@ inline const Json& playLayout(int level, const View& view) {
     const auto key = std::make_pair(level, view.arg());
     if (auto it = layouts.find(key); it != layouts.end()) return it->second;
     bwtest::Harness h;
-    const bwtest::RunResult r =
-        h.run(waitFrames(kLaunchToPlayFrames) + "nodes\n", {"--level", std::to_string(level), "--size", view.arg()});
+    const bwtest::RunResult r = h.run(waitFrames(kLaunchToPlayFrames) + "nodes\n",
+                                      {"--level", std::to_string(level), "--size", view.arg()});
     const auto records = r.all("nodes");
     if (r.status != 0 || records.size() != 1 || records[0].value("screen", "") != "LevelsPlay") {
         ADD_FAILURE() << "no play screen of level " << level << ": " << r.stderrText;
@@ -100,8 +102,7 @@ inline const Json& playLayout(int level, const View& view) {
 // bands and inside the view's edges.
 struct PlayArea {
     double left, right, bottom, top;
-    explicit PlayArea(const View& v)
-        : left(0), right(v.width), bottom(90.0 * v.sy()), top(630.0 * v.sy()) {}
+    explicit PlayArea(const View& v) : left(0), right(v.width), bottom(90.0 * v.sy()), top(630.0 * v.sy()) {}
 };
 
 // A point in the play area outside every object and button: a tap there is
@@ -152,7 +153,8 @@ inline std::string finishSearch(int level, int wrongTaps, const View& view) {
     if (!layout.contains("nodes")) return "";
     std::string script;
     const auto miss = wrongTapPoint(layout, view);
-    for (int i = 0; i < wrongTaps; ++i) script += command("tap", miss) + waitFrames(4);
+    for (int i = 0; i < wrongTaps; ++i)
+        script += command("tap", miss) + waitFrames(4);
     for (int k = 1; k <= 10; ++k) {
         script += command("tap", findTapPoint(layout, view, k));
         if (k < 10) script += waitFrames(4);
