@@ -145,7 +145,7 @@ def glow(base, centre, radius, colour, strength=1.0, power=1.3):
     light = Image.new("RGBA", size, colour + (255,))
     light.putalpha(mask)
     layer = Image.new("RGBA", base.size, (0, 0, 0, 0))
-    layer.paste(light, (int(centre[0] - rx), int(centre[1] - ry)), light)
+    layer.paste(light, (int(centre[0] - rx), int(centre[1] - ry)))
     add_light(base, layer)
 
 
@@ -299,9 +299,9 @@ def reduce_to(img, size):
     return img.resize(size, Image.LANCZOS)
 
 
-def save_png(img, path):
+def save_png(img, path, compress_level=6):
     tmp = _tmp_name(path)
-    img.save(tmp, "PNG", optimize=False, compress_level=9)
+    img.save(tmp, "PNG", optimize=False, compress_level=compress_level)
     os.replace(tmp, path)
 
 

@@ -108,7 +108,8 @@ def gun(size=(430, 110), muzzle_row=37):
         d.rectangle((X(x), m - X(10), X(x + 5), m + X(10)), fill=(34, 36, 42))
     d.line([(X(262), m - X(5)), (W, m - X(5))], fill=light, width=K)
     d.rectangle((W - X(10), m - X(9), W, m + X(9)), fill=(30, 30, 34))
-    d.ellipse((X(132), m + X(2), X(200), m + X(70)), fill=(36, 38, 44), outline=light, width=2 * K)
+    d.ellipse((X(132), m + X(2), X(200), m + X(70)), fill=(70, 72, 82), outline=light, width=2 * K)
+    d.ellipse((X(156), m + X(26), X(176), m + X(46)), fill=(40, 42, 48))
     d.polygon([(X(214), m + X(16)), (X(240), m + X(16)), (X(232), X(106)), (X(206), X(106))], fill=wood)
     d.polygon([(X(296), m + X(6)), (X(316), m + X(6)), (X(312), X(92)), (X(292), X(92))], fill=wood)
     return _light_from_right(img, 170).resize(size, Image.LANCZOS)
@@ -128,7 +129,7 @@ def bullet(size=(60, 16)):
     return img.resize(size, Image.LANCZOS)
 
 
-def magnifier(size=(150, 140), lens=(58, 52), radius=44, handle_end=(121, 110)):
+def magnifier(size=(150, 140), lens=(52, 46), radius=36, handle_end=(121, 110)):
     """A magnifying glass whose handle ends at `handle_end` (pixels of the picture)."""
     img = _canvas(size)
     d = ImageDraw.Draw(img)
@@ -144,7 +145,7 @@ def magnifier(size=(150, 140), lens=(58, 52), radius=44, handle_end=(121, 110)):
         d.ellipse((x - 9 * K, y - 9 * K, x + 9 * K, y + 9 * K), outline=(80, 48, 30), width=2 * K)
     d.ellipse((end[0] - 11 * K, end[1] - 11 * K, end[0] + 11 * K, end[1] + 11 * K), fill=(110, 66, 40))
     d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), fill=(150, 112, 52))
-    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(190, 214, 236, 90))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(170, 200, 230, 110))
     d.arc((cx - r * 0.7, cy - r * 0.7, cx + r * 0.7, cy + r * 0.7), 200, 250, fill=(255, 255, 255, 200), width=5 * K)
     d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), outline=(230, 190, 110), width=2 * K)
     return img.resize(size, Image.LANCZOS)

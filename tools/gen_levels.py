@@ -81,8 +81,8 @@ def write_level(level, out, contact_dir=None):
         icons.append(icon)
     if contact_dir:
         sheet = contact_sheet(Image.open(os.path.join(out, f"Bg_{level}.jpg")), placed, objects, icons)
-        save_png(sheet, os.path.join(contact_dir, f"level_{level}.png"))
-        save_png(hit_boxes(sheet, placed), os.path.join(contact_dir, f"level_{level}_boxes.png"))
+        save_png(sheet, os.path.join(contact_dir, f"level_{level}.png"), compress_level=1)
+        save_png(hit_boxes(sheet, placed), os.path.join(contact_dir, f"level_{level}_boxes.png"), compress_level=1)
 
 
 def contact_sheet(bg, placed, objects, icons):

@@ -20,6 +20,7 @@ MARGIN = 1  # kept clear on top of the rule, so rounding never breaks it
 MIN_SHORT = 32  # the shorter side of an object, so its free square fits
 MAX_LONG = 96
 HANG_BOTTOM = 586  # where the art of a hanging object ends, below the panel edge
+PANEL_OVERLAP = 12  # how far an object may reach up under the panel
 
 
 @dataclass
@@ -74,6 +75,9 @@ def _size(thing, longest, centre):
     stretch = min(aspect, 1 / aspect)
     longest = min(MAX_LONG, max(longest, MIN_SHORT / stretch))
     w, h = (longest, longest / aspect) if aspect >= 1 else (longest * aspect, longest)
+    room = 2 * (PLAY_AREA[3] + PANEL_OVERLAP - centre[1])
+    if not thing.hangs and h > room:  # the panel would hide most of it
+        w, h = w * room / h, room
     w, h = max(1, round(w)), max(1, round(h))
     if thing.hangs:
         return w, round(2 * (centre[1] - HANG_BOTTOM)), h

@@ -32,7 +32,7 @@ from gen_ui import LEVEL_CARD, popup_frame, star, title_plate, veil
 MOON = (150, 172, 214)
 
 # Where the popup frames of the evidence screen and the line-up stand.
-EVIDENCE_FRAME = (780, 560)
+EVIDENCE_FRAME = (670, 540)  # clear of the next button at (927, 97)
 COMPLETE_BOARD = (640, 520)
 STAR_PLACES = ((393, 430), (505, 495), (617, 426))
 # The glass: its handle ends 46 units right of and 40 below its centre, where
@@ -178,8 +178,9 @@ def write_evidence(out):
     save_png(evidence_frame(), os.path.join(out, "level1pop_up.png"))
     for case in CASES:
         save_png(evidence_picture(case.evidence), os.path.join(out, case.evidence))
-    lens = (MAGNI_SIZE[0] // 2 - 17, MAGNI_SIZE[1] // 2 - 18)
-    save_png(magnifier(MAGNI_SIZE, lens, 44, MAGNI_HANDLE_END), os.path.join(out, "Magni.png"))
+    # Once found, the glass rests at (553, 388): the lens then lies over the item.
+    lens = (MAGNI_SIZE[0] // 2 - 23, MAGNI_SIZE[1] // 2 - 24)
+    save_png(magnifier(MAGNI_SIZE, lens, 36, MAGNI_HANDLE_END), os.path.join(out, "Magni.png"))
 
 
 def cell(seed):
@@ -200,7 +201,7 @@ def cell(seed):
     for k in range(3, 8):
         y = 100 + foot * k
         d.text((290, VIEW_H - y), f"{k} FT", font=font(SANS_BOLD, 20), fill=(210, 204, 186), anchor="rm")
-    d.text((512, 40), "BRAMBLEWICK POLICE  ·  LINE-UP", font=font(SERIF_BOLD, 30), fill=(200, 190, 160), anchor="mm")
+    d.text((500, 122), "BRAMBLEWICK POLICE  ·  LINE-UP", font=font(SERIF_BOLD, 28), fill=(200, 190, 160), anchor="mm")
     return finish_scene(img, seed, 0.5)
 
 

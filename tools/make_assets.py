@@ -16,6 +16,7 @@ import hashlib
 import multiprocessing
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -58,6 +59,12 @@ def jobs(contact):
         + [("screens", part) for part in ("home", "level_select", "evidence", "lineup", "pause", "ui")]
         + [("particles",), ("sound", "effects"), ("copies",)]
     )
+
+
+def _quiet_worker():
+    # Ctrl-C and the build tool's stop reach the parent, which ends the pool.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, signal.SIG_DFL)
 
 
 def run_job(job):
@@ -138,7 +145,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description="Generates the game's asset files.")
     ap.add_argument("--out", required=True, help="the asset folder to fill")
     ap.add_argument("--contact", help="where to write one contact sheet per level")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="worker processes")
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="worker processes")
     ap.add_argument("--force", action="store_true", help="regenerate even when up to date")
     args = ap.parse_args(argv)
 
@@ -159,8 +166,10 @@ def main(argv=None):
     clear_leftovers(out)
     os.environ["BRAMBLEWICK_ASSET_OUT"] = out
     todo = jobs(contact)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
-        with multiprocessing.Pool(max(1, min(args.jobs, len(todo)))) as pool:
+        # Leaving the block terminates the workers, also on an interruption.
+        with multiprocessing.Pool(max(1, min(args.jobs, len(todo))), _quiet_worker) as pool:
             for _ in pool.imap_unordered(run_job, todo):
                 pass
     except Exception as e:  # a worker's failure, re-raised here

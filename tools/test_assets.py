@@ -376,7 +376,7 @@ class Effects(unittest.TestCase):
 
 
 class Reproducible(unittest.TestCase):
-    def test_two_generations_are_byte_identical(self):
+    def test_two_generations_are_byte_identical_and_the_stamp_skips_a_third(self):
         make = os.path.join(TOOLS, "make_assets.py")
         with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
             for d in (a, b):
@@ -384,6 +384,13 @@ class Reproducible(unittest.TestCase):
             for name in EVERY_FILE + ["THIRD_PARTY.txt"]:
                 with self.subTest(name), open(os.path.join(a, name), "rb") as fa, open(os.path.join(b, name), "rb") as fb:
                     self.assertEqual(fa.read(), fb.read())
+            before = {n: os.stat(os.path.join(a, n)).st_mtime_ns for n in EVERY_FILE}
+            subprocess.run([sys.executable, make, "--out", a], check=True)
+            self.assertEqual(before, {n: os.stat(os.path.join(a, n)).st_mtime_ns for n in EVERY_FILE})
+            os.remove(os.path.join(a, "Bg_4.jpg"))  # a lost file is made again
+            subprocess.run([sys.executable, make, "--out", a], check=True)
+            with open(os.path.join(a, "Bg_4.jpg"), "rb") as fa, open(os.path.join(b, "Bg_4.jpg"), "rb") as fb:
+                self.assertEqual(fa.read(), fb.read())
 
 
 def main():
