@@ -22,8 +22,10 @@ using bwtest::Json;
 using bwtest::nodeNamed;
 using bwtest::RunResult;
 
-// The loading screen builds the play screen at about 10.12 s and its fade
-// ends at about 11.12 s; the clock's first tick comes at the end of the fade.
+// The loading screen builds the play screen in frame 607 (10.12 s) under a
+// 1.0 s fade; from frame 667 on it hears touches, and its clock ticks every
+// second from the build on.
+inline constexpr int kPlayBuiltFrame = 607;
 inline constexpr double kPlayScreenBuilt = 10.6; // built, fading in, clock at 00:00
 inline constexpr double kPlayScreenReady = 11.2; // fade over: taps reach the screen
 
@@ -188,7 +190,44 @@ inline std::vector<Json> nodesNamed(const Json& nodesRecord, const std::string& 
     return out;
 }
 
+// What happened to the sound from a frame on, as short words: "effect
+// Hints.wav", "effects stop", "music play Start.mp3 loop", "music stop".
+inline std::vector<std::string> soundEvents(const RunResult& r, int fromFrame = 0) {
+    std::vector<std::string> out;
+    for (const Json& rec : r.trace) {
+        if (rec.at("frame").get<int>() < fromFrame) continue;
+        const std::string ev = rec.at("ev");
+        if (ev == "effect") out.push_back("effect " + rec.at("file").get<std::string>());
+        if (ev == "effects") out.push_back("effects " + rec.at("op").get<std::string>());
+        if (ev == "music") {
+            std::string word = "music " + rec.at("op").get<std::string>();
+            if (rec.contains("file")) word += " " + rec.at("file").get<std::string>();
+            if (rec.value("loop", false)) word += " loop";
+            out.push_back(word);
+        }
+    }
+    return out;
+}
+
 inline double num(const Json& node, const char* key) { return node.at(key).get<double>(); }
+
+inline std::vector<std::string> levelArgs(int level, ViewSize v) {
+    return {"--level", std::to_string(level), "--size", v.arg()};
+}
+
+// The `nodes` record of the play screen of a level just after its build; it
+// gives the boxes that the tap points are worked out from.
+inline Json layoutOf(Harness& h, int level, ViewSize v, std::vector<std::string> extraArgs = {}) {
+    std::vector<std::string> args = levelArgs(level, v);
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    const RunResult r = h.run(waitLine(kPlayScreenBuilt) + "nodes\n", args);
+    EXPECT_EQ(r.status, 0) << r.stderrText;
+    const auto records = r.all("nodes");
+    EXPECT_EQ(records.size(), 1u);
+    if (records.empty()) return Json::object({{"nodes", Json::array()}});
+    EXPECT_EQ(records[0].value("screen", ""), "LevelsPlay");
+    return records[0];
+}
 
 // The settings store of a --data-dir folder, with the hint count already in it.
 inline std::filesystem::path dataDirWithHints(const Harness& h, int hints) {
