@@ -21,8 +21,10 @@ SDL_BlendMode toSdlBlendMode(engine::BlendMode mode);
 
 // One SDL_RenderGeometryRaw call a batch, straight from the list's vertex
 // and index arrays (nothing is copied). A batch without a texture is a solid
-// colour. Returns false, with SDL_GetError() saying why, when SDL refused a
-// batch; the other batches are still drawn.
+// colour. On SDL's software renderer (snapshots, and a window without a
+// graphics driver) textured rectangles are copied one by one instead, as
+// its triangle texturing is unreliable. Returns false, with SDL_GetError()
+// saying why, when SDL refused something; the rest is still drawn.
 bool drawList(SDL_Renderer* renderer, const engine::DrawList& list, SdlTextureSource& textures);
 
 } // namespace backend

@@ -96,3 +96,53 @@ TEST(Snapshot, AnUnwritablePathFailsWithOneLogLine) {
     EXPECT_FALSE(device.snapshot(DrawList{}, "/nonexistent-folder/shot.png"));
     EXPECT_EQ(observer.logsContaining("/nonexistent-folder/shot.png"), 1);
 }
+
+// Large textured quads, turned and mirrored, come out texel-true: SDL's
+// software triangle texturing smears or misreads such quads in some
+// orientations, which the real screens showed as a band of the loading
+// picture shifted sideways.
+TEST(Snapshot, TurnedAndMirroredQuadsShowTheRightTexels) {
+    struct Case {
+        const char* name;
+        AffineTransform transform; // node space (y up) into the view
+        bool alongRows;            // sample left to right, else top to bottom
+        const char* expected;      // the four colour columns as seen
+    };
+    const float n = 256;
+    const Case cases[] = {
+        {"upright", {1, 0, 0, 1, 0, 0}, true, "RGBW"},
+        {"mirrored left to right", {-1, 0, 0, 1, n, 0}, true, "WBGR"},
+        {"mirrored top to bottom", {1, 0, 0, -1, 0, n}, true, "RGBW"},
+        {"half a turn", {-1, 0, 0, -1, n, n}, true, "WBGR"},
+        {"a quarter turn clockwise", {0, -1, 1, 0, 0, n}, false, "RGBW"},
+    };
+    TempDir dir;
+    backend::headless::RenderDevice device(Size(n, n));
+    Image columns{static_cast<int>(n), static_cast<int>(n), {}};
+    const std::uint8_t colours[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    for (int y = 0; y < columns.height; ++y)
+        for (int x = 0; x < columns.width; ++x)
+            columns.rgba.insert(columns.rgba.end(), colours[x * 4 / columns.width],
+                                colours[x * 4 / columns.width] + 4);
+    auto texture = device.createTexture(columns);
+    for (const auto& c : cases) {
+        DrawList list;
+        list.setViewHeight(n);
+        list.addQuad(texture.get(), BlendMode::Blend, c.transform, n, n, 0, 0, 1, 1, Color3B::WHITE, 255);
+        const std::string png = dir.file("turned.png");
+        ASSERT_TRUE(device.snapshot(list, png)) << c.name;
+        std::string seen;
+        for (int k = 0; k < 4; ++k) {
+            const int along = 32 + 64 * k;
+            auto p =
+                c.alongRows ? enginetest::pixelOf(png, along, 128) : enginetest::pixelOf(png, 128, along);
+            seen += p->r > 200 && p->g > 200 ? 'W'
+                    : p->r > 200             ? 'R'
+                    : p->g > 200             ? 'G'
+                    : p->b > 200             ? 'B'
+                                             : '.';
+        }
+        EXPECT_EQ(seen, c.expected) << c.name;
+    }
+}
