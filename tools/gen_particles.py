@@ -52,7 +52,7 @@ EFFECTS = {
     ),
     # Steam curling up from the drain by the gangster's feet.
     "smoke2.plist": dict(
-        texture="particle_smoke.png", maxParticles=24, particleLifespan=3.0, particleLifespanVariance=0.8,
+        texture="particle_steam.png", maxParticles=24, particleLifespan=3.0, particleLifespanVariance=0.8,
         duration=ENDLESS, sourcePositionVariancex=30.0, sourcePositionVariancey=6.0,
         angle=90.0, angleVariance=14.0, speed=40.0, speedVariance=12.0, gravityx=8.0,
         startParticleSize=40.0, startParticleSizeVariance=12.0, finishParticleSize=140.0,
@@ -87,7 +87,7 @@ EFFECTS = {
     ),
     # A ring of sparks circling the hinted object, for as long as the screen lives.
     "hideen_obj_hint_partical.plist": dict(
-        texture="particle_spark.png", maxParticles=48, particleLifespan=1.2, particleLifespanVariance=0.3,
+        texture="particle_hint.png", maxParticles=48, particleLifespan=1.2, particleLifespanVariance=0.3,
         duration=ENDLESS, emitterType=1, maxRadius=54.0, maxRadiusVariance=6.0, minRadius=8.0,
         rotatePerSecond=200.0, rotatePerSecondVariance=30.0, angle=0.0, angleVariance=360.0,
         startParticleSize=24.0, startParticleSizeVariance=6.0, finishParticleSize=10.0,
@@ -124,8 +124,17 @@ def textures():
     c = side // 2
     d.line([(c, 4), (c, side - 4)], fill=(255, 255, 255, 220), width=2)
     d.line([(4, c), (side - 4, c)], fill=(255, 255, 255, 220), width=2)
+    steam = Image.new("RGBA", (side, side), (255, 255, 255, 0))
+    steam.putalpha(radial_mask((side, side), 1.2).point(lambda v: v // 2))
+    hint = Image.new("RGBA", (side, side), (255, 255, 255, 0))
+    hint.putalpha(radial_mask((side, side), 4.0))
+    d = ImageDraw.Draw(hint)
+    for a, b in (((c, 2), (c, side - 2)), ((2, c), (side - 2, c)), ((12, 12), (side - 12, side - 12)), ((12, side - 12), (side - 12, 12))):
+        d.line([a, b], fill=(255, 255, 255, 200), width=2)
     return {
         "particle_smoke.png": smoke,
+        "particle_steam.png": steam,
+        "particle_hint.png": hint,
         "particle_light.png": light,
         "particle_rain.png": rain,
         "particle_spark.png": spark,

@@ -21,6 +21,7 @@ MIN_SHORT = 32  # the shorter side of an object, so its free square fits
 MAX_LONG = 96
 HANG_BOTTOM = 586  # where the art of a hanging object ends, below the panel edge
 PANEL_OVERLAP = 12  # how far an object may reach up under the panel
+MIN_VISIBLE = 0.7  # of an object's box, not covered by objects drawn after it
 
 
 @dataclass
@@ -65,6 +66,15 @@ def free_square(box, others, area=PLAY_AREA, side=FREE_SIDE, margin=0):
     return None
 
 
+def visible_share(box, later, step=2):
+    """The share of `box` that no later-drawn box covers, sampled every `step` units."""
+    xs = [box[0] + step * (i + 0.5) for i in range(max(1, int((box[2] - box[0]) / step)))]
+    ys = [box[1] + step * (j + 0.5) for j in range(max(1, int((box[3] - box[1]) / step)))]
+    later = [b for b in later if overlaps(b, box)]
+    free = sum(1 for x in xs for y in ys if not any(b[0] <= x <= b[2] and b[1] <= y <= b[3] for b in later))
+    return free / (len(xs) * len(ys))
+
+
 def _short_side(thing, longest):
     aspect = emoji_aspect(thing.char, upright=True)
     return longest * min(aspect, 1 / aspect)
@@ -99,18 +109,29 @@ def plan_level(level):
             i for i, b in enumerate(boxes)
             if free_square(b, boxes[:i] + boxes[i + 1 :], margin=MARGIN) is None
         ]
-        if not failing:
+
+        def shrinkable(j):
+            return not things[j].hangs and _short_side(things[j], longest[j]) > MIN_SHORT
+
+        # Objects are drawn in order, so a later one may hide an earlier one;
+        # the later ones shrink while they can.
+        covering = {
+            i: [j for j in range(i + 1, len(boxes)) if overlaps(boxes[j], b) and shrinkable(j)]
+            for i, b in enumerate(boxes)
+            if visible_share(b, boxes[i + 1 :]) < MIN_VISIBLE
+        }
+        covering = {i: js for i, js in covering.items() if js}
+        if not failing and not covering:
             return placed
         for i in failing:
-            crowd = [j for j, b in enumerate(boxes) if j != i and overlaps(b, boxes[i])]
-            shrinkable = [
-                j for j in crowd
-                if not things[j].hangs and _short_side(things[j], longest[j]) > MIN_SHORT
-            ]
-            if not shrinkable:
+            crowd = [j for j, b in enumerate(boxes) if j != i and overlaps(b, boxes[i]) and shrinkable(j)]
+            if not crowd:
                 raise ValueError(f"level {level}: object {i + 1} cannot be given a free square")
-            for j in shrinkable:
+            for j in crowd:
                 longest[j] *= 0.94
+        for js in covering.values():
+            for j in js:
+                longest[j] *= 0.96
     raise ValueError(f"level {level}: object sizes did not settle")
 
 

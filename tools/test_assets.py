@@ -254,6 +254,17 @@ class Levels(unittest.TestCase):
                 with self.subTest(level=level, object=k):
                     self.assertTrue(has_free_square(own, boxes[: k - 1] + boxes[k:]), own)
 
+    def test_no_object_is_mostly_hidden_by_the_ones_drawn_after_it(self):
+        for level in range(1, 11):
+            boxes = object_boxes(level)
+            for k, own in enumerate(boxes, 1):
+                with self.subTest(level=level, object=k):
+                    later = boxes[k:]
+                    pts = [(own[0] + (own[2] - own[0]) * (i + 0.5) / 20, own[1] + (own[3] - own[1]) * (j + 0.5) / 20)
+                           for i in range(20) for j in range(20)]
+                    seen = sum(1 for x, y in pts if not any(b[0] <= x <= b[2] and b[1] <= y <= b[3] for b in later))
+                    self.assertGreaterEqual(seen / len(pts), 0.6)
+
     def test_objects_fill_their_pictures(self):
         for level in range(1, 11):
             for k, (x, y) in enumerate(LEVELS[level - 1], 1):
@@ -332,6 +343,7 @@ def difference(a, b):
 
 class Effects(unittest.TestCase):
     def test_particle_files(self):
+        textures = set()
         for name in PARTICLES:
             with self.subTest(name):
                 with open(path(name), "rb") as f:
@@ -343,12 +355,14 @@ class Effects(unittest.TestCase):
                 self.assertNotIn("textureImageData", data)
                 with Image.open(path(data["textureFileName"])) as tex:
                     tex.load()
+                textures.add(data["textureFileName"])
                 self.assertGreater(data["maxParticles"], 0)
                 self.assertGreater(data["particleLifespan"], 0)
                 if name == "Right_click.plist":
                     self.assertTrue(0 < data["duration"] <= 1)
                 else:
                     self.assertEqual(data["duration"], -1)
+        self.assertEqual(len(textures), len(PARTICLES))  # each effect has its own texture
         with open(path("Rain.plist"), "rb") as f:
             self.assertGreaterEqual(plistlib.load(f)["sourcePositionVariancex"], 400)
 
