@@ -19,7 +19,9 @@ namespace backend::sdl {
 //    it brings it back;
 //  - Director::frame() with the real time since the last frame, at most
 //    0.25 s, so a stall does not make the game jump;
-//  - perFrame(), for the caller's own work (a script, the statistics).
+//  - perFrame(), for the caller's own work (a script, the statistics); it
+//    is called after every Director::frame() call, also while the frame
+//    loop is stopped in the background and frame() does nothing.
 // Without vsync it sleeps to about 60 frames a second, and while in the
 // background it waits for events instead of spinning.
 int runMainLoop(engine::Director& director, const std::function<bool()>& perFrame);

@@ -25,6 +25,8 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     // The window, titled and shown. There is one: a second call gives nullptr.
+    // SDL_Renderer picks its own drawing context, so the GL attributes are
+    // not needed for the game's 2D drawing.
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttrs&) override;
     engine::AudioDevice& audioDevice() override { return *audio_; }
