@@ -373,11 +373,11 @@ TEST_P(EvidenceNextButton, IsDeadUntil8sAfterTheFindThenLeavesAtTouchDownWithIts
 
     // Dead and invisible before the glass, and up to the timer's own frame.
     EXPECT_EQ(states[0].at("screen"), "Avidance");
-    EXPECT_EQ(nodeNamed(nodes[0], "nextButton")->at("opacity"), 0);
-    EXPECT_EQ(nodeNamed(nodes[1], "nextButton")->at("opacity"), 0);
+    EXPECT_EQ(nodeField(nodes[0], "nextButton", "opacity"), 0);
+    EXPECT_EQ(nodeField(nodes[1], "nextButton", "opacity"), 0);
     EXPECT_EQ(states[1].at("screen"), "Avidance");
     EXPECT_EQ(states[1].at("fading"), false);
-    EXPECT_EQ(nodeNamed(nodes[2], "nextButton")->at("opacity"), 255) << "shown at once, no fade";
+    EXPECT_EQ(nodeField(nodes[2], "nextButton", "opacity"), 255) << "shown at once, no fade";
 
     // The down leaves: the fade to the line-up and the tap sound, whatever
     // the sound switch holds; nothing else sounds on this screen.

@@ -196,6 +196,17 @@ inline std::vector<std::string> launchArgs(int level, const View& view) {
     return {"--level", std::to_string(level), "--size", view.arg()};
 }
 
+// A field of a node in a "nodes" record; null (and a failure) when the node
+// is not there.
+inline Json nodeField(const Json& nodes, const std::string& name, const char* key) {
+    const Json* node = bwtest::nodeNamed(nodes, name);
+    if (!node) {
+        ADD_FAILURE() << "no node " << name << " on " << nodes.value("screen", "?");
+        return nullptr;
+    }
+    return node->value(key, Json());
+}
+
 // The number a record holds under key.
 inline double num(const Json& record, const char* key) { return record.at(key).get<double>(); }
 

@@ -468,7 +468,7 @@ TEST(LineUp, TwoCasesInARowLevel9IntoLevel10) {
     EXPECT_NE(nodeNamed(nodes[0], "star3"), nullptr);
     // Case 10: its own evidence, thirteen wrong taps, 35 points, one star.
     EXPECT_EQ(nodes[1].at("screen"), "Avidance");
-    EXPECT_EQ(nodeNamed(nodes[1], "evidenceItem")->value("file", ""), "Layer-2-copy-2_0000_Bat.png");
+    EXPECT_EQ(nodeField(nodes[1], "evidenceItem", "file"), "Layer-2-copy-2_0000_Bat.png");
     EXPECT_EQ(states[1].at("screen"), "Level1_2");
     EXPECT_EQ(states[1].at("LEVEL"), 10);
     EXPECT_EQ(states[1].at("score"), 35);
