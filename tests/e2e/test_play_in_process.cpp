@@ -1,0 +1,175 @@
+// The play screen run in this process on the headless backend, for what the
+// harness cannot reach: a LEVEL outside 1 to 10 (the command line refuses
+// one), and the play screen during its fade-out after the tenth find (the
+// harness only shows the screen fading in).
+#include "Director.h"
+#include "Globals.h"
+#include "LevelsPlay.h"
+#include "Log.h"
+#include "Screens.h"
+#include "backend/headless/Platform.h"
+#include "test_play_helpers.h"
+
+#include <map>
+
+using namespace playtest;
+
+namespace {
+
+struct Members : engine::MemberWriter {
+    std::map<std::string, double> numbers;
+    std::vector<int> foundFlags;
+    void add(std::string_view name, int value) override { numbers[std::string(name)] = value; }
+    void add(std::string_view name, bool value) override { numbers[std::string(name)] = value; }
+    void add(std::string_view name, float value) override { numbers[std::string(name)] = value; }
+    void add(std::string_view, engine::Vec2) override {}
+    void add(std::string_view, std::span<const int> values) override {
+        foundFlags.assign(values.begin(), values.end());
+    }
+};
+
+Members membersOf(const engine::Layer& layer) {
+    Members m;
+    layer.dumpMembers(m);
+    return m;
+}
+
+struct Heard : engine::Observer {
+    std::vector<std::string> effects;
+    std::vector<std::string> logs;
+    void effect(std::string_view file) override { effects.emplace_back(file); }
+    void log(std::string_view, std::string_view text) override { logs.emplace_back(text); }
+};
+
+// One play screen on a 1024 x 768 headless view, from a fresh launch.
+class PlayInProcess {
+public:
+    explicit PlayInProcess(int level) {
+        engine::Platform::install(&platform_);
+        engine::setLogToStderr(false);
+        director_ = std::make_unique<engine::Director>(engine::DirectorConfig{BW_ASSETS, ""}, &heard);
+        director_->setOpenGLView(platform_.createView("Bramblewick", {}));
+        MUSIC = 1;
+        HINTS = 2;
+        score = 0;
+        LEVEL = level;
+        director_->runWithScene(createPlayScene());
+        play = director_->getRunningLayer();
+    }
+    ~PlayInProcess() {
+        director_.reset();
+        engine::Platform::install(nullptr);
+        engine::setLogToStderr(true);
+        LEVEL = 0;
+    }
+
+    engine::Director& director() { return *director_; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            director_->frame(engine::kTicksPerFrame);
+    }
+    void tap(Point p) {
+        const engine::Vec2 at(static_cast<float>(p.x), static_cast<float>(p.y));
+        director_->queueTouch(engine::TouchPhase::Down, at);
+        frames(1);
+        director_->queueTouch(engine::TouchPhase::Up, at);
+        frames(1);
+    }
+    engine::Node* named(const std::string& name) const {
+        engine::Node* found = nullptr;
+        play->forEachDescendant([&](engine::Node& n) {
+            if (n.getName() == name) found = &n;
+        });
+        return found;
+    }
+    Box boxOf(const std::string& name) const {
+        const engine::Rect r = named(name)->getBoundingBox();
+        return {r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY()};
+    }
+    void tapNode(const std::string& name) { tap(boxOf(name).centre()); }
+
+    Heard heard;
+    engine::Layer* play = nullptr;
+
+private:
+    backend::headless::Platform platform_{engine::Size(1024, 768)};
+    std::unique_ptr<engine::Director> director_;
+};
+
+} // namespace
+
+TEST(PlayWithoutLevel, BuildsWithoutLevelContentAndNoTapEverFindsAnything) {
+    for (const int level : {0, 11, -1}) {
+        SCOPED_TRACE("LEVEL " + std::to_string(level));
+        PlayInProcess game(level);
+        ASSERT_NE(game.play, nullptr);
+        EXPECT_EQ(game.named("background"), nullptr);
+        for (int k = 1; k <= 10; ++k) {
+            EXPECT_EQ(game.named(objectName(k)), nullptr);
+            EXPECT_EQ(game.named(iconName(k)), nullptr);
+        }
+        for (const char* name : {"panel", "hintButton", "pauseButton", "soundButton", "scoreLabel"})
+            EXPECT_NE(game.named(name), nullptr) << name;
+
+        // Every tap of the play area is a wrong tap; a hint is spent on
+        // nothing and pardons the next one; the popup works.
+        const Point middle{512, 384};
+        game.tap(middle);
+        EXPECT_EQ(score, -5);
+        game.tapNode("hintButton");
+        EXPECT_EQ(HINTS, 1);
+        EXPECT_EQ(game.named("hintEffect"), nullptr);
+        game.tap(middle);
+        EXPECT_EQ(score, -5);
+        game.tapNode("pauseButton");
+        EXPECT_TRUE(game.director().isPaused());
+        game.tapNode("resumeItem");
+        EXPECT_FALSE(game.director().isPaused());
+        game.tap(middle);
+        EXPECT_EQ(score, -10);
+        EXPECT_EQ(membersOf(*game.play).foundFlags, std::vector<int>(10, 0));
+        game.frames(120);
+        EXPECT_EQ(membersOf(*game.play).numbers.at("seconds"), 2);
+    }
+}
+
+TEST(PlayEnd, TheTenthFindStopsTheClockAndTheScreenHearsNoMoreWhileItFadesOut) {
+    PlayInProcess game(2);
+    std::vector<int> unfound{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (int k = 1; k <= 10; ++k) {
+        unfound.erase(unfound.begin());
+        std::vector<Box> avoid;
+        for (int other : unfound)
+            avoid.push_back(game.boxOf(objectName(other)));
+        const auto p = pointClearOf(game.boxOf(objectName(k)), avoid, kDesignView);
+        ASSERT_TRUE(p) << k;
+        if (k == 10) {
+            // The clock ticks in frames 60, 120, ...: find the tenth just
+            // after a tick, so that another would come during the fade.
+            while (game.director().getFrameCount() % 60 != 1)
+                game.frames(1);
+        }
+        game.tap(*p);
+    }
+    EXPECT_EQ(score, 100);
+    ASSERT_TRUE(game.director().isFading());
+    ASSERT_NE(game.director().getRunningLayer(), game.play) << "the evidence screen fades in";
+    // The play screen lives on under the fade until it ends.
+    EXPECT_FALSE(game.play->isTouchEnabled());
+    EXPECT_FALSE(
+        game.director().getScheduler().isScheduled(game.play, engine::TimerKey::of(&LevelsPlay::timer)));
+    const Members atTheEnd = membersOf(*game.play);
+    EXPECT_EQ(atTheEnd.numbers.at("scoredFinds"), 10);
+    game.frames(57);
+    ASSERT_TRUE(game.director().isFading());
+    const Members later = membersOf(*game.play);
+    EXPECT_EQ(later.numbers.at("seconds"), atTheEnd.numbers.at("seconds"));
+    EXPECT_EQ(later.numbers.at("minutes"), atTheEnd.numbers.at("minutes"));
+
+    const auto& effects = game.heard.effects;
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "level_end.wav"), 1);
+    game.frames(60);
+    EXPECT_FALSE(game.director().isFading());
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "level_end.wav"), 1);
+    EXPECT_EQ(std::count(game.heard.logs.begin(), game.heard.logs.end(), "you win"), 1);
+}
