@@ -37,7 +37,7 @@ public:
 
 private:
     // Plain pointers into the scene graph, which owns the nodes. The popup's
-    // are null until levelCompleted, a star's for good when it is not earned.
+    // are null until levelCompleted; a star's stays null when it is not earned.
     engine::Vec2 touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
