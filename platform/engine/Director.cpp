@@ -28,6 +28,7 @@ Director::Director(const DirectorConfig& config, Observer* observer)
 
 Director::~Director() {
     // Scenes first: their nodes unregister from the services below.
+    retired_.clear();
     outgoing_.reset();
     running_.reset();
     textures_.reset();
@@ -55,8 +56,10 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
     if (!scene) return;
     observer_->transition(scene->screenName(), fadeSeconds);
-    // A change during a fade cuts the older fade short.
-    if (outgoing_) releaseOutgoing();
+    // A change during a fade cuts the older fade short. The screen it drops
+    // may be the one asking for this change, from one of its own timers, so
+    // it is released only once the frame is over.
+    if (outgoing_) retired_.push_back(std::move(outgoing_));
     outgoing_ = std::move(running_);
     running_ = std::move(scene);
     fadeDuration_ = secondsToTicks(fadeSeconds);
@@ -109,6 +112,10 @@ void Director::frame(Ticks dt) {
         stepFade(dt);
     }
     if (view_) view_->device().present(buildDrawList());
+    if (!retired_.empty()) {
+        retired_.clear();
+        if (textures_) textures_->purgeUnused();
+    }
 }
 
 void Director::stepFade(Ticks dt) {

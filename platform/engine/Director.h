@@ -118,6 +118,7 @@ private:
 
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> outgoing_;
+    std::vector<std::unique_ptr<Scene>> retired_; // released at the end of the frame
     Ticks fadeDuration_ = 0;
     Ticks fadeElapsed_ = 0;
     std::uint64_t fadeStartFrame_ = 0;

@@ -199,3 +199,36 @@ TEST(Director, DrawsByZOrderThenOrderAddedAndSkipsHiddenAndCollapsedNodes) {
     d.buildDrawList();
     EXPECT_EQ(order, "fbac");
 }
+
+namespace {
+// A screen that, once it is fading out, asks for another change from its
+// own timer, the way a second level end would.
+struct Leaver : Layer {
+    bool init() override {
+        if (!Layer::init()) return false;
+        scheduleOnce(&Leaver::leave, 0.5f);
+        return true;
+    }
+    void leave(float) {
+        Director::getInstance()->replaceScene(Layer::createScene<Probe>("Third"), 1.0f);
+        // Still alive here: the screen it dropped goes at the end of the frame.
+        setName("left");
+    }
+};
+} // namespace
+
+TEST(Director, AFadingScreenMayStartAnotherChangeFromItsOwnTimer) {
+    Events events;
+    FakeEngine engine(&events);
+    Director& d = *engine.director;
+    d.runWithScene(Layer::createScene<Leaver>("First"));
+    d.replaceScene(Layer::createScene<Probe>("Second"), 1.0f);
+    engine.run(31); // the first screen's timer fires while it fades out
+    EXPECT_EQ(d.getRunningScene()->screenName(), "Third");
+    EXPECT_TRUE(d.isFading());
+    EXPECT_EQ(Probe::alive, 2) << "the second screen fades out; the first is gone";
+    engine.run(60);
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(Probe::alive, 1);
+    EXPECT_EQ(events.screens, (std::vector<std::string>{"First", "Second", "Third"}));
+}
