@@ -1,0 +1,32 @@
+// libFuzzer target: any bytes as a harness script. The reader refuses a bad
+// script with one "FILE:LINE: message" line, or gives commands within the
+// limits it promises, so that no script can hang the game or flood it.
+#include "ScriptReader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ScriptReadResult result = ScriptReader::read(text, "fuzz.txt");
+    if (!result.script) {
+        if (result.error.rfind("fuzz.txt:", 0) != 0) std::abort();
+        // One line, and a short one: messages quote at most a few words.
+        if (result.error.find('\n') != std::string::npos || result.error.size() > 400) std::abort();
+        return 0;
+    }
+    const double maxFrames = ScriptReader::kMaxWaitSeconds * 60;
+    for (const ScriptCommand& cmd : result.script->commands) {
+        if (cmd.line < 1) std::abort();
+        if (cmd.frames < 0 || static_cast<double>(cmd.frames) > maxFrames) std::abort();
+        if (!std::isfinite(cmd.point.x) || !std::isfinite(cmd.point.y)) std::abort();
+        if (std::fabs(cmd.point.x) > ScriptReader::kMaxCoordinate ||
+            std::fabs(cmd.point.y) > ScriptReader::kMaxCoordinate)
+            std::abort();
+        if (cmd.argument.size() > ScriptReader::kMaxLineBytes) std::abort();
+    }
+    return 0;
+}

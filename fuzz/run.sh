@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Seeds and runs the fuzz targets: run.sh BUILD_DIR ASSET_DIR SECONDS.
+# Each target starts from its hand-written seeds (fuzz/seeds/) and from the
+# real files of its kind: the particle files of the asset folder, whole and
+# cut short. New inputs gather in BUILD_DIR/corpus/, crashes in
+# BUILD_DIR/artifacts/. Exits non-zero when a target finds a failure.
+set -euo pipefail
+
+build=$1
+assets=$2
+seconds=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+real="$build/seeds-real"
+rm -rf "$real"
+mkdir -p "$real/particle_config" "$real/settings" "$real/script" "$build/artifacts"
+shopt -s nullglob
+for plist in "$assets"/*.plist; do
+  name=$(basename "$plist" .plist)
+  cp "$plist" "$real/particle_config/$name.plist"
+  size=$(stat -c %s "$plist")
+  head -c $((size / 2)) "$plist" >"$real/particle_config/$name.half.plist"
+done
+# The settings file as the store writes it, and cut short.
+printf '{\n  "get_Hints": 3\n}\n' >"$real/settings/settings.json"
+printf '{\n  "get_Hints": 3\n' >"$real/settings/settings.cut.json"
+
+status=0
+summary=()
+for target in particle_config settings script; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  log="$build/fuzz_$target.log"
+  echo "fuzz_$target: $seconds s"
+  # -malloc_limit_mb: no input may make a reader ask for a huge block.
+  found=0
+  if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -malloc_limit_mb=256 -print_final_stats=1 -dict="$here/$target.dict" \
+      -artifact_prefix="$build/artifacts/$target-" \
+      "$corpus" "$here/seeds/$target" "$real/$target" >"$log" 2>&1; then
+    status=1
+    found=1
+    echo "fuzz_$target FAILED; see $log:"
+    grep -E 'ERROR|SUMMARY|artifact' "$log" | head -20 || true
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  # libFuzzer stops at the first failure it finds.
+  summary+=("fuzz_$target: ${runs:-?} runs, ${rate:-?} exec/s, failures: $found, corpus: $(ls "$corpus" | wc -l) inputs")
+done
+printf '%s\n' "${summary[@]}"
+exit $status
