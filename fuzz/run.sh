@@ -25,19 +25,32 @@ done
 printf '{\n  "get_Hints": 3\n}\n' >"$real/settings/settings.json"
 printf '{\n  "get_Hints": 3\n' >"$real/settings/settings.cut.json"
 
-status=0
-summary=()
-for target in particle_config settings script; do
-  corpus="$build/corpus/$target"
+# One target a core, side by side; each writes its own log.
+fuzz_one() {
+  local target=$1
+  local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  log="$build/fuzz_$target.log"
-  echo "fuzz_$target: $seconds s"
   # -malloc_limit_mb: no input may make a reader ask for a huge block.
+  "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -malloc_limit_mb=256 -print_final_stats=1 -dict="$here/$target.dict" \
+    -artifact_prefix="$build/artifacts/$target-" \
+    "$corpus" "$here/seeds/$target" "$real/$target" >"$build/fuzz_$target.log" 2>&1
+}
+
+targets=(particle_config settings script)
+pids=()
+for target in "${targets[@]}"; do
+  echo "fuzz_$target: $seconds s"
+  fuzz_one "$target" &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  log="$build/fuzz_$target.log"
   found=0
-  if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -malloc_limit_mb=256 -print_final_stats=1 -dict="$here/$target.dict" \
-      -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$here/seeds/$target" "$real/$target" >"$log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     status=1
     found=1
     echo "fuzz_$target FAILED; see $log:"
@@ -46,7 +59,6 @@ for target in particle_config settings script; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   # libFuzzer stops at the first failure it finds.
-  summary+=("fuzz_$target: ${runs:-?} runs, ${rate:-?} exec/s, failures: $found, corpus: $(ls "$corpus" | wc -l) inputs")
+  echo "fuzz_$target: ${runs:-?} runs, ${rate:-?} exec/s, failures: $found, corpus: $(ls "$build/corpus/$target" | wc -l) inputs"
 done
-printf '%s\n' "${summary[@]}"
 exit $status
