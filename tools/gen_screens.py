@@ -32,13 +32,20 @@ from gen_ui import LEVEL_CARD, popup_frame, star, title_plate, veil
 MOON = (150, 172, 214)
 
 # Where the popup frames of the evidence screen and the line-up stand.
-EVIDENCE_FRAME = (670, 540)  # clear of the next button at (927, 97)
+# Clear of the next button at (927, 97), and tall enough to hold the upright
+# glass where it waits at (713, 204).
+EVIDENCE_FRAME = (670, 590)
 COMPLETE_BOARD = (640, 520)
 STAR_PLACES = ((393, 430), (505, 495), (617, 426))
-# The glass: its handle ends 46 units right of and 40 below its centre, where
-# the invisible grip is placed.
-MAGNI_SIZE = (150, 140)
+# The glass stands upright, lens on top. Its handle ends 46 units right of and
+# 40 below the picture's centre, where the invisible grip is placed. The lens
+# sits 44 right of and 65 above the centre: when the sweep leaves the glass at
+# (493, 329), the lens rests over the evidence at (537, 394). Both ends are
+# that far from the centre, so the picture is 180 x 222 with its left part
+# empty.
+MAGNI_SIZE = (180, 222)
 MAGNI_HANDLE_END = (MAGNI_SIZE[0] // 2 + 46, MAGNI_SIZE[1] // 2 + 40)
+MAGNI_LENS = (MAGNI_SIZE[0] // 2 + 44, MAGNI_SIZE[1] // 2 - 65)
 
 
 def street(seed):
@@ -178,9 +185,7 @@ def write_evidence(out):
     save_png(evidence_frame(), os.path.join(out, "level1pop_up.png"))
     for case in CASES:
         save_png(evidence_picture(case.evidence), os.path.join(out, case.evidence))
-    # Once found, the glass rests at (553, 388): the lens then lies over the item.
-    lens = (MAGNI_SIZE[0] // 2 - 23, MAGNI_SIZE[1] // 2 - 24)
-    save_png(magnifier(MAGNI_SIZE, lens, 36, MAGNI_HANDLE_END), os.path.join(out, "Magni.png"))
+    save_png(magnifier(MAGNI_SIZE, MAGNI_LENS, 36, MAGNI_HANDLE_END), os.path.join(out, "Magni.png"))
 
 
 def cell(seed):

@@ -225,6 +225,20 @@ class Screens(unittest.TestCase):
         in_grip = [p for p in opaque if grip[0] <= 713 - w / 2 + p[0] <= grip[2] and grip[1] <= 204 + h / 2 - p[1] <= grip[3]]
         self.assertGreater(len(in_grip), 200)
 
+    def test_magnifier_lens_rests_over_the_evidence(self):
+        # The sweep leaves the glass's centre at (493, 329); the see-through
+        # lens should then lie over the evidence item at (537, 394).
+        w, h = size("Magni.png")
+        with Image.open(path("Magni.png")) as im:
+            alpha = im.convert("RGBA").getchannel("A")
+        glass = [(x, y) for y in range(h) for x in range(w) if 60 <= alpha.getpixel((x, y)) <= 200]
+        self.assertGreater(len(glass), 1500)  # a lens, not a rim's soft edge
+        cx = sum(x for x, _ in glass) / len(glass)
+        cy = sum(y for _, y in glass) / len(glass)
+        lens = (493 - w / 2 + cx, 329 + h / 2 - cy)
+        self.assertLess(math.dist(lens, (537, 394)), 12, lens)
+        self.assertTrue(inside(box("Magni.png", (493, 329)), box("level1pop_up.png", (512, 384))))
+
     def test_evidence_items_lie_under_the_target(self):
         target = box("star_lbl.png", (549, 421))
         frame = box("level1pop_up.png", (512, 384))
