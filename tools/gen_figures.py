@@ -24,9 +24,15 @@ def _light_from_right(img, dark=150):
     return out
 
 
-def figure(size, coat, hat="fedora", stripes=False, placard=None):
-    """A standing figure in a long coat (or a striped suit), feet at the bottom."""
-    img = _canvas(size)
+def figure(size, coat, hat="fedora", stripes=False, placard=None, body=None, raised_hand=None):
+    """A standing figure in a long coat (or a striped suit), feet at the bottom.
+
+    With `body` the figure is drawn that size, centred in a larger picture of
+    `size`; with `raised_hand` (pixels of the picture) the arm on the
+    picture's right reaches up through an elbow to a hand at that point.
+    """
+    own = body or size
+    img = _canvas(own)
     d = ImageDraw.Draw(img)
     W, H = img.size
 
@@ -57,7 +63,7 @@ def figure(size, coat, hat="fedora", stripes=False, placard=None):
         d.line([P(0.5, 0.5), P(0.5, 0.82)], fill=tuple(int(c * 0.7) for c in coat), width=2 * K)
         for x in (0.3, 0.62):
             d.line([P(x, 0.64), P(x + 0.08, 0.64)], fill=dark, width=2 * K)
-    for side in (0, 1):
+    for side in (0,) if raised_hand else (0, 1):
         sx = 0.2 if side == 0 else 0.8
         hx = 0.17 if side == 0 else 0.83
         d.line([P(sx, 0.32), P(hx, 0.64)], fill=dark, width=int(0.11 * W))
@@ -85,12 +91,41 @@ def figure(size, coat, hat="fedora", stripes=False, placard=None):
         d.text(P(0.5, 0.58), placard, font=face, fill=CREAM, anchor="mm")
         d.ellipse((*P(0.16, 0.55), *P(0.26, 0.61)), fill=SHADOWED_SKIN)
         d.ellipse((*P(0.74, 0.55), *P(0.84, 0.61)), fill=SHADOWED_SKIN)
+    left, top = (size[0] - own[0]) // 2 * K, (size[1] - own[1]) // 2 * K
+    if own != size:
+        whole = _canvas(size)
+        whole.alpha_composite(img, (left, top))
+        img = whole
+    if raised_hand:
+        _raised_arm(img, (left + 0.8 * W, top + 0.31 * H), [v * K for v in raised_hand], coat, 0.09 * W)
     img = _light_from_right(img)
     return img.resize(size, Image.LANCZOS)
 
 
-def gun(size=(430, 110), muzzle_row=37):
-    """A drum-fed gun pointing right; the bore ends at `muzzle_row` of the right edge."""
+def _raised_arm(img, shoulder, hand, coat, width):
+    """A sleeve from the shoulder out to an elbow and up to the cuff, then the
+    bare wrist and a hand at `hand` (all in canvas pixels)."""
+    d = ImageDraw.Draw(img)
+    dark = tuple(int(c * 0.6) for c in coat)
+    (sx, sy), (hx, hy) = shoulder, hand
+    elbow = (max(sx, hx) + width * 1.1, sy - (sy - hy) * 0.42)
+    cuff = (hx, hy + width * 1.5)
+    for colour, w in ((dark, width * 1.25), (coat, width)):
+        d.line([shoulder, elbow, cuff], fill=colour, width=int(w), joint="curve")
+        for x, y in (shoulder, elbow):
+            d.ellipse((x - w / 2, y - w / 2, x + w / 2, y + w / 2), fill=colour)
+    d.line([(cuff[0] - width * 0.55, cuff[1]), (cuff[0] + width * 0.55, cuff[1])], fill=dark, width=int(width * 0.3))
+    d.line([(hx, cuff[1] - width * 0.1), (hx, hy)], fill=SHADOWED_SKIN, width=int(width * 0.62))
+    r = width * 0.45
+    d.ellipse((hx - r, hy - r, hx + r, hy + r), fill=SKIN)
+
+
+GUN_FIST = (222, 80)  # where the hand closes round the grip, in the gun's pixels
+
+
+def gun(size=(430, 110), muzzle_row=37, fist=False):
+    """A drum-fed gun pointing right; the bore ends at `muzzle_row` of the right edge.
+    With `fist`, a hand grips it round the grip at GUN_FIST."""
     img = _canvas(size)
     d = ImageDraw.Draw(img)
     metal, wood, light = (46, 48, 56), (100, 62, 38), (120, 124, 136)
@@ -112,7 +147,21 @@ def gun(size=(430, 110), muzzle_row=37):
     d.ellipse((X(156), m + X(26), X(176), m + X(46)), fill=(40, 42, 48))
     d.polygon([(X(214), m + X(16)), (X(240), m + X(16)), (X(232), X(106)), (X(206), X(106))], fill=wood)
     d.polygon([(X(296), m + X(6)), (X(316), m + X(6)), (X(312), X(92)), (X(292), X(92))], fill=wood)
+    if fist:
+        _fist(d, X(GUN_FIST[0]), X(GUN_FIST[1]), K)
     return _light_from_right(img, 170).resize(size, Image.LANCZOS)
+
+
+def _fist(d, cx, cy, k):
+    """A right hand closed round an upright grip: the back of the hand over
+    the grip, four curled fingers at its front and the thumb over the top."""
+    d.rounded_rectangle((cx - 17 * k, cy - 17 * k, cx + 13 * k, cy + 19 * k), 8 * k, fill=SHADOWED_SKIN)
+    d.rounded_rectangle((cx - 15 * k, cy - 15 * k, cx + 10 * k, cy + 17 * k), 7 * k, fill=SKIN)
+    for i in range(4):  # finger tips curled round the front of the grip
+        y = cy - 13 * k + i * 8 * k
+        d.rounded_rectangle((cx + 4 * k, y, cx + 19 * k, y + 8 * k), 4 * k, fill=SKIN, outline=SHADOWED_SKIN, width=k)
+    d.rounded_rectangle((cx - 16 * k, cy - 21 * k, cx + 8 * k, cy - 12 * k), 4 * k, fill=SKIN, outline=SHADOWED_SKIN, width=k)
+    d.line([(cx - 8 * k, cy + 2 * k), (cx - 2 * k, cy + 10 * k)], fill=SHADOWED_SKIN, width=k)
 
 
 def bullet(size=(60, 16)):

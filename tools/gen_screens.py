@@ -31,6 +31,9 @@ from gen_ui import LEVEL_CARD, popup_frame, star, title_plate, veil
 
 MOON = (150, 172, 214)
 
+TITLE_SIZE, TITLE_CLEAR = (600, 120), 14
+GANGSTER, GANGSTER_SIZE = (211, 203), (260, 520)
+
 # Where the popup frames of the evidence screen and the line-up stand.
 # Clear of the next button at (927, 97), and tall enough to hold the upright
 # glass where it waits at (713, 204).
@@ -94,14 +97,33 @@ def loading_overlay():
     return img
 
 
+def home_title():
+    """The title plate over a clear strip at the bottom of its picture: the
+    picture's bottom is at y 515 (centre 575, 120 high), and the bullet flies
+    at y 511 to 512, 16 high, so the plate ends 14 rows up, at y 529."""
+    w, h = TITLE_SIZE
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img.alpha_composite(title_plate("BRAMBLEWICK", (w, h - TITLE_CLEAR), sub="DETECTIVE CASE FILES"))
+    return img
+
+
 def write_home(out):
     save_png(street(1).convert("RGB").convert("RGBA"), os.path.join(out, "mainscreen_bg.png"))
     save_png(loading_overlay(), os.path.join(out, "loading_landscape.png"))
-    save_png(title_plate("BRAMBLEWICK", (600, 120), sub="DETECTIVE CASE FILES"), os.path.join(out, "main_screen_label.png"))
-    save_png(figure((260, 390), (84, 74, 60)), os.path.join(out, "Gangster.png"))
+    save_png(home_title(), os.path.join(out, "main_screen_label.png"))
+    # The gangster stands at (211, 203) and holds the gun up over his hat: the
+    # gun's fist (its x 222, so design x 296, or 287 while the gun is shrunk
+    # to 0.96) closes over his raised hand at about (292, 448). The figure
+    # keeps its 390 rows, feet at y 8; the picture is taller so the arm fits.
+    hand_x = 292 - (GANGSTER[0] - GANGSTER_SIZE[0] / 2)
+    hand_y = GANGSTER[1] + GANGSTER_SIZE[1] / 2 - 448
+    save_png(
+        figure(GANGSTER_SIZE, (84, 74, 60), body=(260, 390), raised_hand=(hand_x, hand_y)),
+        os.path.join(out, "Gangster.png"),
+    )
     # Anchored at the middle of its left edge at x 74, y 487: 430 wide puts the
     # muzzle at x 504, and row 37 of 110 puts it at y 505, where the flash is.
-    save_png(gun((430, 110), muzzle_row=37), os.path.join(out, "Gun.png"))
+    save_png(gun((430, 110), muzzle_row=37, fist=True), os.path.join(out, "Gun.png"))
     save_png(bullet((60, 16)), os.path.join(out, "Bullet.png"))
 
 

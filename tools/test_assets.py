@@ -110,6 +110,17 @@ def object_boxes(level):
     return [box(f"level_{level}_big_obj_{k}.png", p) for k, p in enumerate(LEVELS[level - 1], 1)]
 
 
+def opaque_points(name, centre, scale=(1.0, 1.0)):
+    """The whole design points that the picture's opaque pixels cover, when
+    it is drawn centred at `centre` with `scale`."""
+    w, h = size(name)
+    sw, sh = max(1, round(w * scale[0])), max(1, round(h * scale[1]))
+    with Image.open(path(name)) as im:
+        alpha = im.convert("RGBA").getchannel("A").resize((sw, sh), Image.NEAREST)
+    left, top = round(centre[0] - sw / 2), round(centre[1] + sh / 2)
+    return {(left + x, top - y) for y in range(sh) for x in range(sw) if alpha.getpixel((x, y)) > 128}
+
+
 def samples(name):
     """The file's first channel as 16-bit integers (any format sox reads)."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -208,6 +219,28 @@ class Screens(unittest.TestCase):
         self.assertTrue(rows)
         muzzle_y = 487 + h / 2 - (rows[0] + rows[-1]) / 2
         self.assertAlmostEqual(muzzle_y, 505, delta=10)
+
+    def test_gangster_holds_the_gun_while_it_pulses(self):
+        # The gun is anchored at the middle of its left edge at (74, 487) and
+        # shrinks to 0.96 of its width and back; the gangster stands at
+        # (211, 203). At both ends of the pulse his picture and the gun's
+        # must share opaque pixels, or the gun hangs in the air.
+        figure = opaque_points("Gangster.png", (211, 203))
+        gw, gh = size("Gun.png")
+        for scale in (1.0, 0.96):
+            with self.subTest(scale=scale):
+                held = opaque_points("Gun.png", (74 + gw * scale / 2, 487), (scale, 1.0)) & figure
+                self.assertGreater(len(held), 80)
+
+    def test_bullet_flies_clear_of_the_title(self):
+        # The bullet starts at (522, 512), then flies from x 522 to 1050 at y 511.
+        bw, bh = size("Bullet.png")
+        title = opaque_points("main_screen_label.png", (495, 575))
+        for y in (511, 512):
+            flight = (522 - bw / 2, y - bh / 2, 1050 + bw / 2, y + bh / 2)
+            with self.subTest(y=y):
+                hit = [p for p in title if flight[0] <= p[0] <= flight[2] and flight[1] <= p[1] <= flight[3]]
+                self.assertEqual(len(hit), 0, f"title pixels in the flight, e.g. {sorted(hit)[:3]}")
 
     def test_star_spot_size(self):
         w, h = size("star_lbl.png")
