@@ -124,7 +124,7 @@ def vgradient(size, top, bottom):
 
 def hgradient(size, left, right):
     w, h = size
-    mask = Image.linear_gradient("L").rotate(90, expand=True).transpose(Image.FLIP_LEFT_RIGHT)
+    mask = Image.linear_gradient("L").rotate(90, expand=True)  # 0 on the left, 255 on the right
     mask = mask.resize((w, h))
     return Image.composite(
         Image.new("RGBA", size, right + (255,)), Image.new("RGBA", size, left + (255,)), mask
