@@ -40,6 +40,14 @@ std::optional<int> parseSide(std::string_view text) {
     return value;
 }
 
+// A whole number of at least 1.
+std::optional<int> parseCount(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<std::pair<int, int>> parseViewSize(const std::string& text) {
@@ -75,6 +83,17 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->check(CLI::Range(0, 10))
         ->type_name("N");
     app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
+    app.add_option("--draw", o.draw,
+                   "headless drawing device: 'software' (default; keeps pixels for snapshots) or 'null' "
+                   "(builds each frame, draws nothing)")
+        ->check(CLI::IsMember({"software", "null"}))
+        ->type_name("DEVICE");
+    std::vector<std::string> bench;
+    app.add_option("--bench", bench,
+                   "instead of the game, N moving sprites of one image; prints the mean frame time after a "
+                   "warm-up as one JSON line")
+        ->expected(2)
+        ->type_name("sprites N");
     // A later --autoplay joins --script here as a way to drive --headless.
 
     try {
@@ -110,7 +129,24 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             return parsed;
         }
     }
-    const bool driven = !o.scriptFile.empty();
+    if (!bench.empty()) {
+        const auto count = bench.size() == 2 && bench[0] == "sprites" ? parseCount(bench[1]) : std::nullopt;
+        if (!count || *count > Options::kMaxBenchSprites) {
+            parsed.exitStatus = refuse("--bench: expected 'sprites N' with N from 1 to " +
+                                       std::to_string(Options::kMaxBenchSprites));
+            return parsed;
+        }
+        if (!o.scriptFile.empty()) {
+            parsed.exitStatus = refuse("--bench runs on its own, without --script");
+            return parsed;
+        }
+        o.benchSprites = *count;
+    }
+    if (o.draw == "null" && !o.headless) {
+        parsed.exitStatus = refuse("--draw null needs --headless");
+        return parsed;
+    }
+    const bool driven = !o.scriptFile.empty() || o.benchSprites > 0;
     if (o.headless && !driven) {
         parsed.exitStatus = refuse("--headless needs --script FILE");
         return parsed;

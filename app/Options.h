@@ -14,11 +14,16 @@ struct Options {
     std::string assetDir;   // empty: "assets" beside the binary
     int level = 0;          // LEVEL at launch
     bool stats = false;
+    // Headless drawing device: "software" keeps every image's pixels for
+    // snapshots; "null" builds each frame's draw list and draws nothing.
+    std::string draw = "software";
+    int benchSprites = 0; // --bench sprites N: N moving sprites instead of the game
 
     // Exit status of a refused command line.
     static constexpr int kUsageError = 2;
     // The largest side of the view we accept, in pixels.
     static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxBenchSprites = 1000000;
 };
 
 struct ParsedOptions {

@@ -10,9 +10,11 @@
 #include "Options.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "SpriteBench.h"
 #include "Stats.h"
 #include "TraceWriter.h"
 #include "backend/headless/Platform.h"
+#include "backend/null/Platform.h"
 #include "backend/sdl/MainLoop.h"
 #include "backend/sdl/Platform.h"
 
@@ -124,9 +126,14 @@ int main(int argc, char** argv) {
     if (options.headless) {
         // Headless without --data-dir the store lives in memory, so runs
         // never depend on a player's files.
-        platform = std::make_unique<backend::headless::Platform>(viewSize);
+        if (options.draw == "null")
+            platform = std::make_unique<backend::null::Platform>(viewSize);
+        else
+            platform = std::make_unique<backend::headless::Platform>(viewSize);
     } else {
         std::string error = "no display found";
+        // The sprite bench measures frames, not the display's refresh.
+        if (options.benchSprites > 0) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         if (!noDisplay()) platform = backend::sdl::Platform::create(viewSize, &error);
         if (platform && landedOffscreen()) {
             platform.reset();
@@ -142,6 +149,13 @@ int main(int argc, char** argv) {
         if (settingsFolder.empty()) settingsFolder = userDataDir();
     }
     engine::Platform::install(platform.get());
+    if (options.benchSprites > 0) {
+        const std::string assets = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
+        const int benchStatus =
+            runSpriteBench(options.benchSprites, assets, options.headless ? options.draw : "window");
+        engine::Platform::install(nullptr);
+        return benchStatus;
+    }
     AdBridge::setSink(&trace);
 
     int status = 0;

@@ -1,0 +1,101 @@
+// The yardstick of the frame benchmarks: a bare loop, with no scene graph,
+// no actions and no timers, that builds the very quads of one frame. Each
+// quad is kept as a hand-written game would keep a sprite (centre, size,
+// turn, colour, texture) and is turned into four vertices, six indices and
+// its place in a batch every frame, the way the engine's draw list holds them.
+#pragma once
+
+#include "DrawList.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace bwbench {
+
+class BareLoop {
+public:
+    // Takes the quads of a frame the engine has built.
+    explicit BareLoop(const engine::DrawList& frame) : viewHeight_(frame.viewHeight()) {
+        const auto& v = frame.vertices();
+        for (const engine::Batch& batch : frame.batches()) {
+            for (int i = 0; i < batch.indexCount; i += 6) {
+                const int first = frame.indices()[static_cast<std::size_t>(batch.firstIndex + i)];
+                const engine::Vertex& bl = v[static_cast<std::size_t>(first)];
+                const engine::Vertex& br = v[static_cast<std::size_t>(first + 1)];
+                const engine::Vertex& tl = v[static_cast<std::size_t>(first + 3)];
+                Quad q;
+                q.texture = batch.texture;
+                q.blend = batch.blend;
+                // Back to y up, as game code keeps its positions.
+                const float ex = br.x - bl.x, ey = bl.y - br.y;
+                const float fx = tl.x - bl.x, fy = bl.y - tl.y;
+                q.halfWidth = std::hypot(ex, ey) / 2;
+                q.halfHeight = std::hypot(fx, fy) / 2;
+                q.turn = std::atan2(ey, ex);
+                q.centreX = bl.x + (ex + fx) / 2;
+                q.centreY = viewHeight_ - bl.y + (ey + fy) / 2;
+                q.u0 = bl.u;
+                q.u1 = br.u;
+                q.v0 = tl.v;
+                q.v1 = bl.v;
+                q.r = bl.r;
+                q.g = bl.g;
+                q.b = bl.b;
+                q.a = bl.a;
+                quads_.push_back(q);
+            }
+        }
+        vertices_.reserve(quads_.size() * 4);
+        indices_.reserve(quads_.size() * 6);
+        batches_.reserve(frame.batches().size());
+    }
+
+    std::size_t quadCount() const { return quads_.size(); }
+
+    // One frame: every quad into the arrays. Returns the vertex count, so
+    // that the compiler cannot drop the work.
+    std::size_t build() {
+        vertices_.clear();
+        indices_.clear();
+        batches_.clear();
+        for (const Quad& q : quads_) {
+            float cx = q.halfWidth, cy = 0, sx = 0, sy = q.halfHeight;
+            if (q.turn != 0) {
+                const float c = std::cos(q.turn), s = std::sin(q.turn);
+                cx = c * q.halfWidth;
+                cy = s * q.halfWidth;
+                sx = -s * q.halfHeight;
+                sy = c * q.halfHeight;
+            }
+            const int base = static_cast<int>(vertices_.size());
+            const float x = q.centreX, y = q.centreY;
+            vertices_.push_back({x - cx - sx, viewHeight_ - (y - cy - sy), q.r, q.g, q.b, q.a, q.u0, q.v1});
+            vertices_.push_back({x + cx - sx, viewHeight_ - (y + cy - sy), q.r, q.g, q.b, q.a, q.u1, q.v1});
+            vertices_.push_back({x + cx + sx, viewHeight_ - (y + cy + sy), q.r, q.g, q.b, q.a, q.u1, q.v0});
+            vertices_.push_back({x - cx + sx, viewHeight_ - (y - cy + sy), q.r, q.g, q.b, q.a, q.u0, q.v0});
+            if (batches_.empty() || batches_.back().texture != q.texture || batches_.back().blend != q.blend)
+                batches_.push_back({q.texture, q.blend, static_cast<int>(indices_.size()), 0});
+            for (int k : {0, 1, 2, 0, 2, 3})
+                indices_.push_back(base + k);
+            batches_.back().indexCount += 6;
+        }
+        return vertices_.size();
+    }
+
+private:
+    struct Quad {
+        engine::DeviceTexture* texture;
+        engine::BlendMode blend;
+        float centreX, centreY, halfWidth, halfHeight, turn;
+        float u0, v0, u1, v1;
+        std::uint8_t r, g, b, a;
+    };
+    float viewHeight_;
+    std::vector<Quad> quads_;
+    std::vector<engine::Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<engine::Batch> batches_;
+};
+
+} // namespace bwbench

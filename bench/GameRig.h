@@ -1,0 +1,163 @@
+// The real game in this process on the null drawing device, for the
+// benchmarks and the allocation test: any screen built fresh and warmed up,
+// touches and named-node taps, and frames of the fixed 1/60 s step.
+#pragma once
+
+#include "Director.h"
+#include "Globals.h"
+#include "Layer.h"
+#include "Log.h"
+#include "Screens.h"
+#include "backend/null/Platform.h"
+#include "backend/null/RenderDevice.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bwbench {
+
+enum class Screen { Loading, Home, LevelSelect, Play, Pause, Evidence, LineUp };
+
+// One screen as measured: how long it is warmed up (the home screen's smoke
+// lives six seconds before its effect is full; the line-up shows its popup
+// after four), and for how many frames it stays itself before it must be
+// built again (the loading screen moves on after ten seconds).
+struct ScreenCase {
+    const char* name;
+    Screen screen;
+    int level;
+    int warmUpFrames;
+    int framesItLasts;
+};
+
+inline constexpr int kForever = 1 << 30;
+
+inline constexpr std::array<ScreenCase, 16> kScreenCases{{
+    {"loading", Screen::Loading, 0, 30, 560},
+    {"home", Screen::Home, 0, 420, kForever},
+    {"level_select", Screen::LevelSelect, 0, 60, kForever},
+    {"play_1", Screen::Play, 1, 60, kForever},
+    {"play_2", Screen::Play, 2, 60, kForever},
+    {"play_3", Screen::Play, 3, 60, kForever},
+    {"play_4", Screen::Play, 4, 60, kForever},
+    {"play_5", Screen::Play, 5, 60, kForever},
+    {"play_6", Screen::Play, 6, 60, kForever},
+    {"play_7", Screen::Play, 7, 60, kForever},
+    {"play_8", Screen::Play, 8, 60, kForever},
+    {"play_9", Screen::Play, 9, 60, kForever},
+    {"play_10", Screen::Play, 10, 60, kForever},
+    {"pause_popup", Screen::Pause, 1, 60, kForever},
+    {"evidence", Screen::Evidence, 1, 60, kForever},
+    {"line_up", Screen::LineUp, 1, 300, kForever},
+}};
+
+class GameRig {
+public:
+    explicit GameRig(const std::string& assets, engine::Size view = {1024, 768}) : platform_(view) {
+        engine::Platform::install(&platform_);
+        engine::setLogToStderr(false);
+        director_ = std::make_unique<engine::Director>(engine::DirectorConfig{assets, ""}, nullptr);
+        director_->setOpenGLView(engine::View::create("Bramblewick"));
+        MUSIC = 1;
+        HINTS = 2;
+        score = 0;
+        LEVEL = 0;
+    }
+    ~GameRig() {
+        director_.reset();
+        engine::setLogToStderr(true);
+        engine::Platform::install(nullptr);
+    }
+    GameRig(const GameRig&) = delete;
+    GameRig& operator=(const GameRig&) = delete;
+
+    engine::Director& director() { return *director_; }
+    backend::null::RenderDevice& device() {
+        return static_cast<backend::null::RenderDevice&>(director_->getOpenGLView()->device());
+    }
+
+    // Told the wall time of every frame that runs, when set.
+    std::function<void(double milliseconds)> onFrame;
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!onFrame) {
+                director_->frame(engine::kTicksPerFrame);
+                continue;
+            }
+            const auto started = std::chrono::steady_clock::now();
+            director_->frame(engine::kTicksPerFrame);
+            onFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                        .count());
+        }
+    }
+    void tap(engine::Vec2 at) {
+        director_->queueTouch(engine::TouchPhase::Down, at);
+        frames(1);
+        director_->queueTouch(engine::TouchPhase::Up, at);
+        frames(1);
+    }
+    // The last node of that name in drawing order, as the harness's tapnode.
+    engine::Node* named(const std::string& name) const {
+        engine::Node* found = nullptr;
+        if (engine::Layer* layer = director_->getRunningLayer())
+            layer->forEachDescendant([&](engine::Node& node) {
+                if (node.getName() == name) found = &node;
+            });
+        return found;
+    }
+    bool tapNode(const std::string& name) {
+        engine::Node* node = named(name);
+        if (!node) return false;
+        const engine::Rect box = node->getBoundingBoxIn(director_->getRunningLayer());
+        tap({box.getMidX(), box.getMidY()});
+        return true;
+    }
+
+    // The screen built afresh in place of whatever ran, then warmed up.
+    void show(const ScreenCase& c) {
+        LEVEL = c.level;
+        score = 0;
+        director_->runWithScene(build(c.screen));
+        frames(c.warmUpFrames);
+        if (c.screen == Screen::Pause) tapNode("pauseButton");
+        shownAt_ = director_->getFrameCount();
+        shown_ = &c;
+    }
+    // Whether the screen last shown is still the one running, unchanged in kind.
+    bool stillShowing() const {
+        return shown_ && !director_->isFading() &&
+               director_->getFrameCount() - shownAt_ + static_cast<std::uint64_t>(shown_->warmUpFrames) <
+                   static_cast<std::uint64_t>(shown_->framesItLasts);
+    }
+
+    static std::unique_ptr<engine::Scene> build(Screen screen) {
+        switch (screen) {
+        case Screen::Loading:
+            return createLoadingScene();
+        case Screen::Home:
+            return createHomeScene();
+        case Screen::LevelSelect:
+            return createLevelSelectScene();
+        case Screen::Play:
+        case Screen::Pause:
+            return createPlayScene();
+        case Screen::Evidence:
+            return createEvidenceScene();
+        case Screen::LineUp:
+            return createLineUpScene();
+        }
+        return nullptr;
+    }
+
+private:
+    backend::null::Platform platform_;
+    std::unique_ptr<engine::Director> director_;
+    const ScreenCase* shown_ = nullptr;
+    std::uint64_t shownAt_ = 0;
+};
+
+} // namespace bwbench

@@ -1,0 +1,13 @@
+// --bench sprites N: instead of the game, N sprites of one image move across
+// the view, and the mean frame time after a warm-up is printed as one JSON
+// line on standard output. In the window it draws for real (vsync off), so
+// the engine can be set beside other engines and beside bench/bare_sprites,
+// the same picture drawn by a bare SDL loop; headless it measures the
+// engine's own cost with the chosen drawing device.
+#pragma once
+
+#include <string>
+
+// The platform must be installed; `device` names it in the output ("window"
+// asks SDL for its renderer's name). Returns the exit status.
+int runSpriteBench(int sprites, const std::string& assetRoot, const std::string& device);

@@ -1,0 +1,90 @@
+// The engine's own cost of one frame on each screen: touches, timers,
+// actions, particles, the walk of the scene graph and the building of the
+// draw list, handed to the null drawing device. Beside it, the bare loop
+// that builds the same quads, timed in the same run; the ratio of the two is
+// what the scene graph, the actions and the effects cost above the quads.
+//
+// Counters: p50_us, p99_us and max_us of the engine's frames; bare_us, the
+// bare loop's mean; ratio, engine mean over bare mean; quads and batches of
+// the frame. Run with --benchmark_format=json for the report.
+#include "BareLoop.h"
+#include "GameRig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <vector>
+
+#ifndef BW_ASSETS
+#define BW_ASSETS "assets"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBareRounds = 2000;
+
+double percentile(std::vector<double> sorted, int percent) {
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t rank = (sorted.size() * static_cast<std::size_t>(percent) + 99) / 100;
+    return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+bwbench::GameRig& rig() {
+    static bwbench::GameRig instance(BW_ASSETS);
+    return instance;
+}
+
+void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
+    bwbench::GameRig& game = rig();
+    game.show(screen);
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        if (!game.stillShowing()) game.show(screen); // untimed: the time is taken by hand
+        const Clock::time_point started = Clock::now();
+        game.director().frame(engine::kTicksPerFrame);
+        const Clock::time_point ended = Clock::now();
+        const double seconds = std::chrono::duration<double>(ended - started).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+
+    // The yardstick, on the frame the screen shows now.
+    bwbench::BareLoop bare(game.director().buildDrawList());
+    std::size_t sink = 0;
+    const Clock::time_point bareStart = Clock::now();
+    for (int i = 0; i < kBareRounds; ++i) {
+        sink += bare.build();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(sink);
+    const double bareMicros =
+        std::chrono::duration<double, std::micro>(Clock::now() - bareStart).count() / kBareRounds;
+    const double mean =
+        std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
+
+    state.counters["p50_us"] = percentile(micros, 50);
+    state.counters["p99_us"] = percentile(micros, 99);
+    state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
+    state.counters["bare_us"] = bareMicros;
+    state.counters["ratio"] = bareMicros > 0 ? mean / bareMicros : 0;
+    state.counters["quads"] = static_cast<double>(bare.quadCount());
+    state.counters["batches"] = static_cast<double>(game.device().lastBatchCount());
+}
+
+const bool registered = [] {
+    for (const bwbench::ScreenCase& screen : bwbench::kScreenCases)
+        benchmark::RegisterBenchmark((std::string("frame/") + screen.name).c_str(), frameOf, screen)
+            ->UseManualTime()
+            ->Iterations(3000)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,199 @@
+// The whole game played through in this process on the null drawing device,
+// timed frame by frame: the worst frame of every screen change (the build of
+// the new screen included), the memory after each case, the speed of the
+// whole run against real time, and the frame cost of a play screen before
+// and after 10,000 wrong taps have left their dead "-5" labels on it.
+// Prints one JSON object a line.
+#include "CasePlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#ifndef BW_ASSETS
+#define BW_ASSETS "assets"
+#endif
+
+namespace {
+
+using namespace bwbench;
+using Clock = std::chrono::steady_clock;
+
+// Resident memory now and at its peak, in MB, as the kernel counts it.
+double statusField(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
+    return 0;
+}
+
+std::string runningName(engine::Director& d) {
+    engine::Scene* scene = d.getRunningScene();
+    return scene ? scene->screenName() : "none";
+}
+
+// Follows the fades: from the frame that starts one (the frame that builds
+// the new screen) to the frame that ends it (and releases the old screen).
+class ChangeWatch {
+public:
+    explicit ChangeWatch(GameRig& rig) : rig_(rig) {
+        rig_.onFrame = [this](double ms) { frame(ms); };
+    }
+    ~ChangeWatch() { rig_.onFrame = nullptr; }
+
+    void frame(double ms) {
+        engine::Director& d = rig_.director();
+        ++frames_;
+        worstAny_ = std::max(worstAny_, ms);
+        const bool fading = d.isFading();
+        if (!open_ && fading) {
+            open_ = true;
+            from_ = lastName_;
+            worst_ = 0;
+            first_ = ms;
+        }
+        if (open_) worst_ = std::max(worst_, ms);
+        if (open_ && !fading) {
+            open_ = false;
+            std::printf("{\"kind\":\"change\",\"from\":\"%s\",\"to\":\"%s\",\"first_frame_ms\":%.3f,"
+                        "\"worst_frame_ms\":%.3f}\n",
+                        from_.c_str(), runningName(d).c_str(), first_, worst_);
+            worstChange_ = std::max(worstChange_, worst_);
+        }
+        lastName_ = runningName(d);
+    }
+    void note(const char* what, double ms) {
+        std::printf("{\"kind\":\"change\",\"from\":\"%s\",\"to\":\"%s\",\"first_frame_ms\":%.3f,"
+                    "\"worst_frame_ms\":%.3f}\n",
+                    lastName_.c_str(), what, ms, ms);
+        worstChange_ = std::max(worstChange_, ms);
+    }
+    void setName(std::string name) { lastName_ = std::move(name); }
+    double worstChange() const { return worstChange_; }
+    double worstAny() const { return worstAny_; }
+    std::uint64_t frames() const { return frames_; }
+
+private:
+    GameRig& rig_;
+    bool open_ = false;
+    std::string from_, lastName_ = "none";
+    double first_ = 0, worst_ = 0, worstChange_ = 0, worstAny_ = 0;
+    std::uint64_t frames_ = 0;
+};
+
+// The worst of the frames that run inside fn.
+template <class F> double worstFrameOf(GameRig& rig, ChangeWatch& watch, F fn) {
+    double worst = 0;
+    rig.onFrame = [&](double ms) {
+        worst = std::max(worst, ms);
+        watch.frame(ms);
+    };
+    fn();
+    rig.onFrame = [&watch](double ms) { watch.frame(ms); };
+    return worst;
+}
+
+void playThrough() {
+    GameRig rig(BW_ASSETS);
+    ChangeWatch watch(rig);
+    const Clock::time_point started = Clock::now();
+
+    LEVEL = 0;
+    const Clock::time_point buildStart = Clock::now();
+    rig.director().runWithScene(createLoadingScene());
+    const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
+    rig.frames(1);
+    std::printf("{\"kind\":\"launch\",\"build_ms\":%.3f}\n", buildMs);
+    rig.frames(kLoadingFrames);
+
+    rig.tapNode("playButton");
+    rig.frames(kFadeFrames);
+    rig.tapNode("levelButtons[1]");
+    rig.frames(kFadeFrames);
+    for (int level = 1; level <= 10; ++level) {
+        playCaseToPopup(rig);
+        std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu}\n",
+                    level, statusField("VmRSS:"), statusField("VmHWM:"),
+                    rig.director().getTextureCache().textureCount());
+        if (level < 10) {
+            rig.tapNode("nextButton");
+            rig.frames(kLoadingFrames);
+        }
+    }
+    rig.tapNode("restartButton");
+    rig.frames(kFadeFrames);
+    watch.note("pause popup", worstFrameOf(rig, watch, [&] { rig.tapNode("pauseButton"); }));
+    rig.frames(2);
+    rig.tapNode("restartItem");
+    rig.frames(kFadeFrames);
+    rig.tapNode("pauseButton");
+    rig.frames(2);
+    rig.tapNode("homeItem");
+    rig.frames(kFadeFrames);
+
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    const double game = static_cast<double>(rig.director().getFrameCount()) / 60.0;
+    std::printf("{\"kind\":\"run\",\"frames\":%llu,\"game_s\":%.2f,\"wall_s\":%.4f,\"times_real_time\":%.0f,"
+                "\"worst_change_frame_ms\":%.3f,\"worst_frame_ms\":%.3f}\n",
+                static_cast<unsigned long long>(rig.director().getFrameCount()), game, wall, game / wall,
+                watch.worstChange(), watch.worstAny());
+}
+
+struct FrameStats {
+    double mean = 0, p50 = 0, p99 = 0;
+    std::size_t quads = 0, batches = 0;
+};
+
+FrameStats measure(GameRig& rig, int frames) {
+    std::vector<double> micros;
+    rig.onFrame = [&](double ms) { micros.push_back(ms * 1000); };
+    rig.frames(frames);
+    rig.onFrame = nullptr;
+    FrameStats s;
+    s.mean = std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
+    std::sort(micros.begin(), micros.end());
+    s.p50 = micros[micros.size() / 2];
+    s.p99 = micros[(micros.size() * 99 + 99) / 100 - 1];
+    s.quads = rig.device().lastQuadCount();
+    s.batches = rig.device().lastBatchCount();
+    return s;
+}
+
+void deadLabels(int taps) {
+    GameRig rig(BW_ASSETS);
+    constexpr int kMeasured = 1200;
+    rig.show(kScreenCases[3]); // play_1
+    const auto miss = wrongTapPoint(rig);
+    if (!miss) return;
+    const FrameStats fresh = measure(rig, kMeasured);
+    for (int i = 0; i < taps; ++i)
+        rig.tap(*miss);
+    rig.frames(60);
+    const FrameStats dead = measure(rig, kMeasured);
+    std::size_t nodes = 0;
+    rig.director().getRunningLayer()->forEachDescendant([&](engine::Node&) { ++nodes; });
+    auto print = [](const char* name, const FrameStats& s) {
+        std::printf("\"%s\":{\"mean_us\":%.3f,\"p50_us\":%.3f,\"p99_us\":%.3f,\"quads\":%zu,\"batches\":%zu}",
+                    name, s.mean, s.p50, s.p99, s.quads, s.batches);
+    };
+    std::printf("{\"kind\":\"dead_labels\",\"taps\":%d,\"nodes\":%zu,", taps, nodes);
+    print("fresh", fresh);
+    std::printf(",");
+    print("dead", dead);
+    std::printf(",\"p99_ratio\":%.3f}\n", dead.p99 / fresh.p99);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string part = argc > 1 ? argv[1] : "all";
+    if (part == "all" || part == "play") playThrough();
+    if (part == "all" || part == "dead") deadLabels(argc > 2 ? std::stoi(argv[2]) : 10000);
+    std::fflush(stdout);
+    return 0;
+}

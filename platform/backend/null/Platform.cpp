@@ -1,0 +1,11 @@
+#include "backend/null/Platform.h"
+
+#include "backend/null/View.h"
+
+namespace backend::null {
+
+std::unique_ptr<engine::View> Platform::createView(const std::string& title, const engine::GLContextAttrs&) {
+    return std::make_unique<View>(title, viewSize_);
+}
+
+} // namespace backend::null
