@@ -23,7 +23,7 @@ class Thing:
 class Case:
     scene: str
     evidence: str  # file name of the evidence picture
-    badge: str  # emoji on the level-select card
+    badge: str  # emoji on the level-select card; None: the evidence item's own picture
     things: tuple
     clutter: tuple = field(default_factory=tuple)
 
@@ -198,7 +198,7 @@ CASES = (
     Case(
         "lockers",
         "Layer-2-copy-2_0000_Bat.png",
-        "🏏",
+        None,  # the emoji is a cricket bat; the evidence is a baseball bat
         _things(
             ("football", "⚽", 58),
             ("basketball", "🏀", 58),

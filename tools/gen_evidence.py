@@ -65,10 +65,10 @@ def _bat():
         x = knob[0] + (barrel[0] - knob[0]) * t
         y = knob[1] + (barrel[1] - knob[1]) * t
         r = (0.035 + 0.075 * t**1.6) * H
-        d.ellipse((x - r, y - r, x + r, y + r), fill=(188, 136, 80))
-    d.ellipse((knob[0] - H * 0.06, knob[1] - H * 0.06, knob[0] + H * 0.06, knob[1] + H * 0.06), fill=(150, 100, 56))
+        d.ellipse((x - r, y - r, x + r, y + r), fill=(150, 94, 50))  # dark enough to show on the tan case card
+    d.ellipse((knob[0] - H * 0.06, knob[1] - H * 0.06, knob[0] + H * 0.06, knob[1] + H * 0.06), fill=(118, 72, 38))
     d.line([(W * 0.16, H * 0.8), (W * 0.34, H * 0.64)], fill=(40, 40, 44), width=int(H * 0.075))
-    d.line([(W * 0.5, H * 0.46), (W * 0.84, H * 0.17)], fill=(230, 190, 130), width=2 * K)
+    d.line([(W * 0.5, H * 0.46), (W * 0.84, H * 0.17)], fill=(214, 164, 110), width=2 * K)
     return img
 
 
@@ -77,6 +77,16 @@ DRAWN_ITEMS = {
     "Layer-2-copy-2_0002_Button.png": _button,
     "Layer-2-copy-2_0000_Bat.png": _bat,
 }
+
+
+def evidence_art(name, longest):
+    """The item's art alone, cropped and resized so its longer side is `longest`."""
+    if name in EMOJI_ITEMS:
+        return emoji(EMOJI_ITEMS[name], longest)
+    art = DRAWN_ITEMS[name]()
+    art = art.crop(art.getbbox())
+    k = longest / max(art.size)
+    return art.resize((max(1, round(art.width * k)), max(1, round(art.height * k))), Image.LANCZOS)
 
 
 def evidence_picture(name):

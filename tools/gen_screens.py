@@ -24,7 +24,7 @@ from gen_common import (
     soft_shadow,
     vgradient,
 )
-from gen_evidence import evidence_picture
+from gen_evidence import evidence_art, evidence_picture
 from gen_figures import bullet, figure, gun, magnifier
 from gen_scene_kit import Painter, finish_scene, shade
 from gen_ui import LEVEL_CARD, popup_frame, star, title_plate, veil
@@ -160,7 +160,9 @@ def level_card(n):
     d.text((14, 30), "CASE", font=font(SANS_BOLD, 18), fill=(70, 44, 24))
     number = f"{n:02d}"
     d.text((14, 52), number, font=fit_font(SERIF_BOLD, number, 70, 56, 54), fill=(50, 30, 18))
-    badge = soft_shadow(emoji(CASES[n - 1].badge, 54), (2, 3), 2, 110)
+    case = CASES[n - 1]
+    art = emoji(case.badge, 54) if case.badge else evidence_art(case.evidence, 54)
+    badge = soft_shadow(art, (2, 3), 2, 110)
     img.alpha_composite(badge, (w - badge.width - 4, 34))
     d.line([(12, h - 12), (w - 12, h - 12)], fill=(120, 40, 36), width=3)
     return img

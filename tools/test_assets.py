@@ -289,6 +289,55 @@ class Screens(unittest.TestCase):
         self.assertLess(sum(alpha.getdata()) / (64 * 48), 255 * 0.5)
 
 
+# The level-select cards that show their case's evidence item (case 1 shows
+# the chapel, case 8 a spool of thread).
+CARDS_SHOWING_EVIDENCE = [2, 3, 4, 5, 6, 7, 9, 10]
+
+
+def standing_out(img, ground, side=10):
+    """The part of an RGB picture that differs from `ground` (a picture of the
+    same size), cropped to it, on grey, as a side x side thumbnail."""
+    mask = Image.new("L", img.size)
+    mask.putdata([255 if sum(abs(p - q) for p, q in zip(a, b)) > 90 else 0
+                  for a, b in zip(img.getdata(), ground.getdata())])
+    crop = mask.getbbox()
+    art = Image.new("RGB", (crop[2] - crop[0], crop[3] - crop[1]), (128, 128, 128))
+    art.paste(img.crop(crop), (0, 0), mask.crop(crop))
+    return list(art.resize((side, side), Image.BOX).getdata())
+
+
+def card_badge(level):
+    """The art on the right half of a level-select card, against the card's
+    colour (its column 6, inside the rim, at each row)."""
+    with Image.open(path(f"level_{level:02d}.png")) as im:
+        card = im.convert("RGB")
+    w, h = card.size
+    area = (w // 2, 26, w - 5, h - 18)
+    ground = card.crop((6, 0, 7, h)).resize((w, h))
+    return standing_out(card.crop(area), ground.crop(area))
+
+
+def evidence_badge(name, ground):
+    with Image.open(path(name)) as im:
+        item = im.convert("RGBA")
+    base = Image.new("RGBA", item.size, ground + (255,))
+    base.alpha_composite(item)
+    return standing_out(base.convert("RGB"), Image.new("RGB", item.size, ground))
+
+
+class Cards(unittest.TestCase):
+    def test_cards_show_their_evidence_item(self):
+        with Image.open(path("level_01.png")) as im:
+            ground = im.convert("RGB").getpixel((6, im.height * 2 // 3))
+        items = [evidence_badge(name, ground) for name in EVIDENCE]
+        for level in CARDS_SHOWING_EVIDENCE:
+            with self.subTest(level=level):
+                badge = card_badge(level)
+                own = difference(badge, items[level - 1])
+                nearest_other = min(difference(badge, item) for k, item in enumerate(items, 1) if k != level)
+                self.assertLess(own, 0.75 * nearest_other, (own, nearest_other))
+
+
 class Levels(unittest.TestCase):
     def test_level_table_is_whole(self):
         self.assertEqual((len(LEVELS), {len(r) for r in LEVELS}, len(ICONS)), (10, {10}, 10))
@@ -465,7 +514,7 @@ def main():
     ASSETS = os.path.abspath(args[0])
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
-    for case in (Files, Screens, Levels, Effects) + ((Reproducible,) if repro else ()):
+    for case in (Files, Screens, Cards, Levels, Effects) + ((Reproducible,) if repro else ()):
         suite.addTests(loader.loadTestsFromTestCase(case))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
