@@ -26,7 +26,8 @@ from gen_common import (
 )
 from gen_evidence import evidence_art, evidence_picture
 from gen_figures import bullet, figure, gun, magnifier
-from gen_scene_kit import Painter, finish_scene, shade
+from gen_board import pin_board
+from gen_scene_kit import K as SCENE_K, Painter, finish_scene, shade
 from gen_ui import LEVEL_CARD, popup_frame, star, title_plate, veil
 
 MOON = (150, 172, 214)
@@ -136,14 +137,7 @@ def corkboard(seed):
     for _ in range(900):
         x, y = r.uniform(50, 975), r.uniform(60, 600)
         p.ellipse(x, y, 2, 1.5, fill=shade((112, 86, 58), r.uniform(0.7, 1.2)))
-    for _ in range(14):
-        x, y = r.uniform(70, 940), r.uniform(80, 560)
-        p.rect(x, y, x + r.uniform(60, 110), y + r.uniform(40, 80), fill=(150, 140, 120))
-    pins = [(r.uniform(80, 940), r.uniform(90, 580)) for _ in range(9)]
-    for a, b in zip(pins, pins[1:]):
-        p.line([a, b], (150, 40, 40), 2)
-    for x, y in pins:
-        p.ellipse(x, y, 6, 6, fill=(190, 50, 50))
+    pin_board(p.img, SCENE_K, seed)
     p.window(60, 640, 964, 760, panes=(6, 1))
     p.light(512, 600, (520, 200), LAMP, 0.35)
     return finish_scene(p.finish(), seed, 0.55)

@@ -204,6 +204,23 @@ class Screens(unittest.TestCase):
                     corners = [(b[0] + 2, b[1] + 2), (b[2] - 2, b[3] - 2), (b[0] + 2, b[3] - 2), (b[2] - 2, b[1] + 2)]
                     self.assertTrue(all(alpha.getpixel((int(cx), 768 - int(cy))) > 200 for cx, cy in corners))
 
+    def test_papers_on_the_case_board_are_written_on(self):
+        # Pale, unsaturated 12 x 12 blocks of the cork (design x 44..980,
+        # y 54..606) are pinned papers; few of them may be blank.
+        from PIL import ImageStat
+
+        with Image.open(path("bg level.png")) as im:
+            hsv = im.convert("HSV")
+        papers = blank = 0
+        for top in range(768 - 606, 768 - 54 - 12, 12):
+            for left in range(44, 980 - 12, 12):
+                stat = ImageStat.Stat(hsv.crop((left, top, left + 12, top + 12)))
+                if stat.mean[1] < 70 and stat.mean[2] > 125:
+                    papers += 1
+                    blank += stat.stddev[2] < 8
+        self.assertGreater(papers, 60)
+        self.assertLess(blank, papers * 0.2, (blank, papers))
+
     def test_loading_bar_fits_its_frame_and_dots_their_spacing(self):
         frame = box("Loadindbar_1.png", (513, 300))
         fill = box("Loadindbar_2.png", (518, 300))
