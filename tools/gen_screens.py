@@ -2,7 +2,7 @@
 
 import os
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageChops, ImageDraw
 
 from gen_catalogue import CASES
 from gen_common import (
@@ -39,7 +39,8 @@ GANGSTER, GANGSTER_SIZE = (211, 203), (260, 520)
 # Clear of the next button at (927, 97), and tall enough to hold the upright
 # glass where it waits at (713, 204).
 EVIDENCE_FRAME = (670, 590)
-COMPLETE_BOARD = (640, 520)
+# The level-complete board and its tab, design boxes (x0, y0, x1, y1).
+COMPLETE_BOARD = ((196, 212, 844, 582), (322, 560, 702, 664))
 STAR_PLACES = ((393, 430), (505, 495), (617, 426))
 # The glass stands upright, lens on top. Its handle ends 46 units right of and
 # 40 below the picture's centre, where the invisible grip is placed. The lens
@@ -216,15 +217,16 @@ def cell(seed):
         y = 100 + foot * k
         p.line([(300, y), (780, y)], (200, 196, 180), 3)
         p.rect(300, y - 2, 330, y + 2, fill=(200, 196, 180))
-    p.window(780, 560, 940, 680, panes=(4, 1))
-    p.light(860, 600, 220, MOON, 0.35)
+    # The window stands right of x 844, where the level-complete board ends,
+    # so that it does not show cut off while the popup is up.
+    p.window(872, 560, 1000, 680, panes=(3, 1))
+    p.light(936, 610, 200, MOON, 0.35)
     p.light(540, 520, (360, 300), LAMP, 0.35)
     img = p.finish()
     d = ImageDraw.Draw(img)
     for k in range(3, 8):
         y = 100 + foot * k
         d.text((290, VIEW_H - y), f"{k} FT", font=font(SANS_BOLD, 20), fill=(210, 204, 186), anchor="rm")
-    d.text((500, 122), "BRAMBLEWICK POLICE  ·  LINE-UP", font=font(SERIF_BOLD, 28), fill=(200, 190, 160), anchor="mm")
     return finish_scene(img, seed, 0.5)
 
 
@@ -241,14 +243,54 @@ def bars():
         d.rectangle((0, (VIEW_H - y - 12) * k, VIEW_W * k, (VIEW_H - y + 12) * k), fill=(70, 72, 80))
         d.line([(0, (VIEW_H - y - 10) * k), (VIEW_W * k, (VIEW_H - y - 10) * k)], fill=(150, 154, 164), width=2 * k)
     d.rectangle((0, 0, VIEW_W * k, 40 * k), fill=(44, 44, 50))
+    # The station's sign hangs from the middle bar, right of x 844 where the
+    # level-complete board ends, so it shows whole under the popup too.
+    x0, x1, y0, y1 = 858, 1008, 236, 300
+    for wx in (x0 + 16, x1 - 16):
+        d.line([(wx * k, (VIEW_H - 318) * k), (wx * k, (VIEW_H - y1) * k)], fill=(40, 40, 46), width=2 * k)
+    d.rectangle((x0 * k, (VIEW_H - y1) * k, x1 * k, (VIEW_H - y0) * k), fill=BRASS)
+    d.rectangle(((x0 + 3) * k, (VIEW_H - y1 + 3) * k, (x1 - 3) * k, (VIEW_H - y0 - 3) * k), fill=(28, 30, 38))
+    for y, line in ((y1 - 15, "BRAMBLEWICK"), (y1 - 34, "POLICE"), (y1 - 52, "LINE-UP")):
+        face = fit_font(SERIF_BOLD, line, (x1 - x0 - 20) * k, 15 * k, 17 * k)
+        d.text(((x0 + x1) / 2 * k, (VIEW_H - y) * k), line, font=face, fill=(226, 214, 180), anchor="mm")
+    return img.resize((VIEW_W, VIEW_H), Image.LANCZOS)
+
+
+def tabbed_board(body, tab, radius=28, rim=6):
+    """A full-screen picture of a dark board with a brass rim: the rectangle
+    `body` with a narrower `tab` rising from it (design boxes x0, y0, x1, y1),
+    one outline round both."""
+    k = 3
+    size = (VIEW_W * k, VIEW_H * k)
+
+    def shape(inset, extra=0):
+        mask = Image.new("L", size, 0)
+        d = ImageDraw.Draw(mask)
+        for (x0, y0, x1, y1), r in ((body, radius), (tab, radius * 0.6)):
+            box = ((x0 + inset) * k, (VIEW_H - y1 + inset) * k, (x1 - inset) * k, (VIEW_H - y0 - inset) * k)
+            d.rounded_rectangle(box, max(1, (r - inset)) * k, fill=255)
+        return mask
+
+    img = Image.new("RGBA", size, BRASS + (0,))
+    img.putalpha(shape(0))
+    top, bottom = VIEW_H - max(body[3], tab[3]), VIEW_H - min(body[1], tab[1])
+    face = Image.new("RGBA", size, (20, 18, 24, 255))
+    face.paste(vgradient((size[0], (bottom - top) * k), (44, 38, 40), (20, 18, 24)), (0, top * k))
+    img.paste(face, (0, 0), shape(rim))
+    line = Image.new("RGBA", size, (150, 116, 64, 255))
+    ring = ImageChops.subtract(shape(rim + 2), shape(rim + 3))
+    img.paste(line, (0, 0), ring)
     return img.resize((VIEW_W, VIEW_H), Image.LANCZOS)
 
 
 def complete_board():
+    """The level-complete popup: a board that just holds the three stars
+    (design y 378..543) and the buttons (x 220..820, y 236..336), with a tab
+    rising to the title at (512, 700), whose bottom edge is at y 650. Its top
+    edge, y 582, covers the cell's height chart whole (its 7 FT mark ends
+    at y 575)."""
     img = veil(140)
-    w, h = COMPLETE_BOARD
-    board = popup_frame((w, h))
-    img.alpha_composite(board, ((VIEW_W - w) // 2, (VIEW_H - h) // 2))
+    img.alpha_composite(tabbed_board(*COMPLETE_BOARD))
     empty = star((100, 96), fill=(40, 36, 40), rim=(110, 86, 50))
     for x, y in STAR_PLACES:
         img.alpha_composite(empty, (x - 50, VIEW_H - y - 48))

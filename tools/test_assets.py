@@ -221,6 +221,30 @@ class Screens(unittest.TestCase):
         self.assertGreater(papers, 60)
         self.assertLess(blank, papers * 0.2, (blank, papers))
 
+    def test_complete_board_frames_stars_and_buttons_snugly(self):
+        stars = [box("complete_star.png", c) for c in ((393, 430), (505, 495), (617, 426))]
+        buttons = [box(n, c) for n, c in BUTTON_SCREENS["level complete"]]
+        things = stars + buttons
+        x0, y0 = min(b[0] for b in things), min(b[1] for b in things)
+        x1, y1 = max(b[2] for b in things), max(b[3] for b in things)
+        label = box("complete_label.png", (512, 700))
+        with Image.open(path("complete_bg.png")) as im:
+            alpha = im.convert("RGBA").getchannel("A")
+        board = alpha.point(lambda v: 255 if v > 200 else 0)
+
+        def extent(lo, hi):  # design box of the board between heights lo and hi
+            top = 768 - int(hi)
+            b = board.crop((0, top, 1024, 768 - int(lo))).getbbox()
+            return (b[0], 768 - top - b[3], b[2], 768 - top - b[1])
+
+        body = extent(0, y1 + 30)
+        margins = (x0 - body[0], body[2] - x1, y0 - body[1])  # left, right, bottom
+        self.assertTrue(all(0 < m <= 40 for m in margins), margins)
+        # Above the stars only a tab rises, no wider than the title, up under it.
+        tab = extent(y1 + 40, 768)
+        self.assertLessEqual(tab[2] - tab[0], label[2] - label[0], tab)
+        self.assertTrue(all(alpha.getpixel((512, 768 - y)) > 200 for y in range(int(y1), int(label[1]) + 3)))
+
     def test_loading_bar_fits_its_frame_and_dots_their_spacing(self):
         frame = box("Loadindbar_1.png", (513, 300))
         fill = box("Loadindbar_2.png", (518, 300))
