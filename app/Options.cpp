@@ -94,7 +94,22 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                    "warm-up as one JSON line")
         ->expected(2)
         ->type_name("sprites N");
-    // A later --autoplay joins --script here as a way to drive --headless.
+    app.add_flag("--autoplay", o.autoplay,
+                 "play the game as a player would, from launch to the tenth case (headless it then ends; "
+                 "in the window a demo)");
+    app.add_option(
+           "--snapshot-dir", o.snapshotDir,
+           "with --autoplay: a PNG of every screen passed, once its fade is over, as NNN-ClassName.png")
+        ->type_name("DIR");
+    app.add_option("--monkey", o.monkeyTouches,
+                   "headless: N random touches over every screen, checking the game's invariants after every "
+                   "frame (status 1 and one line when one breaks)")
+        ->check(CLI::Range(std::int64_t{1}, Options::kMostMonkeyTouches))
+        ->type_name("N");
+    std::string seed;
+    app.add_option("--seed", seed,
+                   "with --monkey: the seed of its touches (default 1); the same seed, the same run")
+        ->type_name("S");
 
     try {
         app.parse(argc, argv);
@@ -122,7 +137,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     const std::pair<const char*, const std::string*> named[] = {{"--script", &o.scriptFile},
                                                                 {"--trace", &o.traceFile},
                                                                 {"--data-dir", &o.dataDir},
-                                                                {"--assets", &o.assetDir}};
+                                                                {"--assets", &o.assetDir},
+                                                                {"--snapshot-dir", &o.snapshotDir}};
     for (const auto& [name, value] : named) {
         if (app.count(name) > 0 && value->empty()) {
             parsed.exitStatus = refuse(std::string(name) + ": needs a non-empty value");
@@ -146,9 +162,35 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         parsed.exitStatus = refuse("--draw null needs --headless");
         return parsed;
     }
-    const bool driven = !o.scriptFile.empty() || o.benchSprites > 0;
+    if (app.count("--snapshot-dir") > 0 && !o.autoplay) {
+        parsed.exitStatus = refuse("--snapshot-dir needs --autoplay");
+        return parsed;
+    }
+    if (app.count("--seed") > 0) {
+        // Read here: CLI11 would wrap a negative seed round to a huge one.
+        const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
+        if (error != std::errc() || end != seed.data() + seed.size()) {
+            parsed.exitStatus =
+                refuse("--seed: expected a whole number from 0 to 2^64 - 1, got " + echoed(seed));
+            return parsed;
+        }
+        if (o.monkeyTouches == 0) {
+            parsed.exitStatus = refuse("--seed needs --monkey N");
+            return parsed;
+        }
+    }
+    if (o.monkeyTouches > 0 && !o.headless) {
+        parsed.exitStatus = refuse("--monkey needs --headless");
+        return parsed;
+    }
+    const int drivers = (o.scriptFile.empty() ? 0 : 1) + (o.autoplay ? 1 : 0) + (o.monkeyTouches > 0 ? 1 : 0);
+    if (drivers > 1) {
+        parsed.exitStatus = refuse("--script, --autoplay and --monkey exclude each other");
+        return parsed;
+    }
+    const bool driven = drivers > 0 || o.benchSprites > 0;
     if (o.headless && !driven) {
-        parsed.exitStatus = refuse("--headless needs --script FILE");
+        parsed.exitStatus = refuse("--headless needs --script FILE, --autoplay or --monkey N");
         return parsed;
     }
     return parsed;

@@ -1,6 +1,7 @@
 // The command line. Without options the game plays in a 1024 x 768 window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,11 @@ struct Options {
     std::string assetDir;   // empty: "assets" beside the binary
     int level = 0;          // LEVEL at launch
     bool stats = false;
+    bool autoplay = false;          // plays the whole road as a player would
+    std::string snapshotDir;        // autoplay: a picture of every screen passed; empty: none
+    std::int64_t monkeyTouches = 0; // --monkey N: N random touches (0: no monkey)
+    std::uint64_t seed = 1;         // of the monkey's touches
+    static constexpr std::int64_t kMostMonkeyTouches = 1'000'000'000;
     // Headless drawing device: "software" keeps every image's pixels for
     // snapshots; "null" builds each frame's draw list and draws nothing.
     std::string draw = "software";

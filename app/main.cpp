@@ -3,10 +3,12 @@
 // engine then launches. The command line chooses the window or the headless
 // backend, the script, the trace and the data folder.
 #include "AdBridge.h"
+#include "Autoplay.h"
 #include "Director.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Log.h"
+#include "Monkey.h"
 #include "Options.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
@@ -83,6 +85,21 @@ int runWindow(engine::Director& director, ScriptRunner* runner, Stats* stats) {
     return runner && scriptOver ? runner->exitStatus() : status;
 }
 
+// The autoplay's demo in the window: its touches are handed over between
+// the window's frames, at a pace a person can follow. When it has played
+// the last case the game stays open for the player.
+int runWindowAutoplay(engine::Director& director, Autoplay& autoplay, Stats* stats) {
+    auto last = std::chrono::steady_clock::now();
+    autoplay.betweenFrames();
+    return backend::sdl::runMainLoop(director, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (stats) stats->add(now - last);
+        last = now;
+        autoplay.betweenFrames();
+        return true;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +125,16 @@ int main(int argc, char** argv) {
         if (error || !std::filesystem::is_directory(settingsFolder)) {
             std::fprintf(stderr, "bramblewick: --data-dir: cannot use '%s' as a folder\n",
                          settingsFolder.c_str());
+            return Options::kUsageError;
+        }
+    }
+
+    if (!options.snapshotDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.snapshotDir, error);
+        if (error || !std::filesystem::is_directory(options.snapshotDir)) {
+            std::fprintf(stderr, "bramblewick: --snapshot-dir: cannot use '%s' as a folder\n",
+                         options.snapshotDir.c_str());
             return Options::kUsageError;
         }
     }
@@ -166,6 +193,9 @@ int main(int argc, char** argv) {
         engine::Director director(config, &trace);
         trace.attach(&director);
 
+        // The monkey's standard error holds its own line only; the game's
+        // lines still reach the trace.
+        if (options.monkeyTouches > 0) engine::setLogToStderr(false);
         engine::logLine("main", "Bramblewick native code loaded");
         GameApp app;
         LEVEL = options.level;
@@ -174,9 +204,19 @@ int main(int argc, char** argv) {
 
         Stats stats;
         Stats* timing = options.stats ? &stats : nullptr;
-        std::optional<ScriptRunner> runner;
-        if (script) runner.emplace(*script, app, director, trace, timing);
-        status = options.headless ? runner->run() : runWindow(director, runner ? &*runner : nullptr, timing);
+        if (options.monkeyTouches > 0) {
+            Monkey monkey({options.monkeyTouches, options.seed}, app, director, trace);
+            status = monkey.run();
+            if (status == Monkey::kPassed) std::fprintf(stderr, "%s\n", monkey.summary().c_str());
+        } else if (options.autoplay) {
+            Autoplay autoplay(director, trace, options.snapshotDir, !options.headless);
+            status = options.headless ? autoplay.run(timing) : runWindowAutoplay(director, autoplay, timing);
+        } else {
+            std::optional<ScriptRunner> runner;
+            if (script) runner.emplace(*script, app, director, trace, timing);
+            status =
+                options.headless ? runner->run() : runWindow(director, runner ? &*runner : nullptr, timing);
+        }
 
         // The end of a run: nothing the game set may be lost.
         director.getSettings().flush();

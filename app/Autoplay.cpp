@@ -1,0 +1,109 @@
+#include "Autoplay.h"
+
+#include "Director.h"
+#include "Globals.h"
+#include "Layer.h"
+#include "Stats.h"
+#include "Time.h"
+#include "TraceWriter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr int kLastLevel = 10;
+
+// The longest a screen keeps a player waiting is the loading screen's bar,
+// about 11 s; a minute with nothing to do means the road is blocked.
+constexpr std::int64_t kStallFrames = 60 * 60;
+
+// The demo's fingers: slow enough to follow, a pause between two moves.
+constexpr PlayerPace kDemoPace{.holdFrames = 6, .dragMoves = 45, .framesPerMove = 1};
+constexpr int kDemoRestFrames = 24;
+
+} // namespace
+
+Autoplay::Autoplay(engine::Director& director, TraceWriter& trace, std::string snapshotDir, bool realTime)
+    : director_(director), trace_(trace), snapshotDir_(std::move(snapshotDir)), realTime_(realTime),
+      moves_(realTime ? kDemoPace : PlayerPace{}), finger_(director) {}
+
+int Autoplay::run(Stats* stats) {
+    for (;;) {
+        betweenFrames();
+        if (finished_) return exitStatus_;
+        if (++framesWithoutMove_ > kStallFrames) {
+            fail("autoplay: stuck on " + std::string(runningScreenName(director_)) + " at frame " +
+                 std::to_string(director_.getFrameCount()) + ": a minute of game time with no way on");
+            return exitStatus_;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        director_.frame(engine::kTicksPerFrame);
+        if (stats) stats->add(std::chrono::steady_clock::now() - started);
+    }
+}
+
+void Autoplay::betweenFrames() {
+    finger_.afterFrame();
+    if (finished_) return;
+    look();
+    if (finished_) return;
+
+    if (finger_.idle()) {
+        if (framesToRest_ > 0) {
+            --framesToRest_;
+        } else if (auto gesture = moves_.next(director_, 1)) {
+            finger_.start(*gesture);
+            framesWithoutMove_ = 0;
+            if (realTime_) framesToRest_ = kDemoRestFrames;
+        }
+    }
+    finger_.beforeFrame();
+}
+
+void Autoplay::look() {
+    const engine::Scene* scene = director_.getRunningScene();
+    if (scene != seenScene_) {
+        seenScene_ = scene;
+        framesWithoutMove_ = 0;
+    }
+    if (!scene || director_.isFading()) return;
+    if (scene != passedScene_) {
+        passedScene_ = scene;
+        passScreen();
+        if (finished_) return;
+    }
+    engine::Layer* layer = director_.getRunningLayer();
+    if (runningScreenName(director_) != "Level1_2" || !layer || !nodeNamed(*layer, "buttonMenu")) return;
+    // The level-complete popup is up: its rating goes into the trace once.
+    if (scene != popupScene_) {
+        popupScene_ = scene;
+        trace_.nodes(director_);
+    }
+    // The last case's popup is the end of the road; the window's player
+    // may go on from there.
+    if (LEVEL >= kLastLevel && !finger_.fingerDown()) {
+        trace_.state(director_);
+        finished_ = true;
+    }
+}
+
+void Autoplay::passScreen() {
+    trace_.state(director_);
+    if (snapshotDir_.empty()) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-", ++snapshots_);
+    const std::string file =
+        (std::filesystem::path(snapshotDir_) / (name + std::string(runningScreenName(director_)) + ".png"))
+            .string();
+    if (!director_.snapshot(file)) fail("autoplay: --snapshot-dir: could not write " + file);
+}
+
+void Autoplay::fail(const std::string& message) {
+    std::fprintf(stderr, "bramblewick: %s\n", message.c_str());
+    trace_.error(message);
+    finger_.abandon();
+    finished_ = true;
+    exitStatus_ = kStuck;
+}

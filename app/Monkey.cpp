@@ -1,0 +1,385 @@
+#include "Monkey.h"
+
+#include "Application.h"
+#include "Director.h"
+#include "Globals.h"
+#include "Layer.h"
+#include "Time.h"
+#include "TraceWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <span>
+
+namespace {
+
+constexpr int kLastLevel = 10;
+constexpr int kFindPoints = 10;
+constexpr int kWrongTapCost = 5;
+
+// What one touch can add, by screen. The play screen's touch-down can open
+// the pause popup (background, frame, title, menu and three buttons), spend
+// a hint (its effect) and find an object (the "+10" and the find's effect)
+// all at once. The line-up's timer builds its popup once: background, title,
+// three stars, the menu and its three buttons. Nothing else makes nodes
+// after the build.
+constexpr NodeBudget kNodeBudgets[] = {
+    {"LoadingScreen", 0, 0},      {"HelloWorld", 0, 0}, {"Levels", 0, 0},
+    {"LevelsPlay", 7 + 1 + 2, 0}, {"Avidance", 0, 0},   {"Level1_2", 0, 9},
+};
+
+// The nodes a finger aims at on each screen: its buttons, and on the play
+// screen the objects and the pause popup's buttons too.
+constexpr std::string_view kLoadingTargets[] = {"progressBar", "percentLabel", "barFrame"};
+constexpr std::string_view kHomeTargets[] = {"playButton", "soundButton", "moreButton"};
+constexpr std::string_view kLevelSelectTargets[] = {"levelButtons[1]",  "levelButtons[2]", "levelButtons[3]",
+                                                    "levelButtons[4]",  "levelButtons[5]", "levelButtons[6]",
+                                                    "levelButtons[7]",  "levelButtons[8]", "levelButtons[9]",
+                                                    "levelButtons[10]", "homeButton",      "moreButton"};
+constexpr std::string_view kPlayTargets[] = {"pauseButton", "soundButton", "hintButton", "resumeItem",
+                                             "restartItem", "homeItem",    "objects[1]", "objects[2]",
+                                             "objects[3]",  "objects[4]",  "objects[5]", "objects[6]",
+                                             "objects[7]",  "objects[8]",  "objects[9]", "objects[10]"};
+constexpr std::string_view kEvidenceTargets[] = {"magnifierSpot", "magnifier", "evidenceSpot", "evidenceItem",
+                                                 "nextButton"};
+constexpr std::string_view kLineUpTargets[] = {"homeButton", "restartButton", "nextButton", "criminal"};
+
+struct ScreenTargets {
+    std::string_view screen;
+    std::span<const std::string_view> names;
+};
+constexpr ScreenTargets kTargets[] = {
+    {"LoadingScreen", kLoadingTargets}, {"HelloWorld", kHomeTargets},   {"Levels", kLevelSelectTargets},
+    {"LevelsPlay", kPlayTargets},       {"Avidance", kEvidenceTargets}, {"Level1_2", kLineUpTargets},
+};
+
+std::span<const std::string_view> targetsOf(std::string_view screen) {
+    for (const ScreenTargets& t : kTargets)
+        if (t.screen == screen) return t.names;
+    return {};
+}
+
+// How often each kind of gesture comes, in thousandths.
+struct GestureMix {
+    int playerMove = 280;
+    int buttonTap = 260;
+    int anywhereTap = 150;
+    int drag = 90;
+    int longPress = 40;
+    int burst = 80;
+    int rest = 85;
+    int background = 15;
+};
+constexpr GestureMix kMix;
+
+// Frames between two gestures, and the longest rest.
+constexpr int kMostFramesBetween = 4;
+constexpr int kLongestRest = 120;
+// A stay in the background, in frames the trace's clock moves on by.
+constexpr int kLongestAway = 600;
+
+std::optional<std::size_t> screenIndex(std::string_view screen) {
+    for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
+        if (kScreenNames[i] == screen) return i;
+    return std::nullopt;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+} // namespace
+
+std::optional<std::string> brokenInvariant(const GameReading& r) {
+    if (r.screen.empty()) return "no screen is running";
+    if (!screenIndex(r.screen)) return "the running screen is " + quoted(r.screen) + ", not one of the six";
+    if (r.level < 0 || r.level > kLastLevel) return "LEVEL is " + std::to_string(r.level) + ", outside 0..10";
+    if (r.music != 0 && r.music != 1) return "MUSIC is " + std::to_string(r.music) + ", neither 0 nor 1";
+    if (r.hints < 0) return "HINTS is " + std::to_string(r.hints) + ", below 0";
+    if (r.screen == "LevelsPlay") {
+        const int expected = kFindPoints * r.finds - kWrongTapCost * r.chargedWrongTaps;
+        if (r.score != expected)
+            return "score is " + std::to_string(r.score) + " on LevelsPlay, but 10 x " +
+                   std::to_string(r.finds) + " finds - 5 x " + std::to_string(r.chargedWrongTaps) +
+                   " charged wrong taps is " + std::to_string(expected);
+        if (r.foundCount != r.scoredFinds)
+            return "foundCount is " + std::to_string(r.foundCount) + " but scoredFinds is " +
+                   std::to_string(r.scoredFinds) + " on LevelsPlay";
+    }
+    if (r.nodes > r.nodeBound)
+        return std::string(r.screen) + " has " + std::to_string(r.nodes) + " nodes, more than the " +
+               std::to_string(r.nodeBound) + " its design makes from its build and its touches";
+    return std::nullopt;
+}
+
+const NodeBudget* nodeBudgetOf(std::string_view screen) {
+    for (const NodeBudget& b : kNodeBudgets)
+        if (b.screen == screen) return &b;
+    return nullptr;
+}
+
+// --- MonkeyRandom ---
+
+std::uint64_t MonkeyRandom::next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int MonkeyRandom::below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+
+float MonkeyRandom::uniform(float lowest, float highest) {
+    // 24 random bits: every float step of [0, 1) equally likely.
+    const float f = static_cast<float>(next() >> 40) / static_cast<float>(1 << 24);
+    return lowest + (highest - lowest) * f;
+}
+
+// --- Monkey ---
+
+Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Director& director,
+               TraceWriter& trace)
+    : config_(config), app_(app), director_(director), trace_(trace), random_(config.seed),
+      finger_(director) {}
+
+int Monkey::run() {
+    const auto started = std::chrono::steady_clock::now();
+    int status = kPassed;
+    auto broken = checkAfterFrame(); // the first screen, as launched
+    while (!broken) {
+        finger_.afterFrame();
+        const std::int64_t touched = finger_.downs() + backgroundTouches_;
+        if (finger_.idle()) {
+            if (touched >= config_.touches) break;
+            if (framesToRest_ > 0)
+                --framesToRest_;
+            else
+                chooseGesture();
+        }
+        const std::int64_t downsBefore = finger_.downs();
+        finger_.beforeFrame();
+        countTouchesHandedOver(downsBefore);
+        director_.frame(engine::kTicksPerFrame);
+        ++frames_;
+        broken = checkAfterFrame();
+    }
+    if (broken) {
+        std::fprintf(stderr, "bramblewick: monkey: seed %llu, frame %lld: %s\n",
+                     static_cast<unsigned long long>(config_.seed),
+                     static_cast<long long>(director_.getFrameCount()), broken->c_str());
+        trace_.error("monkey: " + *broken);
+        finger_.abandon();
+        status = kBroken;
+    }
+    seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return status;
+}
+
+void Monkey::countTouchesHandedOver(std::int64_t downsBefore) {
+    const std::int64_t handed = finger_.downs() - downsBefore;
+    if (handed == 0) return;
+    touchesOnScene_ += handed;
+    // These reach the game at the start of the next frame, in the state the
+    // last one left.
+    if (director_.isFading()) {
+        touchesDuringFades_ += handed;
+        return;
+    }
+    engine::Layer* layer = director_.getRunningLayer();
+    const std::string_view screen = runningScreenName(director_);
+    if (screen == "LevelsPlay" && director_.isPaused()) touchesUnderPausePopup_ += handed;
+    if (screen == "Level1_2" && layer && nodeNamed(*layer, "buttonMenu"))
+        touchesUnderCompletePopup_ += handed;
+}
+
+void Monkey::chooseGesture() {
+    framesToRest_ = random_.between(0, kMostFramesBetween);
+    engine::Layer* layer = director_.getRunningLayer();
+    const std::int64_t left = config_.touches - finger_.downs() - backgroundTouches_;
+    const auto aimed = [&] { return layer && random_.chance(600) ? onOrNearButton(*layer) : anywhere(); };
+
+    int roll = random_.below(1000);
+    if ((roll -= kMix.playerMove) < 0) {
+        if (auto move = moves_.next(director_, random_.between(1, kLastLevel))) {
+            finger_.start(*move);
+            return;
+        }
+        finger_.start(randomTap(aimed()));
+    } else if ((roll -= kMix.buttonTap) < 0) {
+        finger_.start(randomTap(layer ? onOrNearButton(*layer) : anywhere()));
+    } else if ((roll -= kMix.anywhereTap) < 0) {
+        finger_.start(randomTap(anywhere()));
+    } else if ((roll -= kMix.drag) < 0) {
+        finger_.start(randomDrag(aimed()));
+    } else if ((roll -= kMix.longPress) < 0) {
+        finger_.start(longPress(aimed()));
+    } else if ((roll -= kMix.burst) < 0) {
+        finger_.start(burst(layer, left));
+    } else if ((roll -= kMix.rest) < 0) {
+        framesToRest_ = random_.between(1, kLongestRest);
+    } else {
+        sendToBackground();
+    }
+}
+
+void Monkey::sendToBackground() {
+    app_.applicationDidEnterBackground();
+    // Touches while away never reach the game; the trace says so, as it
+    // does for a script's.
+    const std::int64_t left = config_.touches - finger_.downs() - backgroundTouches_;
+    const int touches = static_cast<int>(std::min<std::int64_t>(random_.between(0, 2), left));
+    for (int i = 0; i < touches; ++i) {
+        const engine::Vec2 at = anywhere();
+        trace_.touch(engine::TouchPhase::Down, at, false, "background");
+        trace_.touch(engine::TouchPhase::Up, at, false, "background");
+    }
+    backgroundTouches_ += touches;
+    trace_.addSkippedFrames(random_.between(1, kLongestAway));
+    app_.applicationWillEnterForeground();
+}
+
+engine::Vec2 Monkey::anywhere() {
+    // A little beyond the view as well: the edges must hold.
+    const engine::Size view = director_.getVisibleSize();
+    return {random_.uniform(-0.02f * view.width, 1.02f * view.width),
+            random_.uniform(-0.02f * view.height, 1.02f * view.height)};
+}
+
+engine::Vec2 Monkey::onOrNearButton(engine::Layer& layer) {
+    const std::span<const std::string_view> names = targetsOf(runningScreenName(director_));
+    if (names.empty()) return anywhere();
+    const auto box =
+        boxOf(layer, names[static_cast<std::size_t>(random_.below(static_cast<int>(names.size())))]);
+    if (!box) return anywhere();
+    const float x0 = box->getMinX(), x1 = box->getMaxX(), y0 = box->getMinY(), y1 = box->getMaxY();
+    switch (random_.below(10)) {
+    case 0:
+    case 1: // the middle
+        return {box->getMidX(), box->getMidY()};
+    case 2:
+    case 3:
+    case 4:
+    case 5: // somewhere inside
+        return {random_.uniform(x0, x1), random_.uniform(y0, y1)};
+    case 6:
+    case 7: { // exactly on an edge or a corner, which counts as inside
+        const float x = random_.chance(500) ? (random_.chance(500) ? x0 : x1) : random_.uniform(x0, x1);
+        const float y = x == x0 || x == x1 ? random_.uniform(y0, y1) : (random_.chance(500) ? y0 : y1);
+        return {x, y};
+    }
+    case 8: { // just outside
+        const float gap = random_.uniform(0.01f, 4.0f);
+        switch (random_.below(4)) {
+        case 0:
+            return {x0 - gap, random_.uniform(y0, y1)};
+        case 1:
+            return {x1 + gap, random_.uniform(y0, y1)};
+        case 2:
+            return {random_.uniform(x0, x1), y0 - gap};
+        default:
+            return {random_.uniform(x0, x1), y1 + gap};
+        }
+    }
+    default: { // between this one and another
+        const auto other =
+            boxOf(layer, names[static_cast<std::size_t>(random_.below(static_cast<int>(names.size())))]);
+        if (!other) return {box->getMidX(), box->getMidY()};
+        return {(box->getMidX() + other->getMidX()) / 2, (box->getMidY() + other->getMidY()) / 2};
+    }
+    }
+}
+
+Gesture Monkey::randomTap(engine::Vec2 at) { return tapAt(at, random_.between(0, 3)); }
+
+Gesture Monkey::randomDrag(engine::Vec2 from) {
+    Gesture gesture{{engine::TouchPhase::Down, from, random_.between(0, 2)}};
+    const engine::Vec2 to = random_.chance(500) ? anywhere() : from;
+    const int moves = random_.between(1, 25);
+    engine::Vec2 at = from;
+    for (int i = 1; i <= moves; ++i) {
+        // On the way to the end point, with a shaky hand.
+        const float f = static_cast<float>(i) / static_cast<float>(moves);
+        at = {from.x + (to.x - from.x) * f + random_.uniform(-30, 30),
+              from.y + (to.y - from.y) * f + random_.uniform(-30, 30)};
+        gesture.push_back({engine::TouchPhase::Move, at, random_.between(0, 2)});
+    }
+    gesture.push_back({engine::TouchPhase::Up, at, 1});
+    return gesture;
+}
+
+Gesture Monkey::longPress(engine::Vec2 at) {
+    Gesture gesture{{engine::TouchPhase::Down, at, random_.between(30, 60)}};
+    for (int i = random_.between(0, 3); i > 0; --i)
+        gesture.push_back({engine::TouchPhase::Move,
+                           {at.x + random_.uniform(-2, 2), at.y + random_.uniform(-2, 2)},
+                           random_.between(5, 20)});
+    gesture.push_back({engine::TouchPhase::Up, at, 1});
+    return gesture;
+}
+
+Gesture Monkey::burst(engine::Layer* layer, std::int64_t most) {
+    Gesture gesture;
+    const int taps = static_cast<int>(std::min<std::int64_t>(random_.between(2, 8), most));
+    for (int i = 0; i < taps; ++i) {
+        const engine::Vec2 at = layer && random_.chance(500) ? onOrNearButton(*layer) : anywhere();
+        gesture.push_back({engine::TouchPhase::Down, at, random_.between(0, 1)});
+        gesture.push_back({engine::TouchPhase::Up, at, random_.between(0, 2)});
+    }
+    return gesture;
+}
+
+std::optional<std::string> Monkey::checkAfterFrame() {
+    GameReading r;
+    r.screen = runningScreenName(director_);
+    r.level = LEVEL;
+    r.music = MUSIC;
+    r.hints = HINTS;
+    r.score = score;
+
+    const engine::Scene* scene = director_.getRunningScene();
+    engine::Layer* layer = director_.getRunningLayer();
+    std::int64_t nodes = 0;
+    int penaltyLabels = 0;
+    if (layer)
+        layer->forEachDescendant([&](engine::Node& node) {
+            ++nodes;
+            if (node.getName() == "penaltyLabel") ++penaltyLabels;
+        });
+
+    if (scene != scene_) {
+        // A new screen: what it was built with is its base.
+        scene_ = scene;
+        builtNodes_ = nodes;
+        touchesOnScene_ = 0;
+        budget_ = nodeBudgetOf(r.screen);
+        if (const auto i = screenIndex(r.screen)) ++visits_[*i];
+    }
+    r.nodes = nodes;
+    r.nodeBound = budget_ ? builtNodes_ + budget_->byTimers + budget_->perTouch * touchesOnScene_ : nodes;
+
+    if (r.screen == "LevelsPlay" && layer) {
+        members_.readFrom(*layer);
+        for (const int flag : members_.array("foundFlags"))
+            r.finds += flag != 0 ? 1 : 0;
+        r.chargedWrongTaps = penaltyLabels;
+        r.foundCount = members_.integer("foundCount").value_or(0);
+        r.scoredFinds = members_.integer("scoredFinds").value_or(0);
+    }
+    return brokenInvariant(r);
+}
+
+std::string Monkey::summary() const {
+    std::string visits;
+    for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
+        visits += (i ? ", " : "") + std::string(kScreenNames[i]) + " " + std::to_string(visits_[i]);
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "monkey: seed %llu: %lld touches (%lld during fades, %lld under the pause popup, %lld under "
+        "the level-complete popup, %lld in the background), %lld frames, screens visited: %s; %.1f s",
+        static_cast<unsigned long long>(config_.seed),
+        static_cast<long long>(finger_.downs() + backgroundTouches_),
+        static_cast<long long>(touchesDuringFades_), static_cast<long long>(touchesUnderPausePopup_),
+        static_cast<long long>(touchesUnderCompletePopup_), static_cast<long long>(backgroundTouches_),
+        static_cast<long long>(frames_), visits.c_str(), seconds_);
+    return line;
+}

@@ -1,0 +1,132 @@
+// --monkey N --seed S: N random touches over every screen, headless. Taps,
+// drags, long presses and bursts, on buttons, on their edges, just beside
+// them and between them, anywhere at all, during fades and under both
+// popups, with the application sent to the background and back at random
+// moments; and now and then a player's move (an object found, the glass
+// dragged, a next button), so that every screen comes round again and
+// again. After every frame it checks what must always hold; the first
+// broken invariant ends the run with status 1 and one line on standard
+// error naming the seed, the frame and the invariant. The same seed gives
+// the same touches, so the same trace.
+#pragma once
+
+#include "Gesture.h"
+#include "PlayerMoves.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Application;
+class Director;
+class Layer;
+class Scene;
+} // namespace engine
+class TraceWriter;
+
+struct MonkeyConfig {
+    std::int64_t touches = 0;
+    std::uint64_t seed = 1;
+};
+
+// What the invariants are checked against, read after a frame.
+struct GameReading {
+    std::string_view screen; // the running screen's class; empty when none
+    int level = 0;
+    int music = 0;
+    int hints = 0;
+    int score = 0;
+    // The play screen's own, counted from what the screen shows.
+    int finds = 0;            // foundFlags set
+    int chargedWrongTaps = 0; // "-5" labels made (they are never removed)
+    int foundCount = 0;
+    int scoredFinds = 0;
+    // The running screen's nodes, and the most its design can have made
+    // by now from the nodes it was built with and the touches it was given.
+    std::int64_t nodes = 0;
+    std::int64_t nodeBound = 0;
+};
+
+// The first invariant the reading breaks, in words; nothing when all hold.
+std::optional<std::string> brokenInvariant(const GameReading& reading);
+
+// The most nodes one touch can add to a screen, and the nodes its timers
+// add by themselves (once), by its design.
+struct NodeBudget {
+    std::string_view screen;
+    int perTouch;
+    int byTimers;
+};
+const NodeBudget* nodeBudgetOf(std::string_view screen);
+
+// splitmix64: small, fast, and the same numbers on every machine.
+class MonkeyRandom {
+public:
+    explicit MonkeyRandom(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next();
+    // 0 to n - 1 (n > 0).
+    int below(int n);
+    // lowest to highest, both included.
+    int between(int lowest, int highest) { return lowest + below(highest - lowest + 1); }
+    float uniform(float lowest, float highest);
+    bool chance(int perMille) { return below(1000) < perMille; }
+
+private:
+    std::uint64_t state_;
+};
+
+class Monkey {
+public:
+    static constexpr int kPassed = 0;
+    static constexpr int kBroken = 1;
+
+    Monkey(const MonkeyConfig& config, engine::Application& app, engine::Director& director,
+           TraceWriter& trace);
+
+    // Runs the N touches. Returns kPassed, or kBroken after writing the one
+    // line. Either way the figures are there afterwards.
+    int run();
+    // One line of figures: touches (and where they went), frames, screens
+    // visited and the time the run took.
+    std::string summary() const;
+
+private:
+    void chooseGesture();
+    void sendToBackground();
+    void countTouchesHandedOver(std::int64_t downsBefore);
+    std::optional<std::string> checkAfterFrame();
+
+    engine::Vec2 anywhere();
+    engine::Vec2 onOrNearButton(engine::Layer& layer);
+    Gesture randomTap(engine::Vec2 at);
+    Gesture randomDrag(engine::Vec2 from);
+    Gesture longPress(engine::Vec2 at);
+    Gesture burst(engine::Layer* layer, std::int64_t most);
+
+    MonkeyConfig config_;
+    engine::Application& app_;
+    engine::Director& director_;
+    TraceWriter& trace_;
+    MonkeyRandom random_;
+    PlayerMoves moves_;
+    GestureRunner finger_;
+    MemberValues members_;
+
+    // The running screen and its node budget.
+    const engine::Scene* scene_ = nullptr;
+    std::int64_t builtNodes_ = 0;
+    std::int64_t touchesOnScene_ = 0;
+    const NodeBudget* budget_ = nullptr;
+
+    int framesToRest_ = 0;
+    std::int64_t frames_ = 0;
+    std::int64_t backgroundTouches_ = 0;
+    std::int64_t touchesDuringFades_ = 0;
+    std::int64_t touchesUnderPausePopup_ = 0;
+    std::int64_t touchesUnderCompletePopup_ = 0;
+    std::array<std::int64_t, std::size(kScreenNames)> visits_{};
+    double seconds_ = 0;
+};

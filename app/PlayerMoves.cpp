@@ -1,0 +1,226 @@
+#include "PlayerMoves.h"
+
+#include "Director.h"
+#include "Globals.h"
+
+#include <algorithm>
+
+namespace {
+
+// The play screen's search area, in design units of the 768-high layout:
+// taps on or beyond these lines reach the buttons only.
+constexpr float kPlayAreaBottom = 90;
+constexpr float kPlayAreaTop = 630;
+constexpr int kObjectCount = 10;
+constexpr int kLastLevel = 10;
+
+// A finger needs a pixel at least: a thinner strip of free space is none.
+constexpr float kNarrowestCell = 1.0f;
+
+// The play screen's buttons; an object tap keeps clear of them.
+constexpr std::string_view kPlayButtons[] = {"pauseButton", "soundButton", "hintButton"};
+
+engine::Vec2 middleOf(const engine::Rect& box) { return {box.getMidX(), box.getMidY()}; }
+
+} // namespace
+
+std::string_view runningScreenName(const engine::Director& director) {
+    const engine::Scene* scene = director.getRunningScene();
+    return scene ? std::string_view(scene->screenName()) : std::string_view();
+}
+
+engine::Node* nodeNamed(engine::Layer& layer, std::string_view name) {
+    engine::Node* found = nullptr;
+    layer.forEachDescendant([&](engine::Node& node) {
+        if (node.getName() == name) found = &node;
+    });
+    return found;
+}
+
+std::optional<engine::Rect> boxOf(engine::Layer& layer, std::string_view name) {
+    const engine::Node* node = nodeNamed(layer, name);
+    if (!node) return std::nullopt;
+    return node->getBoundingBoxIn(&layer);
+}
+
+bool isShown(const engine::Node& node) {
+    for (const engine::Node* n = &node; n; n = n->getParent())
+        if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
+    return true;
+}
+
+std::string elementName(std::string_view array, int k) {
+    return std::string(array) + "[" + std::to_string(k) + "]";
+}
+
+// --- MemberValues ---
+
+void MemberValues::readFrom(const engine::Layer& layer) {
+    integers_.clear();
+    arraysUsed_ = 0; // the arrays keep their storage from read to read
+    layer.dumpMembers(*this);
+}
+
+std::optional<int> MemberValues::integer(std::string_view name) const {
+    for (const auto& [key, value] : integers_)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+std::span<const int> MemberValues::array(std::string_view name) const {
+    for (std::size_t i = 0; i < arraysUsed_; ++i)
+        if (arrays_[i].first == name) return arrays_[i].second;
+    return {};
+}
+
+void MemberValues::add(std::string_view name, int value) { integers_.emplace_back(name, value); }
+
+void MemberValues::add(std::string_view name, bool value) { integers_.emplace_back(name, value ? 1 : 0); }
+
+void MemberValues::add(std::string_view name, std::span<const int> values) {
+    if (arraysUsed_ == arrays_.size()) arrays_.emplace_back();
+    auto& [key, stored] = arrays_[arraysUsed_++];
+    key = name;
+    stored.assign(values.begin(), values.end());
+}
+
+// --- freePoint ---
+
+std::optional<engine::Vec2> freePoint(const engine::Rect& target, const engine::Rect& area,
+                                      const std::vector<engine::Rect>& avoid) {
+    const float left = std::max(target.getMinX(), area.getMinX());
+    const float right = std::min(target.getMaxX(), area.getMaxX());
+    const float bottom = std::max(target.getMinY(), area.getMinY());
+    const float top = std::min(target.getMaxY(), area.getMaxY());
+    if (right - left < kNarrowestCell || top - bottom < kNarrowestCell) return std::nullopt;
+
+    // Every edge of a box to avoid that crosses the region cuts it; each
+    // cell between two cuts is then wholly inside or wholly outside each box.
+    std::vector<float> xs{left, right};
+    std::vector<float> ys{bottom, top};
+    for (const engine::Rect& box : avoid) {
+        for (const float x : {box.getMinX(), box.getMaxX()})
+            if (x > left && x < right) xs.push_back(x);
+        for (const float y : {box.getMinY(), box.getMaxY()})
+            if (y > bottom && y < top) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+
+    std::optional<engine::Vec2> best;
+    float widest = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            const float width = std::min(xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
+            if (width < kNarrowestCell || width <= widest) continue;
+            const engine::Vec2 middle((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2);
+            if (std::any_of(avoid.begin(), avoid.end(),
+                            [&](const engine::Rect& box) { return box.containsPoint(middle); }))
+                continue;
+            widest = width;
+            best = middle;
+        }
+    return best;
+}
+
+// --- PlayerMoves ---
+
+std::optional<Gesture> PlayerMoves::next(engine::Director& director, int level) {
+    engine::Layer* layer = director.getRunningLayer();
+    // Touches are lost while a fade runs: a player waits for it.
+    if (!layer || director.isFading()) return std::nullopt;
+    const std::string_view screen = runningScreenName(director);
+    if (screen == "HelloWorld") return tapNode(*layer, "playButton");
+    if (screen == "Levels") return tapNode(*layer, elementName("levelButtons", level));
+    if (screen == "LevelsPlay") return onPlay(director, *layer);
+    if (screen == "Avidance") return onEvidence(*layer);
+    if (screen == "Level1_2") return onLineUp(*layer);
+    return std::nullopt; // the loading screen fills its bar by itself
+}
+
+std::optional<Gesture> PlayerMoves::tapNode(engine::Layer& layer, std::string_view name) const {
+    const engine::Node* node = nodeNamed(layer, name);
+    if (!node || !isShown(*node)) return std::nullopt;
+    return tapAt(middleOf(node->getBoundingBoxIn(&layer)), pace_.holdFrames);
+}
+
+std::optional<Gesture> PlayerMoves::onPlay(engine::Director& director, engine::Layer& play) {
+    // The pause popup (only the monkey opens it): back to the search.
+    if (director.isPaused()) return tapNode(play, "resumeItem");
+    // Off once the tenth find has ended the search.
+    if (!play.isTouchEnabled()) return std::nullopt;
+    return findObject(play);
+}
+
+std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
+    members_.readFrom(play);
+    const std::span<const int> found = members_.array("foundFlags");
+    if (found.size() < static_cast<std::size_t>(kObjectCount)) return std::nullopt;
+
+    const engine::Size view = engine::Director::getInstance()->getVisibleSize();
+    const float scaleY = view.height / 768;
+    const engine::Rect playArea(0, kPlayAreaBottom * scaleY, view.width,
+                                (kPlayAreaTop - kPlayAreaBottom) * scaleY);
+
+    std::vector<engine::Rect> buttons;
+    for (const std::string_view name : kPlayButtons)
+        if (const auto box = boxOf(play, name)) buttons.push_back(*box);
+    std::optional<engine::Rect> unfound[kObjectCount];
+    for (int k = 1; k <= kObjectCount; ++k)
+        if (found[k - 1] == 0) unfound[k - 1] = boxOf(play, elementName("objects", k));
+
+    // Each object on its own: a point of its box that no other unfound
+    // object's box holds, so the tap finds that object and no other.
+    std::vector<engine::Rect> avoid;
+    for (int k = 1; k <= kObjectCount; ++k) {
+        if (!unfound[k - 1]) continue;
+        avoid = buttons;
+        for (int other = 1; other <= kObjectCount; ++other)
+            if (other != k && unfound[other - 1]) avoid.push_back(*unfound[other - 1]);
+        if (const auto point = freePoint(*unfound[k - 1], playArea, avoid))
+            return tapAt(*point, pace_.holdFrames);
+    }
+    // Every one partly under another: the game tests the lowest-numbered
+    // first, so any point of that one's box finds it.
+    for (int k = 1; k <= kObjectCount; ++k)
+        if (unfound[k - 1]) {
+            const auto point = freePoint(*unfound[k - 1], playArea, buttons);
+            return point ? std::optional(tapAt(*point, pace_.holdFrames)) : std::nullopt;
+        }
+    return std::nullopt;
+}
+
+std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {
+    members_.readFrom(evidence);
+    if (members_.integer("evidenceFound").value_or(0) == 0) {
+        // Picked up by the invisible grip, let go on the invisible target.
+        const auto grip = boxOf(evidence, "magnifierSpot");
+        const auto target = boxOf(evidence, "evidenceSpot");
+        if (!grip || !target) return std::nullopt;
+        return drag(middleOf(*grip), middleOf(*target));
+    }
+    // The glass sweeps; the next button answers once it is opaque.
+    const engine::Node* next = nodeNamed(evidence, "nextButton");
+    if (!next || next->getOpacity() != 255) return std::nullopt;
+    return tapNode(evidence, "nextButton");
+}
+
+std::optional<Gesture> PlayerMoves::onLineUp(engine::Layer& lineUp) {
+    // After the last case the next button leads nowhere.
+    if (LEVEL < 1 || LEVEL >= kLastLevel) return std::nullopt;
+    // Null until the popup is built, 4 s into the screen.
+    return tapNode(lineUp, "nextButton");
+}
+
+Gesture PlayerMoves::drag(engine::Vec2 from, engine::Vec2 to) const {
+    Gesture gesture{{engine::TouchPhase::Down, from, pace_.framesPerMove}};
+    const int moves = std::max(1, pace_.dragMoves);
+    for (int i = 1; i <= moves; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(moves);
+        gesture.push_back({engine::TouchPhase::Move,
+                           {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f},
+                           pace_.framesPerMove});
+    }
+    gesture.push_back({engine::TouchPhase::Up, to, 1});
+    return gesture;
+}

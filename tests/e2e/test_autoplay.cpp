@@ -1,0 +1,219 @@
+// The autoplay: the whole road from launch to the tenth case's popup, played
+// through a player's own touches, and read back from the trace.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using bwtest::Harness;
+using bwtest::Json;
+using bwtest::RunResult;
+
+namespace {
+
+RunResult autoplay(Harness& h, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--headless", "--autoplay", "--assets",
+                                  BW_ASSETS,    "--trace",    h.tracePath().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return h.runRaw(args);
+}
+
+// Launch, home, level select, then case after case: the first through the
+// level select, the nine others through the loading screen.
+std::vector<std::string> wholeRoad() {
+    std::vector<std::string> road{"LoadingScreen", "HelloWorld", "Levels"};
+    for (int level = 1; level <= 10; ++level) {
+        if (level > 1) road.push_back("LoadingScreen");
+        for (const char* screen : {"LevelsPlay", "Avidance", "Level1_2"})
+            road.push_back(screen);
+    }
+    return road;
+}
+
+std::vector<std::string> screensBuilt(const RunResult& r) {
+    std::vector<std::string> names;
+    for (const Json& s : r.all("screen"))
+        names.push_back(s.at("name"));
+    return names;
+}
+
+std::string adCall(const Json& ad) {
+    if (ad.at("call") == "showBanner") return "banner " + std::to_string(ad.at("position").get<int>());
+    return "interstitial " + ad.at("network").get<std::string>();
+}
+
+// The advertisements each screen's build came with: those asked for since
+// the screen before was built (a line-up's next button asks for its AdMob
+// advertisement right before the loading screen is built).
+std::vector<std::vector<std::string>> adsBeforeEachScreen(const RunResult& r) {
+    std::vector<std::vector<std::string>> perScreen;
+    std::vector<std::string> pending;
+    for (const Json& rec : r.trace) {
+        if (rec.at("ev") == "ad") pending.push_back(adCall(rec));
+        if (rec.at("ev") == "screen") {
+            perScreen.push_back(pending);
+            pending.clear();
+        }
+    }
+    EXPECT_TRUE(pending.empty()) << "advertisements after the last screen";
+    return perScreen;
+}
+
+bool hasNode(const Json& nodesRecord, const std::string& name) {
+    const auto& nodes = nodesRecord.at("nodes");
+    return std::any_of(nodes.begin(), nodes.end(), [&](const Json& n) { return n.at("name") == name; });
+}
+
+// Width and height from a PNG's header; {0, 0} when it is no PNG.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!in || !std::equal(std::begin(kSignature), std::end(kSignature), header)) return {0, 0};
+    const auto big = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {big(16), big(20)};
+}
+
+} // namespace
+
+TEST(Autoplay, PlaysFromLaunchToTheTenthCasesPopupThroughAPlayersTouches) {
+    Harness h;
+    const RunResult r = autoplay(h);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+
+    const std::vector<std::string> road = wholeRoad();
+    EXPECT_EQ(screensBuilt(r), road);
+
+    // A state record as each screen's fade ends, then one at the end.
+    const std::vector<Json> states = r.all("state");
+    ASSERT_EQ(states.size(), road.size() + 1);
+    std::vector<int> playedLevels;
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        EXPECT_EQ(states[i].at("screen"), road[i]) << i;
+        EXPECT_FALSE(states[i].at("fading").get<bool>()) << i;
+        if (road[i] == "LevelsPlay") playedLevels.push_back(states[i].at("LEVEL"));
+    }
+    EXPECT_EQ(playedLevels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(states.back().at("screen"), "Level1_2");
+    EXPECT_EQ(states.back().at("LEVEL"), 10);
+
+    // One banner in each loading screen's build; an AdMob advertisement in
+    // the level select's and from each of the nine next buttons; nothing else.
+    const auto ads = adsBeforeEachScreen(r);
+    ASSERT_EQ(ads.size(), road.size());
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        std::vector<std::string> expected;
+        if (road[i] == "LoadingScreen" && i > 0) expected.push_back("interstitial AdMob");
+        if (road[i] == "LoadingScreen") expected.push_back("banner 0");
+        if (road[i] == "Levels") expected.push_back("interstitial AdMob");
+        EXPECT_EQ(ads[i], expected) << i << " " << road[i];
+    }
+
+    // Every case rated with three stars: each popup's nodes, as it showed.
+    const std::vector<Json> popups = r.all("nodes");
+    ASSERT_EQ(popups.size(), 10u);
+    for (const Json& popup : popups) {
+        EXPECT_EQ(popup.at("screen"), "Level1_2");
+        for (const char* star : {"star1", "star2", "star3"})
+            EXPECT_TRUE(hasNode(popup, star)) << star;
+    }
+
+    // A player's touches, and no stray one: play, case 1, one tap for each
+    // of the hundred objects, ten drags of the glass, ten evidence next
+    // buttons and nine popup next buttons. Each reached the screen: only the
+    // lift of a finger whose touch started a fade may be lost in it.
+    int downs = 0, moves = 0;
+    for (const Json& t : r.all("touch")) {
+        if (t.at("phase") == "down") {
+            ++downs;
+            EXPECT_TRUE(t.at("claimed").get<bool>()) << t.dump();
+        }
+        if (t.at("phase") == "move") ++moves;
+        if (t.at("phase") != "up") {
+            EXPECT_FALSE(t.contains("ignored")) << t.dump();
+        }
+    }
+    EXPECT_EQ(downs, 2 + 100 + 10 + 10 + 9);
+    EXPECT_GT(moves, 0);
+
+    // Every object found at the first tap: no "-5" anywhere, ten wins.
+    const auto logs = r.logTexts("Bramblewick");
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "you win"), 10);
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "NO SCORE"), 0);
+}
+
+TEST(Autoplay, OnAWideViewWritesAPictureOfEveryScreenPassedInOrder) {
+    Harness h;
+    const std::filesystem::path shots = h.dir() / "shots" / "made by the run";
+    const RunResult r = autoplay(h, {"--size", "1280x720", "--snapshot-dir", shots.string()});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+
+    const std::vector<std::string> road = wholeRoad();
+    EXPECT_EQ(screensBuilt(r), road);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%03zu-%s.png", i + 1, road[i].c_str());
+        expected.push_back(name);
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        written.push_back(entry.path().filename().string());
+        EXPECT_EQ(pngSize(entry.path()), std::make_pair(1280, 720)) << written.back();
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+}
+
+TEST(Autoplay, StartedAtALaterCasePlaysOnFromThere) {
+    Harness h;
+    const RunResult r = autoplay(h, {"--level", "9"});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(screensBuilt(r),
+              (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
+                                        "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
+    ASSERT_NE(r.lastState(), nullptr);
+    EXPECT_EQ(r.lastState()->at("LEVEL"), 10);
+}
+
+TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
+    Harness h;
+    { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }
+    const std::string script = h.scriptPath().string();
+    { std::ofstream(h.dir() / "a file") << "not a folder\n"; }
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--headless"}, "--headless needs --script FILE, --autoplay or --monkey N"},
+        {{"--headless", "--autoplay", "--script", script}, "exclude each other"},
+        {{"--headless", "--script", script, "--snapshot-dir", (h.dir() / "shots").string()},
+         "--snapshot-dir needs --autoplay"},
+        {{"--headless", "--autoplay", "--snapshot-dir", ""}, "--snapshot-dir: needs a non-empty value"},
+        {{"--headless", "--autoplay", "--snapshot-dir", (h.dir() / "a file").string()},
+         "--snapshot-dir: cannot use"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        const RunResult r = h.runRaw(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
+    }
+    const RunResult help = h.runRaw({"--help"});
+    for (const char* option : {"--autoplay", "--snapshot-dir", "--monkey", "--seed"})
+        EXPECT_NE(help.stdoutText.find(option), std::string::npos) << option;
+}

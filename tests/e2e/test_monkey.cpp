@@ -1,0 +1,200 @@
+// The monkey: random touches over every screen with the game's invariants
+// checked after every frame. The short run here is the one CI makes under
+// the sanitizers; `make soak` runs a million touches.
+#include "Director.h"
+#include "GameApp.h"
+#include "Globals.h"
+#include "Harness.h"
+#include "Log.h"
+#include "Monkey.h"
+#include "Screens.h"
+#include "TraceWriter.h"
+#include "backend/headless/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+using bwtest::Harness;
+using bwtest::RunResult;
+
+namespace {
+
+RunResult monkey(Harness& h, const std::string& touches, const std::string& seed, bool traced) {
+    std::vector<std::string> args{"--headless", "--monkey", touches, "--seed", seed, "--assets", BW_ASSETS};
+    if (traced) args.insert(args.end(), {"--trace", h.tracePath().string()});
+    return h.runRaw(args);
+}
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long long figure(const std::string& summary, const std::string& pattern) {
+    std::smatch m;
+    if (!std::regex_search(summary, m, std::regex(pattern))) {
+        ADD_FAILURE() << "no '" << pattern << "' in: " << summary;
+        return -1;
+    }
+    return std::stoll(m[1]);
+}
+
+} // namespace
+
+TEST(Monkey, TwentyThousandTouchesOverEveryScreenKeepEveryInvariant) {
+    Harness h;
+    const RunResult r = monkey(h, "20000", "1", false);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    // Standard error holds the summary line only.
+    ASSERT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    const std::string& line = r.stderrText;
+    EXPECT_EQ(figure(line, R"(: (\d+) touches)"), 20000);
+    EXPECT_GT(figure(line, R"(\((\d+) during fades)"), 0);
+    EXPECT_GT(figure(line, R"((\d+) under the pause popup)"), 0);
+    EXPECT_GT(figure(line, R"((\d+) under the level-complete popup)"), 0);
+    EXPECT_GT(figure(line, R"((\d+) in the background)"), 0);
+    EXPECT_GT(figure(line, R"((\d+) frames)"), 20000);
+    // Every screen, and every one of them more than once.
+    for (const char* screen : {"LoadingScreen", "HelloWorld", "Levels", "LevelsPlay", "Avidance", "Level1_2"})
+        EXPECT_GT(figure(line, std::string(screen) + R"( (\d+))"), 1) << screen;
+}
+
+TEST(Monkey, TheSameSeedGivesTheSameTrace) {
+    Harness h;
+    const RunResult first = monkey(h, "2500", "7", true);
+    ASSERT_EQ(first.status, 0) << first.stderrText;
+    const std::string trace = slurp(h.tracePath());
+    ASSERT_FALSE(trace.empty());
+
+    const RunResult again = monkey(h, "2500", "7", true);
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    EXPECT_TRUE(slurp(h.tracePath()) == trace) << "two runs of seed 7 differ";
+
+    const RunResult other = monkey(h, "2500", "8", true);
+    ASSERT_EQ(other.status, 0) << other.stderrText;
+    EXPECT_FALSE(slurp(h.tracePath()) == trace) << "seeds 7 and 8 gave the same run";
+}
+
+TEST(MonkeyCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
+    Harness h;
+    { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--monkey", "100"}, "--monkey needs --headless"},
+        {{"--headless", "--monkey", "0"}, "--monkey"},
+        {{"--headless", "--monkey", "-5"}, "--monkey"},
+        {{"--headless", "--monkey", "many"}, "--monkey"},
+        {{"--headless", "--monkey", "2000000000"}, "--monkey"},
+        {{"--headless", "--script", h.scriptPath().string(), "--seed", "4"}, "--seed needs --monkey N"},
+        {{"--headless", "--monkey", "10", "--seed", "-1"}, "--seed"},
+        {{"--headless", "--monkey", "10", "--autoplay"}, "exclude each other"},
+        {{"--headless", "--monkey", "10", "--script", h.scriptPath().string()}, "exclude each other"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        const RunResult r = h.runRaw(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
+    }
+}
+
+// The invariants one by one, each broken on its own.
+TEST(MonkeyInvariants, EachBrokenInvariantIsNamed) {
+    GameReading sound;
+    sound.screen = "LevelsPlay";
+    sound.level = 3;
+    sound.music = 1;
+    sound.hints = 0;
+    sound.finds = 4;
+    sound.chargedWrongTaps = 3;
+    sound.score = 25;
+    sound.foundCount = 4;
+    sound.scoredFinds = 4;
+    sound.nodes = 60;
+    sound.nodeBound = 60;
+    EXPECT_EQ(brokenInvariant(sound), std::nullopt);
+
+    struct Case {
+        const char* what;
+        void (*breakIt)(GameReading&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no screen", [](GameReading& r) { r.screen = ""; }, "no screen is running"},
+        {"a seventh screen", [](GameReading& r) { r.screen = "Credits"; }, "'Credits', not one of the six"},
+        {"LEVEL 11", [](GameReading& r) { r.level = 11; }, "LEVEL is 11, outside 0..10"},
+        {"LEVEL -1", [](GameReading& r) { r.level = -1; }, "LEVEL is -1, outside 0..10"},
+        {"MUSIC 2", [](GameReading& r) { r.music = 2; }, "MUSIC is 2, neither 0 nor 1"},
+        {"HINTS -1", [](GameReading& r) { r.hints = -1; }, "HINTS is -1, below 0"},
+        {"a free wrong tap", [](GameReading& r) { r.score = 30; },
+         "score is 30 on LevelsPlay, but 10 x 4 finds - 5 x 3 charged wrong taps is 25"},
+        {"counters apart", [](GameReading& r) { r.scoredFinds = 3; }, "foundCount is 4 but scoredFinds is 3"},
+        {"a node too many", [](GameReading& r) { r.nodes = 61; },
+         "LevelsPlay has 61 nodes, more than the 60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameReading broken = sound;
+        c.breakIt(broken);
+        const auto said = brokenInvariant(broken);
+        ASSERT_TRUE(said.has_value());
+        EXPECT_NE(said->find(c.says), std::string::npos) << *said;
+    }
+
+    // The score rule is the play screen's: elsewhere score is only carried.
+    GameReading lineUp = sound;
+    lineUp.screen = "Level1_2";
+    lineUp.score = 95;
+    EXPECT_EQ(brokenInvariant(lineUp), std::nullopt);
+}
+
+TEST(MonkeyInvariants, NodeBudgetsFollowTheScreensDesigns) {
+    ASSERT_NE(nodeBudgetOf("LevelsPlay"), nullptr);
+    EXPECT_EQ(nodeBudgetOf("LevelsPlay")->perTouch, 10); // pause popup 7, hint effect 1, find 2
+    ASSERT_NE(nodeBudgetOf("Level1_2"), nullptr);
+    EXPECT_EQ(nodeBudgetOf("Level1_2")->byTimers, 9); // the level-complete popup, once
+    for (const char* still : {"LoadingScreen", "HelloWorld", "Levels", "Avidance"}) {
+        ASSERT_NE(nodeBudgetOf(still), nullptr) << still;
+        EXPECT_EQ(nodeBudgetOf(still)->perTouch + nodeBudgetOf(still)->byTimers, 0) << still;
+    }
+    EXPECT_EQ(nodeBudgetOf("Credits"), nullptr);
+}
+
+// The run itself, in this process, on a game put in a state no screen
+// makes: it stops at once, with the seed, the frame and the invariant.
+TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
+    backend::headless::Platform platform({1024, 768});
+    engine::Platform::install(&platform);
+    engine::setLogToStderr(false);
+    {
+        TraceWriter trace; // not opened: no records
+        engine::Director director(engine::DirectorConfig{BW_ASSETS, ""}, &trace);
+        GameApp app;
+        LEVEL = 0;
+        app.applicationDidFinishLaunching();
+        MUSIC = 2;
+
+        Monkey run({.touches = 100, .seed = 42}, app, director, trace);
+        testing::internal::CaptureStderr();
+        const int status = run.run();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, Monkey::kBroken);
+        EXPECT_EQ(said, "bramblewick: monkey: seed 42, frame 0: MUSIC is 2, neither 0 nor 1\n");
+        MUSIC = 1;
+    }
+    engine::setLogToStderr(true);
+    engine::Platform::install(nullptr);
+}
