@@ -43,9 +43,16 @@ test: setup $(TEST_DIR)/build.ninja
 	  ctest --output-on-failure -j $(JOBS)
 
 # The long forms of the reliability checks. Each part is one recipe line.
-soak: setup $(TEST_DIR)/build.ninja
+# The monkey's is a million random touches over every screen on the
+# optimised build; SOAK_SEED picks another run of it.
+SOAK_TOUCHES ?= 1000000
+SOAK_SEED    ?= 1
+
+soak: setup $(TEST_DIR)/build.ninja $(BUILD_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && BW_ASSET_SWEEP=all ./e2e_tests --gtest_filter='ReliabilityAssets.*'
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	./$(BUILD_DIR)/bramblewick --headless --monkey $(SOAK_TOUCHES) --seed $(SOAK_SEED)
 
 # The readers of outside files under libFuzzer (clang), each for
 # FUZZ_SECONDS, seeded from fuzz/seeds/ and the real assets.
