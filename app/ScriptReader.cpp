@@ -68,6 +68,11 @@ std::optional<double> number(std::string_view word) {
     return value;
 }
 
+// The frames a tap takes: down, one frame, up, one frame.
+std::int64_t framesOfTouch(CommandKind kind) {
+    return kind == CommandKind::Tap || kind == CommandKind::TapNode ? 2 : 0;
+}
+
 // Reads one line's command; returns the message when it is refused.
 std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) {
     const std::vector<std::string_view> w = words(line);
@@ -140,6 +145,7 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
     Script script;
     script.file = name;
     int lineNumber = 0;
+    std::int64_t frames = 0; // the game time the script has asked for so far
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t end = text.find('\n');
@@ -158,6 +164,10 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
         ScriptCommand cmd;
         cmd.line = lineNumber;
         if (auto message = parseLine(line, cmd)) return refuse(*message);
+        frames += cmd.kind == CommandKind::Wait ? cmd.frames : framesOfTouch(cmd.kind);
+        if (frames > kMaxScriptFrames)
+            return refuse("the script runs longer than " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                          " seconds of game time in all");
         script.commands.push_back(std::move(cmd));
     }
     result.script = std::move(script);

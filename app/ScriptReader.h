@@ -49,6 +49,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = 4 << 20;
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr double kMaxWaitSeconds = 86400; // one day of game time
+    // The whole script, waits and taps together, runs at most as long: many
+    // days of frames would hold the game for hours.
+    static constexpr std::int64_t kMaxScriptFrames = static_cast<std::int64_t>(kMaxWaitSeconds) * 60;
     static constexpr double kMaxCoordinate = 1e6;
 
     static ScriptReadResult readFile(const std::string& path);

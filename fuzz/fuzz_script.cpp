@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const double maxFrames = ScriptReader::kMaxWaitSeconds * 60;
+    std::int64_t total = 0;
     for (const ScriptCommand& cmd : result.script->commands) {
+        total += cmd.frames;
         if (cmd.line < 1) std::abort();
         if (cmd.frames < 0 || static_cast<double>(cmd.frames) > maxFrames) std::abort();
         if (!std::isfinite(cmd.point.x) || !std::isfinite(cmd.point.y)) std::abort();
@@ -28,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         if (cmd.argument.size() > ScriptReader::kMaxLineBytes) std::abort();
     }
+    // However it is made up, a script cannot keep the game busy for days.
+    if (total > ScriptReader::kMaxScriptFrames) std::abort();
     return 0;
 }

@@ -139,6 +139,10 @@ TEST(ReliabilityCommandLine, ScriptsThatWouldRunForDaysOrHoldNoNumbersAreRefused
         {"tap 1000000.5 0\n", 1, "within"},
         {"wait 1e400\n", 1, "not a number"},
         {"wait 86400.01\n", 1, "from 0 to"},
+        // A day of game time is the most a whole script may run: headless
+        // frames are quick, but days of them would hold the game for hours.
+        {"wait 86400\nwait 0.5\n", 2, "longer than 86400 seconds"},
+        {"wait 43200\nbackground\nwait 43200\nforeground\ntap 1 1\n", 5, "longer than 86400 seconds"},
         {"# " + std::string(1 << 20, '#') + "\n", 1, "longer than"},
         {std::string(1 << 20, '\0'), 1, "longer than"},
     };
