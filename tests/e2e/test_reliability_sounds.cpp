@@ -1,0 +1,155 @@
+// A broken sound file on a real sound device (SDL_mixer on SDL's dummy
+// driver, so no speaker is needed): it stays silent, one log line names it,
+// and the sounds after it play as before. Headless runs decode no sound, so
+// this is where the game's sound files meet a real decoder.
+#include "Log.h"
+#include "Observer.h"
+#include "backend/sdl/AudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LogLines : public engine::Observer {
+public:
+    LogLines() {
+        engine::setLogObserver(this);
+        engine::setLogToStderr(false);
+    }
+    ~LogLines() override {
+        engine::setLogObserver(nullptr);
+        engine::setLogToStderr(true);
+    }
+    void log(std::string_view, std::string_view text) override { lines.emplace_back(text); }
+    int naming(const std::string& file) const {
+        int n = 0;
+        for (const std::string& line : lines)
+            n += line.find(file) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> soundFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(BW_ASSETS))
+        if (entry.path().extension() == ".wav" || entry.path().extension() == ".mp3")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Damaged {
+    const char* name;
+    std::string (*spoil)(const std::string& whole);
+};
+
+const Damaged kDamages[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"truncated", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+    {"random",
+     [](const std::string& whole) {
+         std::mt19937 random(11);
+         std::string bytes(whole.size(), '\0');
+         for (char& c : bytes)
+             c = static_cast<char>(random() & 0xff);
+         return bytes;
+     }},
+};
+
+class ReliabilitySounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        device_ = backend::sdl::AudioDevice::open();
+        if (!dynamic_cast<backend::sdl::AudioDevice*>(device_.get()))
+            GTEST_SKIP() << "SDL_mixer did not open on the dummy driver";
+        char pattern[] = "/tmp/bw-sounds-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        device_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::unique_ptr<engine::AudioDevice> device_;
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(ReliabilitySounds, EveryWholeSoundPlaysAsEffectAndAsMusic) {
+    const auto files = soundFiles();
+    ASSERT_GE(files.size(), 5u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        LogLines log;
+        device_->playEffect(file.string(), 1, 0, 1);
+        EXPECT_GT(Mix_Playing(-1), 0);
+        device_->stopAllEffects();
+        device_->playMusic(file.string(), true);
+        EXPECT_TRUE(device_->isMusicPlaying());
+        device_->stopMusic();
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    }
+}
+
+TEST_F(ReliabilitySounds, ABrokenSoundStaysSilentWithOneLogLineAndTheNextPlays) {
+    const auto files = soundFiles();
+    ASSERT_GE(files.size(), 5u);
+    const fs::path good = files.front();
+    for (const fs::path& file : files) {
+        const std::string whole = readAll(file);
+        for (const Damaged& damage : kDamages) {
+            SCOPED_TRACE(file.filename().string() + " " + damage.name);
+            const fs::path broken = dir_ / (std::string(damage.name) + "-" + file.filename().string());
+            std::ofstream(broken, std::ios::binary) << damage.spoil(whole);
+            LogLines log;
+            // Twice each, as a screen plays its sounds again and again.
+            for (int i = 0; i < 2; ++i) {
+                device_->playEffect(broken.string(), 1, 0, 1);
+                const bool effectPlays = Mix_Playing(-1) > 0;
+                device_->stopAllEffects();
+                device_->playMusic(broken.string(), true);
+                const bool musicPlays = device_->isMusicPlaying();
+                device_->stopMusic();
+                // A file cut short may still hold sound to play; the rest
+                // must be silent.
+                if (damage.name != std::string("truncated")) {
+                    EXPECT_FALSE(effectPlays);
+                    EXPECT_FALSE(musicPlays);
+                }
+            }
+            const int lines = log.naming(broken.filename().string());
+            EXPECT_LE(lines, 2) << "one line for the effect, one for the music, each once";
+            if (damage.name != std::string("truncated")) {
+                EXPECT_EQ(lines, 2);
+            }
+            EXPECT_EQ(static_cast<int>(log.lines.size()), lines);
+            // The sound device goes on.
+            device_->playEffect(good.string(), 1, 0, 1);
+            EXPECT_GT(Mix_Playing(-1), 0);
+            device_->stopAllEffects();
+        }
+    }
+}
