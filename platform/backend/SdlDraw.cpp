@@ -1,5 +1,7 @@
 #include "backend/SdlDraw.h"
 
+#include <SDL_image.h>
+
 #include <cmath>
 #include <cstddef>
 
@@ -131,6 +133,14 @@ bool drawList(SDL_Renderer* renderer, const engine::DrawList& list, SdlTextureSo
             ok = false;
     }
     return ok;
+}
+
+bool savePng(SDL_Surface* surface, const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = IMG_SavePNG_RW(surface, file, 0) == 0;
+    const bool closed = SDL_RWclose(file) == 0; // the last buffered bytes go out here
+    return written && closed;
 }
 
 } // namespace backend

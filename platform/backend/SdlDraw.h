@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace backend {
 
 // How a drawing device finds the SDL texture behind one of its device
@@ -26,5 +28,10 @@ SDL_BlendMode toSdlBlendMode(engine::BlendMode mode);
 // its triangle texturing is unreliable. Returns false, with SDL_GetError()
 // saying why, when SDL refused something; the rest is still drawn.
 bool drawList(SDL_Renderer* renderer, const engine::DrawList& list, SdlTextureSource& textures);
+
+// Writes a snapshot as a PNG file. False, with SDL_GetError() saying why,
+// unless the whole file was written: a full disk tells only when the file
+// is closed.
+bool savePng(SDL_Surface* surface, const std::string& path);
 
 } // namespace backend

@@ -59,7 +59,7 @@ bool RenderDevice::snapshot(const engine::DrawList& list, const std::string& png
         SDL_RenderClear(renderer);
         ok = drawList(renderer, list, textures) && SDL_RenderFlush(renderer) == 0;
     }
-    if (ok) ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (ok) ok = backend::savePng(surface, pngPath);
     if (!ok) engine::logLine("headless", "cannot write snapshot %s: %s", pngPath.c_str(), SDL_GetError());
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);

@@ -95,7 +95,7 @@ bool RenderDevice::snapshot(const engine::DrawList& list, const std::string& png
               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
                                    surface->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (ok) ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+    if (ok) ok = backend::savePng(surface, pngPath);
     if (!ok) engine::logLine(kLogTag, "cannot write snapshot %s: %s", pngPath.c_str(), SDL_GetError());
     if (surface) SDL_FreeSurface(surface);
     return ok;
