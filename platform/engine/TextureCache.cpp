@@ -56,6 +56,20 @@ std::optional<Image> toImage(SDL_Surface* surface, std::string* error) {
     return image;
 }
 
+// Whether the font draws a digit and a capital and a small letter, each
+// with at least one visible pixel.
+bool drawsGlyphs(TTF_Font* font) {
+    for (const char* probe : {"0", "A", "a"}) {
+        auto image = renderText(font, probe);
+        if (!image) return false;
+        bool inked = false;
+        for (std::size_t i = 3; i < image->rgba.size() && !inked; i += 4)
+            inked = image->rgba[i] != 0;
+        if (!inked) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> readSmallFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
@@ -200,6 +214,12 @@ TTF_Font* TextureCache::font(const std::string& file, int pointSize) {
         logLine(kGameLogTag, "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = TTF_OpenFont(path->c_str(), pointSize))) {
         logLine(kGameLogTag, "cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
+    } else if (!drawsGlyphs(font)) {
+        // A font file cut short still opens, but its glyphs are gone: every
+        // label would stay blank without a word.
+        logLine(kGameLogTag, "cannot load font \"%s\": it draws no glyphs", file.c_str());
+        TTF_CloseFont(font);
+        font = nullptr;
     }
     // A failure is remembered too, so a label that re-renders every second
     // does not log every second.

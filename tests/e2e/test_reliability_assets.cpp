@@ -226,10 +226,12 @@ std::vector<std::string> compare(const RunResult& whole, const RunResult& broken
     for (const std::string& line : before)
         problems.push_back("a log line gone: " + line);
     const int screens = static_cast<int>(broken.all("screen").size());
+    const bool font = c.file.rfind("fonts/", 0) == 0;
     const bool unreadable =
-        c.damage == Damage::Missing || (!isSound(c.file) && c.damage != Damage::Truncated);
+        c.damage == Damage::Missing || (!isSound(c.file) && (c.damage != Damage::Truncated || font));
     // Headless, no sound is decoded: a sound file that is there but broken
-    // stays as silent as every other. A file cut short may still decode.
+    // stays as silent as every other. An image cut short may still decode
+    // (a JPEG shows its first half); a font cut short opens but draws nothing.
     if (unreadable && extra == 0) problems.push_back("no log line names the file");
     if (extra > screens)
         problems.push_back(std::to_string(extra) + " log lines name the file in " + std::to_string(screens) +
@@ -248,7 +250,6 @@ std::vector<std::string> compare(const RunResult& whole, const RunResult& broken
     if (a.size() != b.size())
         problems.push_back("records: " + std::to_string(b.size()) + " instead of " +
                            std::to_string(a.size()));
-    const bool font = c.file.rfind("fonts/", 0) == 0;
     for (std::size_t i = 0; i < std::min(a.size(), b.size()) && problems.size() < 8; ++i) {
         if (a[i] == b[i]) continue;
         if (a[i].at("ev") != "nodes" || b[i].at("ev") != "nodes" ||
@@ -384,4 +385,21 @@ TEST(ReliabilityAssets, EveryBrokenAssetLeavesTheGameRunningWithAPlaceholderAndO
     std::printf("%zu broken-asset cases (%s) over %zu files and %zu drivers in %.1f s: %d failed\n",
                 cases.size(), everything ? "all" : "sample", firstDriver.size(), drivers.size(), seconds,
                 failed);
+}
+
+TEST(ReliabilityAssets, AFontCutShortIsReportedInsteadOfDrawingBlankLabels) {
+    // It opens, but its glyphs are in the missing half: the labels were
+    // blank and the log said nothing.
+    Harness h;
+    const fs::path root = BW_ASSETS;
+    const fs::path folder = h.dir() / "assets";
+    makeAssetFolder(root, folder, assetFiles(root), "fonts/arial.ttf", Damage::Truncated);
+    std::ofstream(h.scriptPath()) << "wait 2\nnodes\n";
+    const RunResult r = h.runRaw({"--headless", "--assets", folder.string(), "--trace",
+                                  h.tracePath().string(), "--script", h.scriptPath().string()});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    int naming = 0;
+    for (const std::string& line : r.logTexts("Bramblewick"))
+        naming += line.find("fonts/arial.ttf") != std::string::npos;
+    EXPECT_EQ(naming, 1);
 }
