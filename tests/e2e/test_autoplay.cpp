@@ -185,6 +185,25 @@ TEST(Autoplay, StartedAtALaterCasePlaysOnFromThere) {
     EXPECT_EQ(r.lastState()->at("LEVEL"), 10);
 }
 
+TEST(Autoplay, EndsWithOneLineAndStatus1WhenTheGameOffersNoWayOn) {
+    // On a one-pixel view no object is a pixel wide: no finger can find one.
+    Harness h;
+    const RunResult r = autoplay(h, {"--size", "1x1"});
+    EXPECT_EQ(r.status, 1);
+    const std::string last = "bramblewick: autoplay: stuck on LevelsPlay at frame ";
+    EXPECT_NE(r.stderrText.find(last), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.stderrText.substr(r.stderrText.size() - 1), "\n");
+    const std::vector<Json> errors = r.all("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].at("text").get<std::string>().find("a minute of game time with no way on"),
+              std::string::npos);
+    // A minute after the last step on the road, the play screen's build.
+    const std::vector<Json> screens = r.all("screen");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().at("name"), "LevelsPlay");
+    EXPECT_EQ(errors[0].at("frame").get<int>() - screens.back().at("frame").get<int>(), 60 * 60);
+}
+
 TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
     Harness h;
     { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }

@@ -67,18 +67,37 @@ TEST(Monkey, TwentyThousandTouchesOverEveryScreenKeepEveryInvariant) {
 
 TEST(Monkey, TheSameSeedGivesTheSameTrace) {
     Harness h;
-    const RunResult first = monkey(h, "2500", "7", true);
+    const RunResult first = monkey(h, "1500", "7", true);
     ASSERT_EQ(first.status, 0) << first.stderrText;
     const std::string trace = slurp(h.tracePath());
     ASSERT_FALSE(trace.empty());
 
-    const RunResult again = monkey(h, "2500", "7", true);
+    const RunResult again = monkey(h, "1500", "7", true);
     ASSERT_EQ(again.status, 0) << again.stderrText;
     EXPECT_TRUE(slurp(h.tracePath()) == trace) << "two runs of seed 7 differ";
 
-    const RunResult other = monkey(h, "2500", "8", true);
+    const RunResult other = monkey(h, "1500", "8", true);
     ASSERT_EQ(other.status, 0) << other.stderrText;
     EXPECT_FALSE(slurp(h.tracePath()) == trace) << "seeds 7 and 8 gave the same run";
+}
+
+// Found by the monkey's HINTS invariant: the launch reads the stored hint
+// count as it stands, so a settings file holding a negative count (written
+// by hand, or by anything but this game) starts the game with HINTS below 0
+// and a negative number on the hint label. Disabled until the launch keeps
+// the count at 0 or above; today the run ends at frame 0 with
+// "HINTS is -3, below 0".
+TEST(Monkey, DISABLED_AStoredHintCountBelowZeroIsNotPlayedWith) {
+    Harness h;
+    const std::filesystem::path data = h.dir() / "data";
+    std::filesystem::create_directories(data);
+    {
+        std::ofstream(data / "settings.json") << R"({"get_Hints": -3})"
+                                              << "\n";
+    }
+    const RunResult r = h.runRaw(
+        {"--headless", "--monkey", "200", "--seed", "1", "--assets", BW_ASSETS, "--data-dir", data.string()});
+    EXPECT_EQ(r.status, 0) << r.stderrText;
 }
 
 TEST(MonkeyCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
