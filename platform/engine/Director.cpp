@@ -14,7 +14,12 @@ namespace engine {
 
 namespace {
 Director* instance = nullptr;
-}
+
+// Images stay decoded this many screen changes after the last screen that
+// loaded them: enough for the loading screen to find its own again after a
+// case's play, evidence and line-up screens.
+constexpr unsigned kScreensKept = 5;
+} // namespace
 
 Director::Director(const DirectorConfig& config, Observer* observer)
     : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
@@ -111,11 +116,19 @@ void Director::frame(Ticks dt) {
             if (particles_[i]->addedFrame() < frame_) particles_[i]->update(dt);
         stepFade(dt);
     }
+    if (textures_) textures_->advanceDecoding(decodingDue());
     if (view_) view_->device().present(buildDrawList());
     if (!retired_.empty()) {
         retired_.clear();
-        if (textures_) textures_->purgeUnused();
+        if (textures_) textures_->purgeStale(kScreensKept);
     }
+}
+
+float Director::decodingDue() const {
+    // The new screen first shows halfway through its fade; by then its images
+    // must be decoded, an even share of them each frame before.
+    if (!outgoing_ || fadeDuration_ <= 0) return 0;
+    return std::min(1.0f, 2 * static_cast<float>(fadeElapsed_) / static_cast<float>(fadeDuration_));
 }
 
 void Director::stepFade(Ticks dt) {
@@ -126,7 +139,7 @@ void Director::stepFade(Ticks dt) {
 
 void Director::releaseOutgoing() {
     outgoing_.reset();
-    if (textures_) textures_->purgeUnused();
+    if (textures_) textures_->purgeStale(kScreensKept);
 }
 
 void Director::addParticleSystem(ParticleSystem* p) { particles_.push_back(p); }

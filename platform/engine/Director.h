@@ -100,6 +100,7 @@ private:
     };
     void deliverTouches();
     void stepFade(Ticks dt);
+    float decodingDue() const;
     void visit(Node& node, const AffineTransform& parent, float parentOpacity);
     void releaseOutgoing();
 

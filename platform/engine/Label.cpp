@@ -30,14 +30,11 @@ void Label::render() {
     ++renders_;
     texture_.reset();
     Director* director = Director::getInstance();
-    if (!director) return setContentSize({});
-    TextureCache& cache = director->getTextureCache();
+    if (!director || !director->getOpenGLView()) return setContentSize({});
     const int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
-    TTF_Font* font = cache.font(fontFile_, points);
-    std::optional<Image> image = font ? renderText(font, text_) : std::nullopt;
-    if (!image) return setContentSize({});
-    setContentSize({static_cast<float>(image->width), static_cast<float>(image->height)});
-    if (image->width > 0 && image->height > 0) texture_ = cache.createTexture("label:" + text_, *image);
+    Size size;
+    texture_ = director->getTextureCache().text(fontFile_, points, text_, &size);
+    setContentSize(size);
 }
 
 void Label::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {

@@ -1,6 +1,7 @@
-// A line of text in a TTF font. The text is rendered white into a texture of
-// its own and tinted by the node's colour; it is rendered again only when the
-// text changes. The content size is the rendered text's size.
+// A line of text in a TTF font. The text is rendered white into a texture and
+// tinted by the node's colour; it is rendered again only when the text
+// changes, and labels that show the same text in the same font and size
+// share one rendering. The content size is the rendered text's size.
 #pragma once
 
 #include "Node.h"
@@ -22,7 +23,8 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     float getFontSize() const { return fontSize_; }
-    // Number of times the text was rendered (a re-render only on change).
+    // Number of times the text was set to a new one (a re-render only on
+    // change; shared with another label's rendering, it costs nothing).
     int renderCount() const { return renders_; }
 
     void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
@@ -34,7 +36,7 @@ private:
     std::string text_;
     std::string fontFile_;
     float fontSize_;
-    std::unique_ptr<Texture> texture_;
+    std::shared_ptr<Texture> texture_;
     int renders_ = 0;
 };
 

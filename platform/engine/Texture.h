@@ -1,5 +1,7 @@
 // A decoded image on the drawing device. Textures are shared through the
-// texture cache; a missing or broken file yields a magenta placeholder.
+// texture cache; a missing or broken file yields a magenta placeholder. The
+// cache may put a file's decoding off (its size is read from the file's
+// header at once), and decodes it at the latest when it is first drawn.
 #pragma once
 
 #include <cstdint>
@@ -23,25 +25,46 @@ public:
     virtual ~DeviceTexture() = default;
 };
 
+struct DecodeJob;
+class TextureCache;
+
 class Texture {
 public:
-    Texture(std::string file, int width, int height, std::unique_ptr<DeviceTexture> device,
-            bool placeholder)
+    Texture(std::string file, int width, int height, std::unique_ptr<DeviceTexture> device, bool placeholder)
         : file_(std::move(file)), width_(width), height_(height), device_(std::move(device)),
           placeholder_(placeholder) {}
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     const std::string& file() const { return file_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    DeviceTexture* device() const { return device_.get(); }
-    bool isPlaceholder() const { return placeholder_; }
+    // An image whose decoding the cache put off is decoded here, the first
+    // time anything asks for its pixels: whatever draws a texture draws it
+    // whole.
+    DeviceTexture* device() const {
+        if (decoder_) decodeNow();
+        return device_.get();
+    }
+    bool isPlaceholder() const {
+        if (decoder_) decodeNow();
+        return placeholder_;
+    }
+    // Whether the pixels still wait to be decoded (the size is known).
+    bool isPending() const { return decoder_ != nullptr; }
 
 private:
+    friend class TextureCache;
+    void decodeNow() const;
+
     std::string file_;
     int width_;
     int height_;
-    std::unique_ptr<DeviceTexture> device_;
-    bool placeholder_;
+    mutable std::unique_ptr<DeviceTexture> device_;
+    mutable bool placeholder_;
+    // While the decoding is put off: the cache that finishes it, and the job.
+    mutable TextureCache* decoder_ = nullptr;
+    mutable std::shared_ptr<DecodeJob> job_;
 };
 
 } // namespace engine

@@ -1,58 +1,121 @@
 // Decoded images, shared by file name. Each file is decoded once while some
-// node uses it; purgeUnused() releases what no node holds any more, and the
-// director calls it when a replaced screen is released. Parsed particle files
-// and open fonts are cached here too, under the same rule.
+// node uses it, and stays decoded for a few screen changes after the last
+// screen that loaded it, so that a screen that comes back (the loading
+// screen between cases, the play screen's buttons) finds its images ready.
+// purgeUnused() releases at once everything no node holds; purgeStale(),
+// which the director calls when a replaced screen is released, keeps what
+// the last screens loaded. Parsed particle files and open fonts are cached
+// here too, and so are the rendered texts of labels, shared by every label
+// that shows the same text in the same font while one of them lives.
+//
+// Decoding a PNG or JPEG file is put off: its size is read from the file's
+// header at once, and the pixels are decoded on the image decoder's thread.
+// advanceDecoding(), once a frame, hands what is decoded to the drawing
+// device, and a texture drawn before its turn is decoded there and then. A
+// screen built under a fade thus has its images decoded while the fade
+// still shows the screen before it.
 #pragma once
 
+#include "Geometry.h"
 #include "ParticleConfig.h"
 #include "Texture.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
 class Assets;
+class ImageDecoder;
 class RenderDevice;
 
 class TextureCache {
 public:
     TextureCache(RenderDevice& device, const Assets& assets);
     ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // Never nullptr: a missing or undecodable file logs one line naming it
-    // and gives a magenta placeholder.
+    // and gives a magenta placeholder (a file whose header reads well but
+    // whose pixels do not decode logs when it is decoded).
     std::shared_ptr<Texture> load(const std::string& file);
     // A texture of one's own, e.g. a label's rendered text.
     std::unique_ptr<Texture> createTexture(const std::string& name, const Image& image);
+    // One line of text rendered in white, shared with every other label that
+    // shows it in that font and size; nullptr when it cannot be rendered.
+    // *size is the rendered size (an empty text has the font's height and no
+    // texture).
+    std::shared_ptr<Texture> text(const std::string& fontFile, int pointSize, const std::string& text,
+                                  Size* size);
     // nullptr (with one log line) when the file cannot be read.
     std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& file);
     // nullptr (with one log line) when the font cannot be opened. The font
     // stays open until the next purgeUnused(): use it, do not keep it.
     TTF_Font* font(const std::string& file, int pointSize);
 
+    // Hands the images decoded so far to the drawing device, after waiting
+    // until at least `due` (0 to 1) of the pixels put off since the decoder
+    // was last idle are decoded: a fade asks for its share of the work frame
+    // by frame, so that the new screen is ready when it first shows, and a
+    // run faster than real time spreads the waiting over its frames.
+    void advanceDecoding(float due);
+    // Textures whose pixels still wait to be decoded.
+    std::size_t pendingCount() const;
+
+    // Releases every image, particle file and font that no node holds.
     void purgeUnused();
+    // One more screen released: releases what no node holds and no screen
+    // loaded within the last `screensKept` screen changes. Fonts stay open.
+    void purgeStale(unsigned screensKept);
+
     std::size_t textureCount() const { return textures_.size(); }
+    // Image files decoded so far (or taken for decoding).
     std::size_t decodeCount() const { return decodes_; }
+    // Texts rendered so far; a text shared with a living label is not.
+    std::size_t textRenderCount() const { return textRenders_; }
 
 private:
+    friend class Texture;
+    template <class T> struct Kept {
+        std::shared_ptr<T> item;
+        unsigned lastScreen = 0; // the screen count when last loaded
+    };
+
     std::shared_ptr<Texture> placeholder(const std::string& file);
+    // The pixels of a put-off texture, decoded now or collected from the
+    // decoder, made into the device's texture.
+    void finish(const Texture& texture);
+    void install(const Texture& texture);
+    void cancelPending(const Texture& texture);
 
     RenderDevice& device_;
     const Assets& assets_;
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
-    std::map<std::string, std::shared_ptr<const ParticleConfig>> particles_;
+    std::map<std::string, Kept<Texture>> textures_;
+    std::map<std::string, Kept<const ParticleConfig>> particles_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::weak_ptr<Texture>> texts_;
+    std::size_t textsPruneAt_ = 64;
+    std::unique_ptr<ImageDecoder> decoder_; // started with the first put-off file
+    std::vector<std::weak_ptr<Texture>> inFlight_;
+    unsigned screens_ = 0;
     std::size_t decodes_ = 0;
+    std::size_t textRenders_ = 0;
     bool ttfStarted_ = false; // we started SDL_ttf, so we stop it
 };
 
 // Decodes an image file (PNG, JPEG) into RGBA pixels.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error);
+// The width and height a PNG or JPEG file declares in its header, without
+// decoding it; nothing for another kind of file or a header that does not read.
+std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
 // Renders one line of text in white on transparent.
 std::optional<Image> renderText(TTF_Font* font, const std::string& text);
 

@@ -1,0 +1,110 @@
+#include "ImageDecoder.h"
+
+#include "TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void decodeInto(DecodeJob& job) { job.image = decodeImageFile(job.path, &job.error); }
+
+} // namespace
+
+ImageDecoder::ImageDecoder() {
+    // SDL_image sets up its PNG and JPEG readers on first use; that first use
+    // is made here, on the frame loop's thread, before the decoder's own.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    thread_ = std::thread([this] {
+        run();
+        // SDL keeps what SDL_SetError wrote for each thread; ours is not one
+        // SDL started, so it frees that itself.
+        SDL_TLSCleanup();
+    });
+}
+
+ImageDecoder::~ImageDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    work_.notify_all();
+    thread_.join();
+}
+
+std::shared_ptr<DecodeJob> ImageDecoder::submit(std::string path, std::size_t pixels) {
+    auto job = std::make_shared<DecodeJob>();
+    job->path = std::move(path);
+    job->pixels = pixels;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+        submittedPixels_ += pixels;
+        ++unfinished_;
+    }
+    work_.notify_one();
+    return job;
+}
+
+bool ImageDecoder::isDone(const DecodeJob& job) {
+    std::lock_guard lock(mutex_);
+    return job.state == DecodeJob::State::Done;
+}
+
+void ImageDecoder::finish(DecodeJob& job) {
+    std::unique_lock lock(mutex_);
+    if (job.state == DecodeJob::State::Queued) {
+        std::erase_if(queue_, [&job](const auto& queued) { return queued.get() == &job; });
+        job.state = DecodeJob::State::Decoding;
+        lock.unlock();
+        decodeInto(job);
+        lock.lock();
+        completed(job);
+        return;
+    }
+    done_.wait(lock, [&job] { return job.state == DecodeJob::State::Done; });
+}
+
+void ImageDecoder::cancel(DecodeJob& job) {
+    std::lock_guard lock(mutex_);
+    job.cancelled = true;
+    if (job.state != DecodeJob::State::Queued) return;
+    std::erase_if(queue_, [&job](const auto& queued) { return queued.get() == &job; });
+    completed(job);
+}
+
+void ImageDecoder::waitFor(float share, std::chrono::microseconds longest) {
+    std::unique_lock lock(mutex_);
+    const auto due = static_cast<std::size_t>(static_cast<double>(std::clamp(share, 0.0f, 1.0f)) *
+                                              static_cast<double>(submittedPixels_));
+    done_.wait_for(lock, longest, [&] { return unfinished_ == 0 || decodedPixels_ >= due; });
+}
+
+void ImageDecoder::completed(DecodeJob& job) {
+    job.state = DecodeJob::State::Done;
+    decodedPixels_ += job.pixels;
+    if (--unfinished_ == 0) submittedPixels_ = decodedPixels_ = 0;
+    done_.notify_all();
+}
+
+void ImageDecoder::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        std::shared_ptr<DecodeJob> job = std::move(queue_.front());
+        queue_.pop_front();
+        job->state = DecodeJob::State::Decoding;
+        lock.unlock();
+        decodeInto(*job);
+        lock.lock();
+        completed(*job);
+    }
+}
+
+} // namespace engine
