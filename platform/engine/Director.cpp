@@ -146,14 +146,17 @@ void Director::addParticleSystem(ParticleSystem* p) { particles_.push_back(p); }
 void Director::removeParticleSystem(ParticleSystem* p) { std::erase(particles_, p); }
 
 void Director::visit(Node& node, const AffineTransform& parent, float parentOpacity) {
-    // Invisible and collapsed nodes draw nothing, and neither do their children.
-    if (!node.isVisible() || node.getScaleX() == 0 || node.getScaleY() == 0) return;
+    // Invisible and collapsed nodes draw nothing, and neither do their
+    // children; those never come this far but for the scene itself.
+    if (!node.drawsAnything()) return;
     const AffineTransform world = parent * node.getNodeToParentTransform();
-    const auto& children = node.getChildren();
+    const std::vector<Node*>& children = node.getDrawnChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(*children[i], world, parentOpacity);
-    node.draw(drawList_, world, parentOpacity);
-    for (; i < children.size(); ++i) visit(*children[i], world, parentOpacity);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        visit(*children[i], world, parentOpacity);
+    if (node.getOpacity() != 0) node.draw(drawList_, world, parentOpacity);
+    for (; i < children.size(); ++i)
+        visit(*children[i], world, parentOpacity);
 }
 
 const DrawList& Director::buildDrawList() {

@@ -35,7 +35,21 @@ void Node::attachChild(std::unique_ptr<Node> child, int z) {
     // Keep children sorted by z; equal z-orders stay in the order added.
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const std::unique_ptr<Node>& n) { return zz < n->z_; });
+    const bool drew = drawsAnything();
     children_.insert(at, std::move(child));
+    drawnDirty_ = true;
+    lookChanged(drew); // a transparent node with a child to draw
+}
+
+const std::vector<Node*>& Node::getDrawnChildren() const {
+    if (drawnDirty_) {
+        drawn_.clear();
+        drawn_.reserve(children_.size());
+        for (const auto& child : children_)
+            if (child->drawsAnything()) drawn_.push_back(child.get());
+        drawnDirty_ = false;
+    }
+    return drawn_;
 }
 
 void Node::forEachDescendant(const std::function<void(Node&)>& fn) {
@@ -55,17 +69,23 @@ void Node::setAnchorPoint(Vec2 a) {
 }
 void Node::setScale(float s) { setScale(s, s); }
 void Node::setScale(float sx, float sy) {
+    const bool drew = drawsAnything();
     scaleX_ = sx;
     scaleY_ = sy;
     markTransformDirty();
+    lookChanged(drew);
 }
 void Node::setScaleX(float s) {
+    const bool drew = drawsAnything();
     scaleX_ = s;
     markTransformDirty();
+    lookChanged(drew);
 }
 void Node::setScaleY(float s) {
+    const bool drew = drawsAnything();
     scaleY_ = s;
     markTransformDirty();
+    lookChanged(drew);
 }
 void Node::setRotation(float degrees) {
     rotation_ = degrees;

@@ -97,9 +97,19 @@ public:
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
 
     // --- look ---
-    void setVisible(bool v) { visible_ = v; }
+    // A node's opacity is its own: at 0 the node draws nothing, its children
+    // still do.
+    void setVisible(bool v) {
+        const bool drew = drawsAnything();
+        visible_ = v;
+        lookChanged(drew);
+    }
     bool isVisible() const { return visible_; }
-    void setOpacity(std::uint8_t o) { opacity_ = o; }
+    void setOpacity(std::uint8_t o) {
+        const bool drew = drawsAnything();
+        opacity_ = o;
+        lookChanged(drew);
+    }
     std::uint8_t getOpacity() const { return opacity_; }
     void setColor(Color3B c) { color_ = c; }
     Color3B getColor() const { return color_; }
@@ -128,12 +138,27 @@ public:
     const std::vector<std::unique_ptr<TouchListener>>& getTouchListeners() const { return listeners_; }
 
     // --- drawing and the harness ---
+    // Whether the node or a child of it can draw anything: not when it is
+    // invisible or at scale 0 (its children neither), nor when it is
+    // transparent and has no children.
+    bool drawsAnything() const {
+        return visible_ && scaleX_ != 0 && scaleY_ != 0 && (opacity_ != 0 || !children_.empty());
+    }
+    // The children that can draw anything, in drawing order. Kept between
+    // frames and made again only after a child's look or the children
+    // changed, so that a screen's finished nodes (labels faded out, objects
+    // shrunk away, closed popups) cost the frame nothing.
+    const std::vector<Node*>& getDrawnChildren() const;
     // Appends this node's own quads (not its children's) to the draw list.
     virtual void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity);
     virtual NodeInfo describe() const { return {"node", {}, {}, -1}; }
 
 protected:
     void markTransformDirty() { transformDirty_ = true; }
+    // Tells the parent when the node starts or stops drawing anything.
+    void lookChanged(bool drewBefore) {
+        if (parent_ && drewBefore != drawsAnything()) parent_->drawnDirty_ = true;
+    }
 
 private:
     void attachChild(std::unique_ptr<Node> child, int z);
@@ -142,6 +167,8 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
+    mutable std::vector<Node*> drawn_; // see getDrawnChildren()
+    mutable bool drawnDirty_ = true;
     int z_ = 0;
     std::uint64_t arrival_ = 0;
 
