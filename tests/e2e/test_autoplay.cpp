@@ -145,6 +145,27 @@ TEST(Autoplay, PlaysFromLaunchToTheTenthCasesPopupThroughAPlayersTouches) {
     EXPECT_EQ(downs, 2 + 100 + 10 + 10 + 9);
     EXPECT_GT(moves, 0);
 
+    // Every object tapped in the play area, level 7's objects 9 and 10 too,
+    // which stand under the panel and are found by the part of their boxes
+    // below it.
+    // A touch that builds a screen is traced after it, in the same frame.
+    std::string screen, before;
+    int builtInFrame = -1;
+    int objectTaps = 0;
+    for (const Json& rec : r.trace) {
+        if (rec.at("ev") == "screen") {
+            before = screen;
+            screen = rec.at("name");
+            builtInFrame = rec.at("frame");
+        }
+        if (rec.at("ev") != "touch" || rec.at("phase") != "down") continue;
+        if ((rec.at("frame") == builtInFrame ? before : screen) != "LevelsPlay") continue;
+        ++objectTaps;
+        EXPECT_GT(rec.at("y").get<double>(), 90) << rec.dump();
+        EXPECT_LT(rec.at("y").get<double>(), 630) << rec.dump();
+    }
+    EXPECT_EQ(objectTaps, 100);
+
     // Every object found at the first tap: no "-5" anywhere, ten wins.
     const auto logs = r.logTexts("Bramblewick");
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "you win"), 10);
