@@ -67,7 +67,21 @@ void ImageDecoder::finish(DecodeJob& job) {
         completed(job);
         return;
     }
-    done_.wait(lock, [&job] { return job.state == DecodeJob::State::Done; });
+    // While the decoder's thread works on it, this one takes on the files
+    // queued behind it, which the frame will want next.
+    while (job.state != DecodeJob::State::Done) {
+        if (queue_.empty()) {
+            done_.wait(lock, [&job, this] { return job.state == DecodeJob::State::Done || !queue_.empty(); });
+            continue;
+        }
+        std::shared_ptr<DecodeJob> other = std::move(queue_.front());
+        queue_.pop_front();
+        other->state = DecodeJob::State::Decoding;
+        lock.unlock();
+        decodeInto(*other);
+        lock.lock();
+        completed(*other);
+    }
 }
 
 void ImageDecoder::cancel(DecodeJob& job) {

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<DecodeJob> submit(std::string path, std::size_t pixels);
     bool isDone(const DecodeJob& job);
     // Makes the job done: decodes it on this thread if the decoder has not
-    // begun it, waits for it if it has.
+    // begun it; if it has, decodes the files queued behind it meanwhile.
     void finish(DecodeJob& job);
     // Nobody wants the pixels any more.
     void cancel(DecodeJob& job);
