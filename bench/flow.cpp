@@ -53,16 +53,21 @@ public:
         const bool fading = d.isFading();
         if (!open_ && fading) {
             open_ = true;
+            inWindow_ = 0;
             from_ = lastName_;
             worst_ = 0;
             first_ = ms;
         }
-        if (open_) worst_ = std::max(worst_, ms);
+        if (open_) {
+            if (ms > worst_) worstAt_ = inWindow_;
+            worst_ = std::max(worst_, ms);
+            ++inWindow_;
+        }
         if (open_ && !fading) {
             open_ = false;
             std::printf("{\"kind\":\"change\",\"from\":\"%s\",\"to\":\"%s\",\"first_frame_ms\":%.3f,"
-                        "\"worst_frame_ms\":%.3f}\n",
-                        from_.c_str(), runningName(d).c_str(), first_, worst_);
+                        "\"worst_frame_ms\":%.3f,\"worst_frame\":%d}\n",
+                        from_.c_str(), runningName(d).c_str(), first_, worst_, worstAt_);
             worstChange_ = std::max(worstChange_, worst_);
         }
         lastName_ = runningName(d);
@@ -83,6 +88,7 @@ private:
     bool open_ = false;
     std::string from_, lastName_ = "none";
     double first_ = 0, worst_ = 0, worstChange_ = 0, worstAny_ = 0;
+    int inWindow_ = 0, worstAt_ = 0;
     std::uint64_t frames_ = 0;
 };
 
