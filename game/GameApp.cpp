@@ -5,6 +5,8 @@
 #include "Screens.h"
 #include "View.h"
 
+#include <algorithm>
+
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() = default;
@@ -17,7 +19,9 @@ bool GameApp::applicationDidFinishLaunching() {
 
     // Hints earned or spent in an earlier session are kept; a first launch
     // starts with the usual two.
-    HINTS = director->getSettings().getIntegerForKey(kHintsKey, kStartingHints);
+    // A count below zero can only come from a damaged file: the game never
+    // stores one, and spends hints only while some are left.
+    HINTS = std::max(0, director->getSettings().getIntegerForKey(kHintsKey, kStartingHints));
 
     director->runWithScene(createLoadingScene());
     return true;

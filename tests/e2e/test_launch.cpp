@@ -51,6 +51,7 @@ TEST(Launch, HintsComeFromTheStoreAndTwoWhenItHasNone) {
         {R"({"get_Hints": 0})", 0}, // a stored 0 is not an absent key
         {R"({"other": 5})", 2},
         {"{not json", 2},
+        {R"({"get_Hints": -3})", 0}, // a damaged count is no debt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "(no file)");

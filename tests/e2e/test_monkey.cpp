@@ -81,13 +81,10 @@ TEST(Monkey, TheSameSeedGivesTheSameTrace) {
     EXPECT_FALSE(slurp(h.tracePath()) == trace) << "seeds 7 and 8 gave the same run";
 }
 
-// Found by the monkey's HINTS invariant: the launch reads the stored hint
-// count as it stands, so a settings file holding a negative count (written
-// by hand, or by anything but this game) starts the game with HINTS below 0
-// and a negative number on the hint label. Disabled until the launch keeps
-// the count at 0 or above; today the run ends at frame 0 with
-// "HINTS is -3, below 0".
-TEST(Monkey, DISABLED_AStoredHintCountBelowZeroIsNotPlayedWith) {
+// Found by the monkey's HINTS invariant: a settings file holding a negative
+// hint count (written by hand, or by anything but this game) must not start
+// the game with HINTS below 0 and a negative number on the hint label.
+TEST(Monkey, AStoredHintCountBelowZeroIsNotPlayedWith) {
     Harness h;
     const std::filesystem::path data = h.dir() / "data";
     std::filesystem::create_directories(data);
