@@ -6,7 +6,9 @@
 
 #include "Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -42,15 +44,18 @@ public:
     void addQuad(DeviceTexture* texture, BlendMode blend, const Vec2 corners[4], Color3B color,
                  std::uint8_t alpha);
 
-    const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<int>& indices() const { return indices_; }
+    std::span<const Vertex> vertices() const { return {vertices_.data(), quads_ * 4}; }
+    std::span<const int> indices() const { return {indices_.data(), quads_ * 6}; }
     const std::vector<Batch>& batches() const { return batches_; }
 
 private:
-    void pushQuad(DeviceTexture* texture, BlendMode blend, const Vertex v[4]);
+    Vertex* appendQuad(DeviceTexture* texture, BlendMode blend);
 
+    // Sized for the busiest frame so far; the first quads_ quads are this
+    // frame's. A quad is appended in place, without the vectors' bookkeeping.
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::size_t quads_ = 0;
     std::vector<Batch> batches_;
     float viewHeight_ = 0;
 };

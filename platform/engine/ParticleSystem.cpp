@@ -50,7 +50,13 @@ BlendMode blendFor(const ParticleConfig& c) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(clamp01(unit) * 255.0f)); }
+// round(clamp01(unit) * 255), halves away from zero as std::lround has them,
+// without its call: it runs four times for every particle of every frame.
+std::uint8_t toByte(float unit) {
+    const float scaled = clamp01(unit) * 255.0f;
+    const auto whole = static_cast<int>(scaled);
+    return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 const std::shared_ptr<const ParticleConfig>& emptyConfig() {
     static const auto empty = std::make_shared<const ParticleConfig>();
@@ -221,8 +227,12 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float 
     for (const Particle& p : particles_) {
         const float h = p.size / 2;
         // Rotation is clockwise on screen, and the node's space has y up.
-        const float radians = -p.rotation * kRadiansPerDegree;
-        const float cs = std::cos(radians) * h, sn = std::sin(radians) * h;
+        float cs = h, sn = 0;
+        if (p.rotation != 0) {
+            const float radians = -p.rotation * kRadiansPerDegree;
+            cs = std::cos(radians) * h;
+            sn = std::sin(radians) * h;
+        }
         const Vec2 corners[4] = {
             toWorld.apply({p.pos.x - cs + sn, p.pos.y - sn - cs}),
             toWorld.apply({p.pos.x + cs + sn, p.pos.y + sn - cs}),
