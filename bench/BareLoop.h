@@ -2,7 +2,8 @@
 // no actions and no timers, that builds the very quads of one frame. Each
 // quad is kept as a hand-written game would keep a sprite (centre, size,
 // turn, colour, texture) and is turned into four vertices, six indices and
-// its place in a batch every frame, the way the engine's draw list holds them.
+// its place in a batch every frame, the way the engine's draw list holds them,
+// written straight into arrays sized once.
 #pragma once
 
 #include "DrawList.h"
@@ -46,8 +47,8 @@ public:
                 quads_.push_back(q);
             }
         }
-        vertices_.reserve(quads_.size() * 4);
-        indices_.reserve(quads_.size() * 6);
+        vertices_.resize(quads_.size() * 4);
+        indices_.resize(quads_.size() * 6);
         batches_.reserve(frame.batches().size());
     }
 
@@ -56,9 +57,10 @@ public:
     // One frame: every quad into the arrays. Returns the vertex count, so
     // that the compiler cannot drop the work.
     std::size_t build() {
-        vertices_.clear();
-        indices_.clear();
         batches_.clear();
+        engine::Vertex* v = vertices_.data();
+        int* index = indices_.data();
+        int base = 0, indexCount = 0;
         for (const Quad& q : quads_) {
             float cx = q.halfWidth, cy = 0, sx = 0, sy = q.halfHeight;
             if (q.turn != 0) {
@@ -68,19 +70,26 @@ public:
                 sx = -s * q.halfHeight;
                 sy = c * q.halfHeight;
             }
-            const int base = static_cast<int>(vertices_.size());
             const float x = q.centreX, y = q.centreY;
-            vertices_.push_back({x - cx - sx, viewHeight_ - (y - cy - sy), q.r, q.g, q.b, q.a, q.u0, q.v1});
-            vertices_.push_back({x + cx - sx, viewHeight_ - (y + cy - sy), q.r, q.g, q.b, q.a, q.u1, q.v1});
-            vertices_.push_back({x + cx + sx, viewHeight_ - (y + cy + sy), q.r, q.g, q.b, q.a, q.u1, q.v0});
-            vertices_.push_back({x - cx + sx, viewHeight_ - (y - cy + sy), q.r, q.g, q.b, q.a, q.u0, q.v0});
+            v[0] = {x - cx - sx, viewHeight_ - (y - cy - sy), q.r, q.g, q.b, q.a, q.u0, q.v1};
+            v[1] = {x + cx - sx, viewHeight_ - (y + cy - sy), q.r, q.g, q.b, q.a, q.u1, q.v1};
+            v[2] = {x + cx + sx, viewHeight_ - (y + cy + sy), q.r, q.g, q.b, q.a, q.u1, q.v0};
+            v[3] = {x - cx + sx, viewHeight_ - (y - cy + sy), q.r, q.g, q.b, q.a, q.u0, q.v0};
+            v += 4;
             if (batches_.empty() || batches_.back().texture != q.texture || batches_.back().blend != q.blend)
-                batches_.push_back({q.texture, q.blend, static_cast<int>(indices_.size()), 0});
-            for (int k : {0, 1, 2, 0, 2, 3})
-                indices_.push_back(base + k);
+                batches_.push_back({q.texture, q.blend, indexCount, 0});
+            index[0] = base;
+            index[1] = base + 1;
+            index[2] = base + 2;
+            index[3] = base;
+            index[4] = base + 2;
+            index[5] = base + 3;
+            index += 6;
+            base += 4;
+            indexCount += 6;
             batches_.back().indexCount += 6;
         }
-        return vertices_.size();
+        return static_cast<std::size_t>(base);
     }
 
 private:
