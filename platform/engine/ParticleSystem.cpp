@@ -11,21 +11,6 @@
 
 namespace engine {
 
-struct ParticleSystem::Particle {
-    Vec2 pos;            // in the node's space, the emitter at its origin
-    Vec2 origin;         // the birth point, around which radial particles turn
-    Ticks ticksLeft = 0; // whole ticks, so a particle dies exactly when its life is over
-    // gravity mode
-    Vec2 velocity;
-    float radialAccel = 0, tangentialAccel = 0;
-    // radial mode
-    float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
-    // both
-    float size = 0, deltaSize = 0;
-    float rotation = 0, deltaRotation = 0;
-    ParticleColor color, deltaColor;
-};
-
 namespace {
 
 constexpr float kPlaceholderSize = 64;
@@ -224,6 +209,9 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float 
     }
     DeviceTexture* texture = texture_ ? texture_->device() : nullptr;
     const BlendMode blend = blendFor(*config_);
+    // The node's tint as factors, worked out once rather than divided out
+    // for every particle.
+    const float tintR = tint.r / 255.0f, tintG = tint.g / 255.0f, tintB = tint.b / 255.0f;
     for (const Particle& p : particles_) {
         const float h = p.size / 2;
         // Rotation is clockwise on screen, and the node's space has y up.
@@ -239,8 +227,7 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float 
             toWorld.apply({p.pos.x + cs - sn, p.pos.y + sn + cs}),
             toWorld.apply({p.pos.x - cs - sn, p.pos.y - sn + cs}),
         };
-        const Color3B color{toByte(p.color.r * tint.r / 255.0f), toByte(p.color.g * tint.g / 255.0f),
-                            toByte(p.color.b * tint.b / 255.0f)};
+        const Color3B color{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB)};
         list.addQuad(texture, blend, corners, color, toByte(p.color.a * opacity));
     }
 }

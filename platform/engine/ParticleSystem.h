@@ -36,8 +36,25 @@ public:
     void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override { return {"particle", file_, {}, -1}; }
 
+    // One living particle, in the node's space with the emitter at its origin.
+    struct Particle {
+        Vec2 pos;
+        Vec2 origin;         // the birth point, around which radial particles turn
+        Ticks ticksLeft = 0; // whole ticks, so a particle dies exactly when its life is over
+        // gravity mode
+        Vec2 velocity;
+        float radialAccel = 0, tangentialAccel = 0;
+        // radial mode
+        float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
+        // both
+        float size = 0, deltaSize = 0;
+        float rotation = 0, deltaRotation = 0;
+        ParticleColor color, deltaColor;
+    };
+    // The living particles, to be looked at (the benchmarks replay them).
+    const std::vector<Particle>& particles() const { return particles_; }
+
 private:
-    struct Particle;
     void emit();
 
     std::string file_;
