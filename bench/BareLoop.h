@@ -7,7 +7,9 @@
 #pragma once
 
 #include "DrawList.h"
+#include "ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -53,6 +55,59 @@ public:
     }
 
     std::size_t quadCount() const { return quads_.size(); }
+
+    // An effect's particles, moved every frame the way the effect moves them
+    // (the same integration, without births and deaths): a loop that builds
+    // the same quads frame after frame has to move them too. build() does not
+    // do it; move() does, and build() after it is the whole yardstick.
+    void addMotion(const engine::ParticleSystem& effect) {
+        Motion m;
+        const engine::ParticleConfig& c = effect.config();
+        m.radial = c.emitterType == 1;
+        m.gravityX = c.gravityx;
+        m.gravityY = c.gravityy;
+        m.particles = effect.particles();
+        motions_.push_back(std::move(m));
+    }
+    std::size_t movingCount() const {
+        std::size_t n = 0;
+        for (const Motion& m : motions_)
+            n += m.particles.size();
+        return n;
+    }
+
+    // One frame's step of every particle added. Returns a sum of positions,
+    // so that the compiler cannot drop the work.
+    float move() {
+        constexpr float seconds = 1.0f / 60;
+        float sum = 0;
+        for (Motion& m : motions_) {
+            for (engine::ParticleSystem::Particle& p : m.particles) {
+                if (m.radial) {
+                    p.angle += p.degreesPerSecond * seconds;
+                    p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
+                    p.pos = p.origin + engine::Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+                } else {
+                    engine::Vec2 radial;
+                    const float length = std::hypot(p.pos.x, p.pos.y);
+                    if (length > 0) radial = p.pos * (1.0f / length);
+                    const engine::Vec2 tangential(-radial.y, radial.x);
+                    const engine::Vec2 accel = engine::Vec2(m.gravityX, m.gravityY) + radial * p.radialAccel +
+                                               tangential * p.tangentialAccel;
+                    p.velocity = p.velocity + accel * seconds;
+                    p.pos = p.pos + p.velocity * seconds;
+                }
+                p.size = std::max(p.size + p.deltaSize * seconds, 0.0f);
+                p.rotation += p.deltaRotation * seconds;
+                p.color.r += p.deltaColor.r * seconds;
+                p.color.g += p.deltaColor.g * seconds;
+                p.color.b += p.deltaColor.b * seconds;
+                p.color.a += p.deltaColor.a * seconds;
+                sum += p.pos.x;
+            }
+        }
+        return sum;
+    }
 
     // One frame: every quad into the arrays. Returns the vertex count, so
     // that the compiler cannot drop the work.
@@ -100,8 +155,14 @@ private:
         float u0, v0, u1, v1;
         std::uint8_t r, g, b, a;
     };
+    struct Motion {
+        bool radial = false;
+        float gravityX = 0, gravityY = 0;
+        std::vector<engine::ParticleSystem::Particle> particles;
+    };
     float viewHeight_;
     std::vector<Quad> quads_;
+    std::vector<Motion> motions_;
     std::vector<engine::Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<engine::Batch> batches_;

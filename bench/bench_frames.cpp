@@ -5,10 +5,13 @@
 // what the scene graph, the actions and the effects cost above the quads.
 //
 // Counters: p50_us, p99_us and max_us of the engine's frames; bare_us, the
-// bare loop's mean; ratio, engine mean over bare mean; quads and batches of
-// the frame. Run with --benchmark_format=json for the report.
+// bare loop's mean, and ratio, the engine's mean over it; bare_moving_us and
+// ratio_moving, the same with the bare loop also moving the screen's
+// particles as the effects do; quads, batches and particles of the frame.
+// Run with --benchmark_format=json for the report.
 #include "BareLoop.h"
 #include "GameRig.h"
+#include "ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,16 +56,30 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
         micros.push_back(seconds * 1e6);
     }
 
-    // The yardstick, on the frame the screen shows now.
+    // The yardsticks, on the frame the screen shows now: its quads alone, and
+    // its quads with its particles moved.
     bwbench::BareLoop bare(game.director().buildDrawList());
+    game.director().getRunningScene()->forEachDescendant([&bare](engine::Node& node) {
+        if (auto* effect = dynamic_cast<engine::ParticleSystem*>(&node)) bare.addMotion(*effect);
+    });
     std::size_t sink = 0;
-    const Clock::time_point bareStart = Clock::now();
+    float moved = 0;
+    Clock::time_point bareStart = Clock::now();
     for (int i = 0; i < kBareRounds; ++i) {
         sink += bare.build();
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(sink);
     const double bareMicros =
+        std::chrono::duration<double, std::micro>(Clock::now() - bareStart).count() / kBareRounds;
+    bareStart = Clock::now();
+    for (int i = 0; i < kBareRounds; ++i) {
+        moved += bare.move();
+        sink += bare.build();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(moved);
+    const double movingMicros =
         std::chrono::duration<double, std::micro>(Clock::now() - bareStart).count() / kBareRounds;
     const double mean =
         std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
@@ -72,7 +89,10 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
     state.counters["bare_us"] = bareMicros;
     state.counters["ratio"] = bareMicros > 0 ? mean / bareMicros : 0;
+    state.counters["bare_moving_us"] = movingMicros;
+    state.counters["ratio_moving"] = movingMicros > 0 ? mean / movingMicros : 0;
     state.counters["quads"] = static_cast<double>(bare.quadCount());
+    state.counters["particles"] = static_cast<double>(bare.movingCount());
     state.counters["batches"] = static_cast<double>(game.device().lastBatchCount());
 }
 
