@@ -22,7 +22,7 @@ namespace {
 constexpr int kPlaceholderSize = 64;
 // A frame waits at most this long for the decoder to catch up with a fade,
 // so that a run faster than real time keeps its frames short.
-constexpr std::chrono::microseconds kLongestDecodingWait{8000};
+constexpr std::chrono::microseconds kLongestDecodingWait{6000};
 // Particle files are a few kilobytes; a bigger one is not worth reading.
 constexpr std::streamoff kMaxParticleFileSize = 4 << 20;
 
@@ -323,6 +323,13 @@ std::size_t TextureCache::pendingCount() const {
             const auto texture = waiting.lock();
             return texture && texture->isPending();
         }));
+}
+
+std::size_t TextureCache::pixelCount() const {
+    std::size_t pixels = 0;
+    for (const auto& [file, kept] : textures_)
+        pixels += static_cast<std::size_t>(kept.item->width()) * static_cast<std::size_t>(kept.item->height());
+    return pixels;
 }
 
 std::unique_ptr<Texture> TextureCache::createTexture(const std::string& name, const Image& image) {

@@ -77,6 +77,8 @@ public:
     void purgeStale(unsigned screensKept);
 
     std::size_t textureCount() const { return textures_.size(); }
+    // Pixels of the images in the cache, decoded or waiting to be.
+    std::size_t pixelCount() const;
     // Image files decoded so far (or taken for decoding).
     std::size_t decodeCount() const { return decodes_; }
     // Texts rendered so far; a text shared with a living label is not.
