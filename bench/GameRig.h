@@ -8,6 +8,7 @@
 #include "Layer.h"
 #include "Log.h"
 #include "Screens.h"
+#include "backend/headless/Platform.h"
 #include "backend/null/Platform.h"
 #include "backend/null/RenderDevice.h"
 
@@ -54,10 +55,18 @@ inline constexpr std::array<ScreenCase, 16> kScreenCases{{
     {"line_up", Screen::LineUp, 1, 300, kForever},
 }};
 
+// The headless drawing device under the game: the null device, or the
+// software one that keeps every image's pixels for snapshots.
+enum class Device { Null, Software };
+
 class GameRig {
 public:
-    explicit GameRig(const std::string& assets, engine::Size view = {1024, 768}) : platform_(view) {
-        engine::Platform::install(&platform_);
+    explicit GameRig(const std::string& assets, Device kind = Device::Null, engine::Size view = {1024, 768}) {
+        if (kind == Device::Null)
+            platform_ = std::make_unique<backend::null::Platform>(view);
+        else
+            platform_ = std::make_unique<backend::headless::Platform>(view);
+        engine::Platform::install(platform_.get());
         engine::setLogToStderr(false);
         director_ = std::make_unique<engine::Director>(engine::DirectorConfig{assets, ""}, nullptr);
         director_->setOpenGLView(engine::View::create("Bramblewick"));
@@ -75,8 +84,9 @@ public:
     GameRig& operator=(const GameRig&) = delete;
 
     engine::Director& director() { return *director_; }
-    backend::null::RenderDevice& device() {
-        return static_cast<backend::null::RenderDevice&>(director_->getOpenGLView()->device());
+    // The null device; nullptr over the software one.
+    backend::null::RenderDevice* nullDevice() {
+        return dynamic_cast<backend::null::RenderDevice*>(&director_->getOpenGLView()->device());
     }
 
     // Told the wall time of every frame that runs, when set.
@@ -154,7 +164,7 @@ public:
     }
 
 private:
-    backend::null::Platform platform_;
+    std::unique_ptr<engine::Platform> platform_;
     std::unique_ptr<engine::Director> director_;
     const ScreenCase* shown_ = nullptr;
     std::uint64_t shownAt_ = 0;

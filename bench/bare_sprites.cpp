@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bw_bare_sprites: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                          kHeight, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("bare sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kWidth, kHeight, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Surface* image = IMG_Load((std::string(argv[2]) + "/Bullet.png").c_str());
@@ -112,15 +112,16 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
         SDL_RenderPresent(renderer);
         if (frame < kWarmUpFrames) continue;
         const Clock::time_point ended = Clock::now();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
         const double seconds = std::chrono::duration<double>(ended - measuring).count();
         const auto measured = static_cast<int>(milliseconds.size());
-        if ((measured >= kFrames && seconds >= kMinSeconds) || (measured >= kMinFrames && seconds >= kMaxSeconds))
+        if ((measured >= kFrames && seconds >= kMinSeconds) ||
+            (measured >= kMinFrames && seconds >= kMaxSeconds))
             break;
     }
     SDL_RendererInfo info{};

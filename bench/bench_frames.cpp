@@ -93,7 +93,7 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
     state.counters["ratio_moving"] = movingMicros > 0 ? mean / movingMicros : 0;
     state.counters["quads"] = static_cast<double>(bare.quadCount());
     state.counters["particles"] = static_cast<double>(bare.movingCount());
-    state.counters["batches"] = static_cast<double>(game.device().lastBatchCount());
+    state.counters["batches"] = static_cast<double>(game.nullDevice()->lastBatchCount());
 }
 
 const bool registered = [] {

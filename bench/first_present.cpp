@@ -22,6 +22,7 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     const char* path = std::getenv("BW_FIRST_PRESENT_FILE");
     std::FILE* out = path ? std::fopen(path, "w") : nullptr;
     if (!out) return;
-    std::fprintf(out, "%.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    std::fprintf(out, "%.3f\n",
+                 static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
     std::fclose(out);
 }

@@ -32,6 +32,13 @@ double statusField(const char* field) {
     return 0;
 }
 
+// Starts the kernel's count of the peak resident memory afresh, so that the
+// next VmHWM is the peak since now.
+void resetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+}
+
 std::string runningName(engine::Director& d) {
     engine::Scene* scene = d.getRunningScene();
     return scene ? scene->screenName() : "none";
@@ -72,12 +79,12 @@ public:
         }
         lastName_ = runningName(d);
     }
+    // A popup opened on the running screen: not a screen change.
     void note(const char* what, double ms) {
-        std::printf("{\"kind\":\"change\",\"from\":\"%s\",\"to\":\"%s\",\"first_frame_ms\":%.3f,"
-                    "\"worst_frame_ms\":%.3f}\n",
-                    lastName_.c_str(), what, ms, ms);
-        worstChange_ = std::max(worstChange_, ms);
+        std::printf("{\"kind\":\"popup\",\"on\":\"%s\",\"popup\":\"%s\",\"frame_ms\":%.3f}\n",
+                    lastName_.c_str(), what, ms);
     }
+
     void setName(std::string name) { lastName_ = std::move(name); }
     double worstChange() const { return worstChange_; }
     double worstAny() const { return worstAny_; }
@@ -104,8 +111,8 @@ template <class F> double worstFrameOf(GameRig& rig, ChangeWatch& watch, F fn) {
     return worst;
 }
 
-void playThrough() {
-    GameRig rig(BW_ASSETS);
+void playThrough(Device device) {
+    GameRig rig(BW_ASSETS, device);
     ChangeWatch watch(rig);
     const Clock::time_point started = Clock::now();
 
@@ -119,17 +126,26 @@ void playThrough() {
 
     rig.tapNode("playButton");
     rig.frames(kFadeFrames);
-    rig.tapNode("levelButtons[1]");
-    rig.frames(kFadeFrames);
+    // A case runs from the tap that leaves the screen before its play screen
+    // (the level select, or the last case's line-up) to its own line-up's
+    // popup; peak_mb is the highest resident memory in between.
+    double runPeak = statusField("VmHWM:");
     for (int level = 1; level <= 10; ++level) {
-        playCaseToPopup(rig);
-        std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu}\n",
-                    level, statusField("VmRSS:"), statusField("VmHWM:"),
-                    rig.director().getTextureCache().textureCount());
-        if (level < 10) {
+        resetPeak();
+        if (level > 1) {
             rig.tapNode("nextButton");
             rig.frames(kLoadingFrames);
+        } else {
+            rig.tapNode("levelButtons[1]");
+            rig.frames(kFadeFrames);
         }
+        playCaseToPopup(rig);
+        runPeak = std::max(runPeak, statusField("VmHWM:"));
+        std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu,"
+                    "\"texture_mb\":%.2f}\n",
+                    level, statusField("VmRSS:"), statusField("VmHWM:"),
+                    rig.director().getTextureCache().textureCount(),
+                    static_cast<double>(rig.director().getTextureCache().pixelCount()) * 4 / (1 << 20));
     }
     rig.tapNode("restartButton");
     rig.frames(kFadeFrames);
@@ -144,10 +160,11 @@ void playThrough() {
 
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double game = static_cast<double>(rig.director().getFrameCount()) / 60.0;
-    std::printf("{\"kind\":\"run\",\"frames\":%llu,\"game_s\":%.2f,\"wall_s\":%.4f,\"times_real_time\":%.0f,"
+    std::printf("{\"kind\":\"run\",\"peak_mb\":%.2f,\"frames\":%llu,\"game_s\":%.2f,\"wall_s\":%.4f,\"times_"
+                "real_time\":%.0f,"
                 "\"worst_change_frame_ms\":%.3f,\"worst_frame_ms\":%.3f}\n",
-                static_cast<unsigned long long>(rig.director().getFrameCount()), game, wall, game / wall,
-                watch.worstChange(), watch.worstAny());
+                runPeak, static_cast<unsigned long long>(rig.director().getFrameCount()), game, wall,
+                game / wall, watch.worstChange(), watch.worstAny());
 }
 
 struct FrameStats {
@@ -165,8 +182,8 @@ FrameStats measure(GameRig& rig, int frames) {
     std::sort(micros.begin(), micros.end());
     s.p50 = micros[micros.size() / 2];
     s.p99 = micros[(micros.size() * 99 + 99) / 100 - 1];
-    s.quads = rig.device().lastQuadCount();
-    s.batches = rig.device().lastBatchCount();
+    s.quads = rig.nullDevice()->lastQuadCount();
+    s.batches = rig.nullDevice()->lastBatchCount();
     return s;
 }
 
@@ -176,6 +193,8 @@ void deadLabels(int taps) {
     rig.show(kScreenCases[3]); // play_1
     const auto miss = wrongTapPoint(rig);
     if (!miss) return;
+    // A minute in, so that the clock has drawn every digit once before.
+    rig.frames(60 * 60);
     const FrameStats fresh = measure(rig, kMeasured);
     for (int i = 0; i < taps; ++i)
         rig.tap(*miss);
@@ -196,10 +215,12 @@ void deadLabels(int taps) {
 
 } // namespace
 
+// bw_flow [play [software] | dead [TAPS]]
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "all";
-    if (part == "all" || part == "play") playThrough();
-    if (part == "all" || part == "dead") deadLabels(argc > 2 ? std::stoi(argv[2]) : 10000);
+    const std::string option = argc > 2 ? argv[2] : "";
+    if (part == "all" || part == "play") playThrough(option == "software" ? Device::Software : Device::Null);
+    if (part == "all" || part == "dead") deadLabels(option.empty() ? 10000 : std::stoi(option));
     std::fflush(stdout);
     return 0;
 }
