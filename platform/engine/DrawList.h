@@ -18,9 +18,9 @@ class DeviceTexture;
 enum class BlendMode { None, Blend, Add, Mod };
 
 struct Vertex {
-    float x, y;                 // view pixels, origin top-left, y down
-    std::uint8_t r, g, b, a;    // tint and opacity
-    float u, v;                 // texture coordinates, 0..1
+    float x, y;              // view pixels, origin top-left, y down
+    std::uint8_t r, g, b, a; // tint and opacity
+    float u, v;              // texture coordinates, 0..1
 };
 
 struct Batch {
@@ -37,19 +37,54 @@ public:
     float viewHeight() const { return viewHeight_; }
     // A textured quad: the rectangle (0,0)-(w,h) of node space under
     // toWorld, with texture coordinates u0..u1, v0..v1 (v0 the top row).
-    void addQuad(DeviceTexture* texture, BlendMode blend, const AffineTransform& toWorld, float w,
-                 float h, float u0, float v0, float u1, float v1, Color3B color, std::uint8_t alpha);
+    void addQuad(DeviceTexture* texture, BlendMode blend, const AffineTransform& toWorld, float w, float h,
+                 float u0, float v0, float u1, float v1, Color3B color, std::uint8_t alpha) {
+        const Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
+                                 toWorld.apply({0, h})};
+        const float us[4] = {u0, u1, u1, u0};
+        const float vs[4] = {v1, v1, v0, v0}; // node space is y up, textures are y down
+        write(appendQuad(texture, blend), corners, us, vs, color, alpha);
+    }
     // A quad from four corners in world space (bottom-left, bottom-right,
     // top-right, top-left), for particles.
     void addQuad(DeviceTexture* texture, BlendMode blend, const Vec2 corners[4], Color3B color,
-                 std::uint8_t alpha);
+                 std::uint8_t alpha) {
+        static constexpr float us[4] = {0, 1, 1, 0};
+        static constexpr float vs[4] = {1, 1, 0, 0};
+        write(appendQuad(texture, blend), corners, us, vs, color, alpha);
+    }
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), quads_ * 4}; }
     std::span<const int> indices() const { return {indices_.data(), quads_ * 6}; }
     const std::vector<Batch>& batches() const { return batches_; }
 
 private:
-    Vertex* appendQuad(DeviceTexture* texture, BlendMode blend);
+    // Written here, in the header, so that the colour and the corners of the
+    // many quads of particles stay in registers.
+    void write(Vertex* v, const Vec2 corners[4], const float us[4], const float vs[4], Color3B color,
+               std::uint8_t alpha) const {
+        for (int i = 0; i < 4; ++i)
+            v[i] = {corners[i].x, viewHeight_ - corners[i].y, color.r, color.g, color.b, alpha, us[i], vs[i]};
+    }
+    // Room for one more quad, written in place: the arrays only grow (and
+    // reallocate) until they are as big as the busiest frame so far.
+    Vertex* appendQuad(DeviceTexture* texture, BlendMode blend) {
+        if (quads_ * 4 == vertices_.size()) grow();
+        const int base = static_cast<int>(quads_ * 4);
+        const int firstIndex = static_cast<int>(quads_ * 6);
+        int* index = indices_.data() + firstIndex;
+        index[0] = base;
+        index[1] = base + 1;
+        index[2] = base + 2;
+        index[3] = base;
+        index[4] = base + 2;
+        index[5] = base + 3;
+        if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend)
+            batches_.push_back({texture, blend, firstIndex, 0});
+        batches_.back().indexCount += 6;
+        return vertices_.data() + quads_++ * 4;
+    }
+    void grow();
 
     // Sized for the busiest frame so far; the first quads_ quads are this
     // frame's. A quad is appended in place, without the vectors' bookkeeping.
