@@ -249,8 +249,16 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
                 assets_.root().c_str());
         return placeholder(file);
     }
+    const auto size = imageFileSize(*path);
+    // A header can declare any size; decoding a picture of 60000 x 60000
+    // would take gigabytes. No picture of the game comes near the limit.
+    if (size && (size->first > kLargestImageSide || size->second > kLargestImageSide)) {
+        logLine(kGameLogTag, "cannot load image \"%s\": it declares %d x %d pixels, more than %d a side",
+                file.c_str(), size->first, size->second, kLargestImageSide);
+        return placeholder(file);
+    }
     ++decodes_;
-    if (const auto size = imageFileSize(*path); size && size->first > 0 && size->second > 0) {
+    if (size && size->first > 0 && size->second > 0) {
         auto texture = std::make_shared<Texture>(file, size->first, size->second, nullptr, false);
         if (!decoder_) decoder_ = std::make_unique<ImageDecoder>();
         texture->decoder_ = this;

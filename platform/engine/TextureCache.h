@@ -117,6 +117,8 @@ private:
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error);
 // The width and height a PNG or JPEG file declares in its header, without
 // decoding it; nothing for another kind of file or a header that does not read.
+// The largest side of an image the cache decodes (the largest view is 4096).
+inline constexpr int kLargestImageSide = 4096;
 std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
 // Renders one line of text in white on transparent.
 std::optional<Image> renderText(TTF_Font* font, const std::string& text);

@@ -7,6 +7,8 @@
 #include "backend/headless/RenderDevice.h"
 
 #include <SDL_ttf.h>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -145,4 +147,26 @@ TEST_F(TextureCacheTest, AMissingFontLogsOnceAndGivesNothing) {
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(observer.logsContaining("fonts/arial.ttf"), 1);
     EXPECT_EQ(renderText(nullptr, "x"), std::nullopt);
+}
+
+TEST_F(TextureCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
+    // A PNG whose header claims 60000 x 60000: decoding it would take about
+    // 14 GB. It gets the placeholder and one log line instead.
+    enginetest::writeSolidPng(dir.file("small.png"), 4, 4, {1, 2, 3, 255});
+    std::string bytes;
+    {
+        std::ifstream in(dir.file("small.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 24u);
+    for (int side : {16, 20}) { // the IHDR width and height, big-endian
+        const unsigned v = 60000;
+        bytes[side] = char(v >> 24), bytes[side + 1] = char(v >> 16), bytes[side + 2] = char(v >> 8),
+        bytes[side + 3] = char(v);
+    }
+    enginetest::writeFile(dir.file("huge.png"), bytes);
+    auto texture = cache.load("huge.png");
+    EXPECT_TRUE(texture->isPlaceholder());
+    EXPECT_EQ(texture->width(), 64);
+    EXPECT_EQ(observer.logsContaining("huge.png"), 1);
 }
