@@ -2,15 +2,14 @@
 // case's evidence item, the glass that only its grip picks up, the drag that
 // snaps onto the evidence and the sweep, and the next button that stays dead
 // until 8 s after the glass got there.
-#include "test_evidence_playthrough.h"
+#include "PlayThrough.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
-using bwtest::Harness;
-using bwtest::Json;
-using bwtest::nodeNamed;
-using bwtest::RunResult;
-using namespace casetest;
+#include <optional>
+
+using namespace bwtest;
 
 namespace {
 
@@ -20,29 +19,12 @@ struct EvidenceCase {
     const char* item;
 };
 
-// A node's position, in the screen's coordinates.
-void expectAt(const Json& nodes, const char* name, float x, float y) {
-    SCOPED_TRACE(name);
-    const Json* n = nodeNamed(nodes, name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_NEAR(num(*n, "x"), x, 1e-3);
-    EXPECT_NEAR(num(*n, "y"), y, 1e-3);
-}
+// A node's position, in design coordinates.
 void expectAtDesign(const Json& nodes, const View& v, const char* name, float x, float y) {
     expectAt(nodes, name, x * v.sx(), y * v.sy());
 }
 
 const Json& members(const Json& state) { return state.at("members"); }
-
-std::vector<Json> effectsAfterScreen(const RunResult& r, const char* screen) {
-    std::vector<Json> out;
-    bool after = false;
-    for (const Json& rec : r.trace) {
-        if (rec.value("ev", "") == "screen" && rec.value("name", "") == screen) after = true;
-        if (after && rec.value("ev", "") == "effect") out.push_back(rec);
-    }
-    return out;
-}
 
 class EvidenceOfEachCase : public ::testing::TestWithParam<EvidenceCase> {};
 
@@ -52,7 +34,7 @@ TEST_P(EvidenceOfEachCase, FollowsTheSearchWithTheCaseEvidenceInThePopup) {
     const EvidenceCase& c = GetParam();
     Harness h;
     const RunResult r =
-        h.run(playLevelToEvidence(c.level, 0, c.view) + "nodes\ndump\n", launchArgs(c.level, c.view));
+        h.run(playLevelToEvidence(c.level, 0, c.view) + "nodes\ndump\n", levelArgs(c.level, c.view));
     ASSERT_EQ(r.status, 0) << r.stderrText;
 
     // Loading, the search, then the evidence under a 1 s fade.
@@ -117,12 +99,8 @@ TEST_P(EvidenceOfEachCase, FollowsTheSearchWithTheCaseEvidenceInThePopup) {
 
     // The search's music goes on: the evidence screen neither starts nor
     // stops any.
-    bool afterBuild = false;
-    for (const Json& rec : r.trace) {
-        if (rec.value("ev", "") == "screen" && rec.value("name", "") == "Avidance") afterBuild = true;
-        if (afterBuild) {
-            EXPECT_NE(rec.value("ev", ""), "music") << rec.dump();
-        }
+    for (const Json& rec : sinceBuild(r, "Avidance")) {
+        EXPECT_NE(rec.value("ev", ""), "music") << rec.dump();
     }
 }
 
@@ -151,7 +129,7 @@ TEST_P(EvidenceOnBothViews, OnlyTheGripPicksTheGlassUpAndOnlyMovesReachTheEviden
     const View v = GetParam();
     // First the layout, to aim at the glass away from its grip.
     Harness probe;
-    const RunResult first = probe.run(playLevelToEvidence(2, 0, v) + "nodes\n", launchArgs(2, v));
+    const RunResult first = probe.run(playLevelToEvidence(2, 0, v) + "nodes\n", levelArgs(2, v));
     ASSERT_EQ(first.status, 0) << first.stderrText;
     const Json start = first.all("nodes").at(0);
     const Box glass = boxOf(start, "magnifier");
@@ -159,34 +137,32 @@ TEST_P(EvidenceOnBothViews, OnlyTheGripPicksTheGlassUpAndOnlyMovesReachTheEviden
     const Box target = boxOf(start, "evidenceSpot");
     // The glass's upper left, which the grip at its lower right does not
     // cover.
-    const std::pair<float, float> onGlass{static_cast<float>(glass.x + 12),
-                                          static_cast<float>(glass.y + glass.h - 12)};
-    ASSERT_TRUE(glass.contains(onGlass.first, onGlass.second));
-    ASSERT_FALSE(grip.contains(onGlass.first, onGlass.second));
-    const std::pair<float, float> onTarget{static_cast<float>(target.x + target.w / 2),
-                                           static_cast<float>(target.y + target.h / 2)};
+    const Point onGlass{static_cast<float>(glass.x0 + 12), static_cast<float>(glass.y1 - 12)};
+    ASSERT_TRUE(glass.contains(onGlass));
+    ASSERT_FALSE(grip.contains(onGlass));
+    const Point onTarget{static_cast<float>(target.centre().x), static_cast<float>(target.centre().y)};
     const auto gripCentre = v.at(kGripX, kGripY);
     const auto away = v.at(600, 250);
 
     const std::string script = playLevelToEvidence(2, 0, v) +
                                // 1: down on the glass outside the grip, dragged onto the evidence.
-                               command("down", onGlass) + waitFrames(1) + "dump\n" +
-                               command("move", v.at(650, 300)) + waitFrames(1) + command("move", onTarget) +
-                               waitFrames(1) + "dump\nnodes\n" + command("up", onTarget) + waitFrames(1) +
+                               touchLine("down", onGlass) + waitFrames(1) + "dump\n" +
+                               touchLine("move", v.at(650, 300)) + waitFrames(1) + touchLine("move", onTarget) +
+                               waitFrames(1) + "dump\nnodes\n" + touchLine("up", onTarget) + waitFrames(1) +
                                // 2: down on the evidence itself, and moves around it.
-                               command("down", onTarget) + waitFrames(1) + command("move", onTarget) +
-                               waitFrames(1) + "dump\nnodes\n" + command("up", onTarget) + waitFrames(1) +
+                               touchLine("down", onTarget) + waitFrames(1) + touchLine("move", onTarget) +
+                               waitFrames(1) + "dump\nnodes\n" + touchLine("up", onTarget) + waitFrames(1) +
                                // 3: picked up by the grip: the glass waits for the first move.
-                               command("down", gripCentre) + waitFrames(1) + "dump\nnodes\n" +
-                               command("move", away) + waitFrames(1) + "nodes\n" + command("up", away) +
+                               touchLine("down", gripCentre) + waitFrames(1) + "dump\nnodes\n" +
+                               touchLine("move", away) + waitFrames(1) + "nodes\n" + touchLine("up", away) +
                                waitFrames(1) + "dump\nnodes\n" +
                                // 4: picked up, let go over the evidence without a move there.
-                               command("down", gripCentre) + waitFrames(1) + command("up", onTarget) +
+                               touchLine("down", gripCentre) + waitFrames(1) + touchLine("up", onTarget) +
                                waitFrames(1) + "dump\nnodes\n" +
                                // 5: a real drag still works afterwards.
                                dragGlassOntoEvidence(v) + "dump\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(2, v));
+    const RunResult r = h.run(script, levelArgs(2, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     const auto nodes = r.all("nodes");
@@ -199,35 +175,47 @@ TEST_P(EvidenceOnBothViews, OnlyTheGripPicksTheGlassUpAndOnlyMovesReachTheEviden
         expectAtDesign(n, v, "evidenceSpot", 549, 421);
     };
 
-    // 1: nothing picked up, nothing moved, nothing found.
-    EXPECT_EQ(members(states[0]).at("magnifierHeld"), false);
-    EXPECT_EQ(members(states[1]).at("magnifierHeld"), false);
-    EXPECT_EQ(members(states[1]).at("evidenceFound"), false);
-    atStart(nodes[0]);
-    // 2: a touch on the target is no drag either.
-    EXPECT_EQ(members(states[2]).at("magnifierHeld"), false);
-    EXPECT_EQ(members(states[2]).at("evidenceFound"), false);
-    atStart(nodes[1]);
-    // 3: held, but nothing moves until the finger does; then glass and grip
-    // are both centred on the finger; the release puts them back.
-    EXPECT_EQ(members(states[3]).at("magnifierHeld"), true);
-    atStart(nodes[2]);
-    expectAt(nodes[3], "magnifier", away.first, away.second);
-    expectAt(nodes[3], "magnifierSpot", away.first, away.second);
-    EXPECT_EQ(members(states[4]).at("magnifierHeld"), false);
-    EXPECT_EQ(members(states[4]).at("evidenceFound"), false);
-    atStart(nodes[4]);
-    // 4: the release over the evidence is no find.
-    EXPECT_EQ(members(states[5]).at("magnifierHeld"), false);
-    EXPECT_EQ(members(states[5]).at("evidenceFound"), false);
-    atStart(nodes[5]);
-    // 5
-    EXPECT_EQ(members(states[6]).at("evidenceFound"), true);
+    // The glass in each state: held or not, the evidence found or not
+    // (nothing: not looked at there).
+    struct Glass {
+        std::optional<bool> held, found;
+    };
+    const Glass glassIn[] = {
+        // 1: nothing picked up, nothing moved, nothing found.
+        {false, {}},
+        {false, false},
+        // 2: a touch on the target is no drag either.
+        {false, false},
+        // 3: held, but nothing moves until the finger does; then glass and
+        // grip are both centred on the finger; the release puts them back.
+        {true, {}},
+        {false, false},
+        // 4: the release over the evidence is no find.
+        {false, false},
+        // 5
+        {{}, true},
+    };
+    for (std::size_t i = 0; i < std::size(glassIn); ++i) {
+        SCOPED_TRACE("state " + std::to_string(i));
+        if (glassIn[i].held) {
+            EXPECT_EQ(members(states[i]).at("magnifierHeld"), *glassIn[i].held);
+        }
+        if (glassIn[i].found) {
+            EXPECT_EQ(members(states[i]).at("evidenceFound"), *glassIn[i].found);
+        }
+    }
+    // Everything where it started but while the grip drags the glass (3).
+    for (std::size_t i : {0, 1, 2, 4, 5}) {
+        SCOPED_TRACE("nodes " + std::to_string(i));
+        atStart(nodes[i]);
+    }
+    expectAt(nodes[3], "magnifier", away.x, away.y);
+    expectAt(nodes[3], "magnifierSpot", away.x, away.y);
 
     // touchLocation follows down and move, not up.
     const Json& loc = members(states[5]).at("touchLocation");
-    EXPECT_NEAR(loc[0].get<double>(), gripCentre.first, 1e-3);
-    EXPECT_NEAR(loc[1].get<double>(), gripCentre.second, 1e-3);
+    EXPECT_NEAR(loc[0].get<double>(), gripCentre.x, 1e-3);
+    EXPECT_NEAR(loc[1].get<double>(), gripCentre.y, 1e-3);
 }
 
 TEST_P(EvidenceOnBothViews, TheGlassSnapsOntoTheEvidenceAndSweepsFivePasses) {
@@ -235,25 +223,25 @@ TEST_P(EvidenceOnBothViews, TheGlassSnapsOntoTheEvidenceAndSweepsFivePasses) {
     // Frames after the move that reaches the evidence: the move comes with
     // the first frame, the sweep is first stepped in the next one.
     const int samples[] = {0, 3, 6, 18, 36, 60, 90, 96, 360, 366, 378, 396, 420, 449, 450, 451, 600};
-    std::string script = playLevelToEvidence(3, 0, v) + command("down", v.at(kGripX, kGripY)) +
-                         waitFrames(1) + command("move", v.at(650, 300)) + waitFrames(1) +
-                         command("move", v.at(kTargetX + 20, kTargetY - 30)) + waitFrames(1) +
+    std::string script = playLevelToEvidence(3, 0, v) + touchLine("down", v.at(kGripX, kGripY)) +
+                         waitFrames(1) + touchLine("move", v.at(650, 300)) + waitFrames(1) +
+                         touchLine("move", v.at(kTargetX + 20, kTargetY - 30)) + waitFrames(1) +
                          "dump\nnodes\n";
     int at = 0;
     for (int s : samples) {
         if (s == 0) continue;
         // The finger keeps moving during the sweep; the glass does not follow.
-        if (s == 60) script += command("move", v.at(100, 100));
+        if (s == 60) script += touchLine("move", v.at(100, 100));
         script += waitFrames(s - at) + "nodes\n";
         at = s;
     }
-    script += command("up", v.at(100, 100)) + waitFrames(2) + "dump\nnodes\n" +
+    script += touchLine("up", v.at(100, 100)) + waitFrames(2) + "dump\nnodes\n" +
               // A new touch where the grip was, dragged onto the evidence: nothing.
-              command("down", v.at(kGripX, kGripY)) + waitFrames(1) +
-              command("move", v.at(kTargetX, kTargetY)) + waitFrames(1) +
-              command("up", v.at(kTargetX, kTargetY)) + waitFrames(1) + "nodes\n";
+              touchLine("down", v.at(kGripX, kGripY)) + waitFrames(1) +
+              touchLine("move", v.at(kTargetX, kTargetY)) + waitFrames(1) +
+              touchLine("up", v.at(kTargetX, kTargetY)) + waitFrames(1) + "nodes\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(3, v));
+    const RunResult r = h.run(script, levelArgs(3, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
     const auto states = r.all("state");
@@ -319,15 +307,11 @@ TEST_P(EvidenceOnBothViews, TouchMovesAreLogged) {
     const RunResult r =
         h.run(playLevelToEvidence(1, 0, v) + "down 10 20\nwait 0.05\nmove 301.2 45.6\n"
                                              "wait 0.05\nmove 7 8\nwait 0.05\nup 7 8\nwait 0.05\n",
-              launchArgs(1, v));
+              levelArgs(1, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     std::vector<std::string> lines;
-    bool after = false;
-    for (const Json& rec : r.trace) {
-        if (rec.value("ev", "") == "screen" && rec.value("name", "") == "Avidance") after = true;
-        if (after && rec.value("ev", "") == "log" && rec.value("tag", "") == "Bramblewick")
-            lines.push_back(rec.at("text"));
-    }
+    for (const Json& rec : sinceBuild(r, "Avidance", 0, "log"))
+        if (rec.value("tag", "") == "Bramblewick") lines.push_back(rec.at("text"));
     // Only "you win" of the search's last tap may come after the build.
     std::erase(lines, "you win");
     EXPECT_EQ(lines, (std::vector<std::string>{"301  46", "  7   8"}));
@@ -337,33 +321,24 @@ INSTANTIATE_TEST_SUITE_P(Views, EvidenceOnBothViews, ::testing::Values(kDesignVi
                          [](const ::testing::TestParamInfo<View>& info) { return info.param.arg(); });
 
 namespace {
-
-struct SoundCase {
-    const char* name;
-    bool soundOff; // switched off on the play screen before the search
-};
-
 class EvidenceNextButton : public ::testing::TestWithParam<SoundCase> {};
-
 } // namespace
 
 TEST_P(EvidenceNextButton, IsDeadUntil8sAfterTheFindThenLeavesAtTouchDownWithItsTap) {
     const View v = kDesignView;
     const auto button = v.at(927, 97);
-    std::string script = waitFrames(kLaunchToPlayFrames);
-    if (GetParam().soundOff) script += "tapnode soundButton\n" + waitFrames(2);
-    script += finishSearch(4, 0, v) + waitFrames(kFadeFrames) +
+    std::string script = playLevelToEvidence(4, 0, v, GetParam().soundOff) +
               // Before the glass: the invisible button does nothing.
-              command("tap", button) + waitFrames(2) + "dump\nnodes\n" + dragGlassOntoEvidence(v);
+              tapLine(button) + waitFrames(2) + "dump\nnodes\n" + dragGlassOntoEvidence(v);
     // The glass reached the evidence in frame F, the drag's third; the drag
     // ran to F + 1. The button's timer fires in frame F + 480, after that
     // frame's touches.
-    script += waitFrames(kNextButtonFrames - 2) + "nodes\n" + command("tap", button) + "dump\nnodes\n" +
+    script += waitFrames(kNextButtonFrames - 2) + "nodes\n" + tapLine(button) + "dump\nnodes\n" +
               // Now it answers: at touch-down, before the finger lifts.
-              command("down", button) + waitFrames(1) + "dump\n" + waitFrames(30) + command("up", button) +
+              touchLine("down", button) + waitFrames(1) + "dump\n" + waitFrames(30) + touchLine("up", button) +
               waitFrames(kFadeFrames) + "dump\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(4, v));
+    const RunResult r = h.run(script, levelArgs(4, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     const auto nodes = r.all("nodes");
@@ -388,7 +363,7 @@ TEST_P(EvidenceNextButton, IsDeadUntil8sAfterTheFindThenLeavesAtTouchDownWithIts
     EXPECT_EQ(num(*fade, "duration"), 1.0);
     EXPECT_EQ(fade->at("frame"), states[2].at("frame"));
     std::size_t taps = 0;
-    for (const Json& e : effectsAfterScreen(r, "Avidance"))
+    for (const Json& e : sinceBuild(r, "Avidance", 0, "effect"))
         if (e.at("frame").get<int>() <= fade->at("frame").get<int>()) {
             EXPECT_EQ(e.at("file"), "Button Tap.wav");
             EXPECT_EQ(e.at("frame"), fade->at("frame"));
@@ -400,6 +375,5 @@ TEST_P(EvidenceNextButton, IsDeadUntil8sAfterTheFindThenLeavesAtTouchDownWithIts
     EXPECT_EQ(r.all("screen").size(), 4u) << "one line-up, no second screen change";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, EvidenceNextButton,
-                         ::testing::Values(SoundCase{"SoundOn", false}, SoundCase{"SoundOff", true}),
+INSTANTIATE_TEST_SUITE_P(Sound, EvidenceNextButton, ::testing::ValuesIn(kSoundOnAndOff),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });

@@ -2,43 +2,16 @@
 // evidence: the arrest scene, the popup 4 s later with the stars for the
 // case's score, and the popup's home, restart and next buttons, up to the
 // next case's play screen and the end of the last case.
-#include "test_evidence_playthrough.h"
+#include "PlayThrough.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
-using bwtest::Harness;
-using bwtest::Json;
-using bwtest::nodeNamed;
-using bwtest::RunResult;
-using namespace casetest;
+#include <algorithm>
+
+using namespace bwtest;
 
 namespace {
-
-void expectAt(const Json& nodes, const char* name, float x, float y) {
-    SCOPED_TRACE(name);
-    const Json* n = nodeNamed(nodes, name);
-    ASSERT_NE(n, nullptr);
-    EXPECT_NEAR(num(*n, "x"), x, 1e-3);
-    EXPECT_NEAR(num(*n, "y"), y, 1e-3);
-}
-
-std::vector<std::string> namesOf(const Json& nodes) {
-    std::vector<std::string> out;
-    for (const Json& n : nodes.at("nodes"))
-        out.push_back(n.at("name"));
-    return out;
-}
-
-// The records of one kind from the n-th (from 0) build of a screen on.
-std::vector<Json> since(const RunResult& r, const char* screen, int n, const char* ev) {
-    std::vector<Json> out;
-    int seen = -1;
-    for (const Json& rec : r.trace) {
-        if (rec.value("ev", "") == "screen" && rec.value("name", "") == screen) ++seen;
-        if (seen >= n && rec.value("ev", "") == ev) out.push_back(rec);
-    }
-    return out;
-}
 
 std::vector<std::string> files(const std::vector<Json>& effects) {
     std::vector<std::string> out;
@@ -47,17 +20,10 @@ std::vector<std::string> files(const std::vector<Json>& effects) {
     return out;
 }
 
-int interstitials(const RunResult& r) {
-    int n = 0;
-    for (const Json& ad : r.all("ad"))
-        n += ad.value("call", "") == "showInterstitial";
-    return n;
-}
-
 // From a ready evidence screen: the glass, then a touch-down on the next
 // button, so that the line-up is built in the first frame of the next wait.
 std::string toLineUpBuild(const View& v) {
-    return dragGlassOntoEvidence(v) + waitFrames(kNextButtonFrames + 2) + command("down", v.at(927, 97));
+    return dragGlassOntoEvidence(v) + waitFrames(kNextButtonFrames + 2) + touchLine("down", v.at(927, 97));
 }
 
 const char* const kPopupNodes[] = {"completeBackground", "completeLabel", "buttonMenu",
@@ -73,7 +39,7 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     // frame after it.
     const int samples[] = {0, 30, 60, 90, 120, 150, 239, 240};
     std::string script = playLevelToEvidence(5, 0, v) + toLineUpBuild(v) + waitFrames(1) + "nodes\ndump\n" +
-                         command("up", v.at(927, 97));
+                         touchLine("up", v.at(927, 97));
     int at = 0;
     for (int s : samples) {
         if (s == 0) continue;
@@ -83,14 +49,14 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
         // popup's buttons will stand do nothing.
         if (s == 150) {
             for (auto p : {v.at(300, 300), v.at(520, 272), v.at(740, 300)})
-                script += command("tap", p);
+                script += tapLine(p);
             script += "dump\n";
             at += 6;
         }
     }
     script += "dump\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(5, v));
+    const RunResult r = h.run(script, levelArgs(5, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
     const auto states = r.all("state");
@@ -104,7 +70,7 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     EXPECT_EQ(num(*fade, "duration"), 1.0);
 
     // The scene at its build: cell, criminal, jail front, in drawing order.
-    EXPECT_EQ(namesOf(nodes[0]), (std::vector<std::string>{"jailCell", "criminal", "jailBg"}));
+    EXPECT_EQ(nodeNames(nodes[0]), (std::vector<std::string>{"jailCell", "criminal", "jailBg"}));
     struct Sprite {
         const char* name;
         const char* file;
@@ -159,15 +125,15 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     const Json& loc = afterTaps.at("members").at("touchLocation");
     EXPECT_NEAR(loc[0].get<double>(), 740 * v.sx(), 1e-3);
     EXPECT_NEAR(loc[1].get<double>(), 300 * v.sy(), 1e-3);
-    EXPECT_TRUE(since(r, "Level1_2", 0, "ad").empty());
-    EXPECT_EQ(since(r, "Level1_2", 0, "transition").size(), 1u);
+    EXPECT_TRUE(sinceBuild(r, "Level1_2", 0, "ad").empty());
+    EXPECT_EQ(sinceBuild(r, "Level1_2", 0, "transition").size(), 1u);
 
     // The popup, on the 240th frame after the build.
     const Json& popup = nodes[7];
     std::vector<std::string> expectedNames = {
         "jailCell", "criminal", "jailBg",     "completeBackground", "completeLabel", "star1",
         "star2",    "star3",    "buttonMenu", "homeButton",         "restartButton", "nextButton"};
-    EXPECT_EQ(namesOf(popup), expectedNames);
+    EXPECT_EQ(nodeNames(popup), expectedNames);
     struct PopupNode {
         const char* name;
         const char* type;
@@ -206,11 +172,11 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     EXPECT_EQ(states[2].at("touchEnabled"), false);
 
     // "level_end.wav" with the popup, and no other sound on this screen.
-    const auto effects = since(r, "Level1_2", 0, "effect");
+    const auto effects = sinceBuild(r, "Level1_2", 0, "effect");
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].at("file"), "level_end.wav");
     EXPECT_EQ(effects[0].at("frame"), popup.at("frame"));
-    EXPECT_TRUE(since(r, "Level1_2", 0, "music").empty()) << "the search's music goes on";
+    EXPECT_TRUE(sinceBuild(r, "Level1_2", 0, "music").empty()) << "the search's music goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LineUpOnBothViews, ::testing::Values(kDesignView, kWideView),
@@ -233,7 +199,7 @@ TEST_P(StarRating, StarsForTheScoreOfARealSearch) {
     const RatingCase& c = GetParam();
     Harness h;
     const RunResult r = h.run(playCaseToPopup(c.level, c.wrongTaps, kDesignView) + "dump\nnodes\n",
-                              launchArgs(c.level, kDesignView));
+                              levelArgs(c.level, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const Json* state = r.lastState();
     ASSERT_NE(state, nullptr);
@@ -250,7 +216,7 @@ TEST_P(StarRating, StarsForTheScoreOfARealSearch) {
 
     // "NO SCORE" for 8 or less, once, with the popup.
     int noScore = 0;
-    for (const Json& line : since(r, "Level1_2", 0, "log"))
+    for (const Json& line : sinceBuild(r, "Level1_2", 0, "log"))
         if (line.value("text", "") == "NO SCORE") {
             ++noScore;
             EXPECT_EQ(line.at("tag"), "Bramblewick");
@@ -272,25 +238,15 @@ INSTANTIATE_TEST_SUITE_P(Scores, StarRating,
                          });
 
 namespace {
-
-struct SoundCase {
-    const char* name;
-    bool soundOff; // switched off on the play screen before the search
-};
-
 class LineUpSound : public ::testing::TestWithParam<SoundCase> {};
-
 } // namespace
 
 TEST_P(LineUpSound, LevelEndOnlyWithSoundOnAndRestartTapsAnywayIntoTheSameLevel) {
     const bool off = GetParam().soundOff;
-    std::string script = waitFrames(kLaunchToPlayFrames);
-    if (off) script += "tapnode soundButton\n" + waitFrames(2);
-    script += finishSearch(6, 2, kDesignView) + waitFrames(kFadeFrames) + solveEvidence(kDesignView) +
-              waitFrames(kPopupFrames - kFadeFrames + 2) + "dump\ntapnode restartButton\ndump\n" +
-              waitFrames(kFadeFrames) + "dump\nnodes\n";
+    const std::string script = playCaseToPopup(6, 2, kDesignView, off) + "dump\ntapnode restartButton\ndump\n" +
+                               waitFrames(kFadeFrames) + "dump\nnodes\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(6, kDesignView));
+    const RunResult r = h.run(script, levelArgs(6, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 3u);
@@ -299,7 +255,7 @@ TEST_P(LineUpSound, LevelEndOnlyWithSoundOnAndRestartTapsAnywayIntoTheSameLevel)
 
     // The line-up's sounds up to the restart's screen change.
     std::vector<Json> effects;
-    for (const Json& e : since(r, "Level1_2", 0, "effect"))
+    for (const Json& e : sinceBuild(r, "Level1_2", 0, "effect"))
         if (e.at("frame").get<int>() <= states[1].at("frame").get<int>()) effects.push_back(e);
     const std::vector<std::string> expected =
         off ? std::vector<std::string>{"Button Tap.wav"}
@@ -307,7 +263,7 @@ TEST_P(LineUpSound, LevelEndOnlyWithSoundOnAndRestartTapsAnywayIntoTheSameLevel)
     EXPECT_EQ(files(effects), expected);
 
     // Restart: the same level's play screen again, from score 0.
-    const auto fades = since(r, "Level1_2", 0, "transition");
+    const auto fades = sinceBuild(r, "Level1_2", 0, "transition");
     ASSERT_GE(fades.size(), 2u);
     EXPECT_EQ(fades[1].at("to"), "LevelsPlay");
     EXPECT_EQ(num(fades[1], "duration"), 1.0);
@@ -323,23 +279,22 @@ TEST_P(LineUpSound, LevelEndOnlyWithSoundOnAndRestartTapsAnywayIntoTheSameLevel)
     EXPECT_EQ(interstitials(r), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, LineUpSound,
-                         ::testing::Values(SoundCase{"SoundOn", false}, SoundCase{"SoundOff", true}),
+INSTANTIATE_TEST_SUITE_P(Sound, LineUpSound, ::testing::ValuesIn(kSoundOnAndOff),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
 
 TEST(LineUp, HomeLeadsToTheHomeScreenSilently) {
     Harness h;
     const RunResult r = h.run(playCaseToPopup(3, 1, kDesignView) + "tapnode homeButton\ndump\n" +
                                   waitFrames(kFadeFrames) + "dump\n",
-                              launchArgs(3, kDesignView));
+                              levelArgs(3, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 2u);
-    const auto fades = since(r, "Level1_2", 0, "transition");
+    const auto fades = sinceBuild(r, "Level1_2", 0, "transition");
     ASSERT_EQ(fades.size(), 2u);
     EXPECT_EQ(fades[1].at("to"), "HelloWorld");
     EXPECT_EQ(num(fades[1], "duration"), 1.0);
-    for (const Json& e : since(r, "Level1_2", 0, "effect"))
+    for (const Json& e : sinceBuild(r, "Level1_2", 0, "effect"))
         if (e.at("frame").get<int>() <= fades[1].at("frame").get<int>()) {
             EXPECT_EQ(e.at("file"), "level_end.wav") << "the home button plays no tap";
         }
@@ -357,7 +312,7 @@ TEST_P(NextLevel, LeadsThroughTheLoadingScreenToTheNextLevelWithOneAdMobRequest)
     Harness h;
     const RunResult r = h.run(playCaseToPopup(level, 0, kDesignView) + "tapnode nextButton\ndump\n" +
                                   waitFrames(kNextToPlayFrames) + "dump\nnodes\n",
-                              launchArgs(level, kDesignView));
+                              levelArgs(level, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 2u);
@@ -367,7 +322,7 @@ TEST_P(NextLevel, LeadsThroughTheLoadingScreenToTheNextLevelWithOneAdMobRequest)
     EXPECT_EQ(states[0].at("LEVEL"), level + 1);
     EXPECT_EQ(states[0].at("screen"), "LoadingScreen");
     std::vector<std::string> order;
-    for (const Json& rec : since(r, "Level1_2", 0, "ad"))
+    for (const Json& rec : sinceBuild(r, "Level1_2", 0, "ad"))
         order.push_back(rec.value("call", "") + " " + rec.value("network", ""));
     EXPECT_EQ(order, (std::vector<std::string>{"showInterstitial AdMob", "showBanner "}))
         << "the line-up's request, then the loading screen's banner";
@@ -381,7 +336,7 @@ TEST_P(NextLevel, LeadsThroughTheLoadingScreenToTheNextLevelWithOneAdMobRequest)
               std::find(r.trace.begin(), r.trace.end(), *toLoading))
         << "the request comes before the screen change";
     EXPECT_EQ(num(*toLoading, "duration"), 1.0);
-    for (const Json& e : since(r, "Level1_2", 0, "effect"))
+    for (const Json& e : sinceBuild(r, "Level1_2", 0, "effect"))
         EXPECT_NE(e.at("file"), "Button Tap.wav") << "the next button plays no tap";
 
     // The next level's search.
@@ -412,7 +367,7 @@ TEST_P(LineUpOnBothViews, NextAfterTheLastCaseOnlyAnimatesAndHomeStillWorks) {
             "tapnode nextButton\n" + waitFrames(12) + "nodes\n" + waitFrames(12) + "nodes\n" + waitFrames(30);
     script += "dump\ntapnode homeButton\n" + waitFrames(kFadeFrames) + "dump\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(10, v));
+    const RunResult r = h.run(script, levelArgs(10, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
     const auto states = r.all("state");
@@ -433,7 +388,7 @@ TEST_P(LineUpOnBothViews, NextAfterTheLastCaseOnlyAnimatesAndHomeStillWorks) {
     EXPECT_EQ(states[0].at("LEVEL"), 10);
     EXPECT_EQ(states[0].at("fading"), false);
     EXPECT_EQ(interstitials(r), 0);
-    const auto fades = since(r, "Level1_2", 0, "transition");
+    const auto fades = sinceBuild(r, "Level1_2", 0, "transition");
     ASSERT_EQ(fades.size(), 2u) << "the line-up's own, then home";
     EXPECT_EQ(fades[1].at("to"), "HelloWorld");
     EXPECT_EQ(states[1].at("screen"), "HelloWorld");
@@ -447,14 +402,11 @@ TEST(LineUp, TwoCasesInARowLevel9IntoLevel10) {
                                waitFrames(kPopupFrames - kFadeFrames + 2) +
                                "dump\nnodes\ntapnode nextButton\n" + waitFrames(kFadeFrames) + "dump\n";
     Harness h;
-    const RunResult r = h.run(script, launchArgs(9, v));
+    const RunResult r = h.run(script, levelArgs(9, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
 
-    std::vector<std::string> screens;
-    for (const Json& s : r.all("screen"))
-        screens.push_back(s.at("name"));
-    EXPECT_EQ(screens, (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
-                                                 "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
+    EXPECT_EQ(screenNames(r), (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
+                                                        "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
     for (const Json& fade : r.all("transition"))
         EXPECT_EQ(num(fade, "duration"), 1.0) << fade.dump();
 

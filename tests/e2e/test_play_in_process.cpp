@@ -6,13 +6,15 @@
 #include "Globals.h"
 #include "LevelsPlay.h"
 #include "Log.h"
+#include "PlayThrough.h"
 #include "Screens.h"
 #include "backend/headless/Platform.h"
-#include "test_play_helpers.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 
-using namespace playtest;
+using namespace bwtest;
 
 namespace {
 

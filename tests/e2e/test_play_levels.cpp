@@ -2,11 +2,14 @@
 // design view and on a wide one, and its completion by taps alone, the
 // objects found in order 1 to 10 on one view and 10 to 1 on the other.
 #include "LevelTable.h"
-#include "test_play_helpers.h"
+#include "PlayThrough.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
 
 #include <numeric>
 
-using namespace playtest;
+using namespace bwtest;
 
 namespace {
 
@@ -24,7 +27,7 @@ std::vector<std::string> expectedDrawingOrder() {
     return names;
 }
 
-void expectAt(const Json& node, float x, float y, float sx, float sy, int z) {
+void expectPlaced(const Json& node, float x, float y, float sx, float sy, int z) {
     EXPECT_FLOAT_EQ(num(node, "x"), x);
     EXPECT_FLOAT_EQ(num(node, "y"), y);
     EXPECT_FLOAT_EQ(num(node, "scaleX"), sx);
@@ -36,19 +39,16 @@ void expectAt(const Json& node, float x, float y, float sx, float sy, int z) {
 }
 
 // The layout of level n as just built (the clock not started yet).
-void checkLayout(const Json& nodes, int level, ViewSize v) {
+void checkLayout(const Json& nodes, int level, View v) {
     ASSERT_EQ(nodes.value("screen", ""), "LevelsPlay");
-    const float sx = v.scaleX(), sy = v.scaleY();
+    const float sx = v.sx(), sy = v.sy();
 
-    std::vector<std::string> names;
-    for (const Json& n : nodes.at("nodes"))
-        names.push_back(n.at("name"));
-    EXPECT_EQ(names, expectedDrawingOrder());
+    EXPECT_EQ(nodeNames(nodes), expectedDrawingOrder());
 
     const Json* bg = nodeNamed(nodes, "background");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->value("file", ""), "Bg_" + std::to_string(level) + ".jpg");
-    expectAt(*bg, 512 * sx, 384 * sy, sx, sy, 0);
+    expectPlaced(*bg, 512 * sx, 384 * sy, sx, sy, 0);
 
     const auto& positions = levels::kObjectPositions[level - 1];
     const float iconSx = static_cast<float>(0.9 * sx), iconSy = static_cast<float>(0.9 * sy);
@@ -59,13 +59,13 @@ void checkLayout(const Json& nodes, int level, ViewSize v) {
         EXPECT_EQ(object->at("type"), "sprite");
         EXPECT_EQ(object->value("file", ""),
                   "level_" + std::to_string(level) + "_big_obj_" + std::to_string(k) + ".png");
-        expectAt(*object, positions[k - 1].x * sx, positions[k - 1].y * sy, sx, sy, 0);
+        expectPlaced(*object, positions[k - 1].x * sx, positions[k - 1].y * sy, sx, sy, 0);
 
         const Json* icon = nodeNamed(nodes, iconName(k));
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->value("file", ""),
                   "level_" + std::to_string(level) + "_small_obj_" + std::to_string(k) + ".png");
-        expectAt(*icon, levels::kIconPositions[k - 1].x * sx, levels::kIconPositions[k - 1].y * sy, iconSx,
+        expectPlaced(*icon, levels::kIconPositions[k - 1].x * sx, levels::kIconPositions[k - 1].y * sy, iconSx,
                  iconSy, 10);
     }
 
@@ -89,7 +89,7 @@ void checkLayout(const Json& nodes, int level, ViewSize v) {
         const Json* node = nodeNamed(nodes, f.name);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->value("file", ""), f.file);
-        expectAt(*node, f.x * sx, f.y * sy, sx, sy, 0);
+        expectPlaced(*node, f.x * sx, f.y * sy, sx, sy, 0);
         EXPECT_EQ(node->at("color"), Json::array({255, 255, 255}));
         if (f.text) {
             EXPECT_EQ(node->at("text"), f.text);
@@ -105,14 +105,14 @@ void checkLayout(const Json& nodes, int level, ViewSize v) {
 }
 
 struct Completion {
-    ViewSize view;
+    View view;
     bool reverse;
 };
 
 void layOutAndComplete(int level, Completion c) {
-    const std::vector<std::string> args{"--level", std::to_string(level), "--size", c.view.arg()};
+    const std::vector<std::string> args = levelArgs(level, c.view);
     Harness h;
-    const RunResult layout = h.run(waitLine(kPlayScreenBuilt) + "nodes\n", args);
+    const RunResult layout = h.run(waitFrames(kPlayLayoutFrame) + "nodes\n", args);
     ASSERT_EQ(layout.status, 0) << layout.stderrText;
     const auto layoutRecords = layout.all("nodes");
     ASSERT_EQ(layoutRecords.size(), 1u);
@@ -129,20 +129,20 @@ void layOutAndComplete(int level, Completion c) {
     std::iota(order.begin(), order.end(), 1);
     if (c.reverse) std::reverse(order.begin(), order.end());
 
-    std::string script = waitLine(kPlayScreenReady);
-    std::vector<int> unfound = order;
-    for (int k : order) {
-        unfound.erase(std::find(unfound.begin(), unfound.end(), k));
-        const auto p = tapPointFor(nodes, k, unfound, c.view);
+    std::string script = waitFrames(kPlayReadyFrame);
+    const auto points = tapPointsInOrder(nodes, order, c.view);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int k = order[i];
+        const auto& p = points[i];
         ASSERT_TRUE(p) << "no point finds object " << k << " alone";
         if (level == 7 && (k == 9 || k == 10)) {
-            EXPECT_LT(p->y, 630 * c.view.scaleY());
+            EXPECT_LT(p->y, 630 * c.view.sy());
         }
         if (k == order.back()) script += "dump\n";
-        script += tapLine(*p) + waitLine(0.1);
+        script += tapLine(*p) + waitSeconds(0.1);
     }
     // Long enough for a second end of the level to show, were there one.
-    script += "dump\n" + waitLine(1.5) + "dump\n";
+    script += "dump\n" + waitSeconds(1.5) + "dump\n";
 
     const RunResult r = h.run(script, args);
     ASSERT_EQ(r.status, 0) << r.stderrText;

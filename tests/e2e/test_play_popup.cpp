@@ -1,28 +1,20 @@
 // The pause popup, the sound button and the ways out of the play screen,
 // through the harness: pause, resume and pause again, restart, home, and
 // which sounds play with the sound on and off.
-#include "test_play_helpers.h"
+#include "PlayThrough.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
 
 #include <numeric>
 
-using namespace playtest;
-
-namespace {
-
-std::vector<int> othersThan(int k) {
-    std::vector<int> out;
-    for (int i = 1; i <= 10; ++i)
-        if (i != k) out.push_back(i);
-    return out;
-}
-
-} // namespace
+using namespace bwtest;
 
 TEST(PlayPause, PopupFreezesTheScreenResumeClosesItAndASecondPauseBuildsAnother) {
-    const ViewSize v = kWideView;
-    const float sx = v.scaleX(), sy = v.scaleY();
+    const View v = kWideView;
+    const float sx = v.sx(), sy = v.sy();
     Harness h;
-    const Json layout = layoutOf(h, 1, v);
+    const Json layout = playLayout(h, 1, v);
     // Object 4 lies in the bottom-left corner, clear of the popup's buttons.
     const auto find4 = tapPointFor(layout, 4, othersThan(4), v);
     ASSERT_TRUE(find4);
@@ -30,7 +22,7 @@ TEST(PlayPause, PopupFreezesTheScreenResumeClosesItAndASecondPauseBuildsAnother)
     // While the popup is open, neither the three buttons nor the objects
     // respond; after both popups are closed, a tap where their resume
     // buttons stood is an ordinary tap of the play area.
-    const std::string script = waitLine(kPlayScreenReady) + tapNodeLine("pauseButton") + "dump\nnodes\n" +
+    const std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("pauseButton") + "dump\nnodes\n" +
                                tapNodeLine("hintButton") + tapNodeLine("soundButton") +
                                tapNodeLine("pauseButton") + tapLine(*find4) + "dump\n" +
                                tapNodeLine("resumeItem") + "dump\nnodes\n" + tapNodeLine("pauseButton") +
@@ -64,9 +56,7 @@ TEST(PlayPause, PopupFreezesTheScreenResumeClosesItAndASecondPauseBuildsAnother)
         {"restartItem", "button", "pause screen_restart.png", 290 * sx, 265 * sy, 0, true},
         {"homeItem", "button", "pause screen_home.png", 745 * sx, 265 * sy, 0, true},
     };
-    std::vector<std::string> tail;
-    for (const Json& n : nodes[0].at("nodes"))
-        tail.push_back(n.at("name"));
+    const std::vector<std::string> tail = nodeNames(nodes[0]);
     // Drawn above everything: the background after the panel icons (same
     // z, added later), then the three z-15 nodes and the buttons in the menu.
     const std::vector<std::string> lastNine(tail.end() - 9, tail.end());
@@ -119,14 +109,10 @@ TEST(PlayPause, PopupFreezesTheScreenResumeClosesItAndASecondPauseBuildsAnother)
 
     // Both popups closed: the old resume buttons are dead, and a tap on
     // bare background where they stood is a wrong tap.
-    const Box resumeBox = boxOf(*nodeNamed(nodes[0], "resumeItem"));
-    std::vector<Box> objects;
-    for (int k = 1; k <= 10; ++k)
-        objects.push_back(objectBox(layout, k));
-    const auto bareOnResume = pointClearOf(resumeBox, objects, v);
+    const auto bareOnResume = bareSpot(layout, v, boxOf(*nodeNamed(nodes[0], "resumeItem")));
     ASSERT_TRUE(bareOnResume);
     const RunResult dead =
-        h.run(waitLine(kPlayScreenReady) + tapNodeLine("pauseButton") + tapNodeLine("resumeItem") +
+        h.run(waitFrames(kPlayReadyFrame) + tapNodeLine("pauseButton") + tapNodeLine("resumeItem") +
                   tapNodeLine("pauseButton") + tapNodeLine("resumeItem") + tapLine(*bareOnResume) + "dump\n",
               levelArgs(1, v));
     ASSERT_EQ(dead.status, 0) << dead.stderrText;
@@ -137,27 +123,17 @@ TEST(PlayPause, PopupFreezesTheScreenResumeClosesItAndASecondPauseBuildsAnother)
 }
 
 TEST(PlaySound, TheSoundButtonSwitchesMusicAndGatedEffectsOffAndOnAgain) {
-    const ViewSize v = kDesignView;
+    const View v = kDesignView;
     Harness h;
-    const Json layout = layoutOf(h, 1, v);
-    const Point bare = pointClearOf(
-                           std::nullopt,
-                           [&] {
-                               std::vector<Box> all;
-                               for (int k = 1; k <= 10; ++k)
-                                   all.push_back(objectBox(layout, k));
-                               return all;
-                           }(),
-                           v)
-                           .value();
-    const auto find1 = tapPointFor(layout, 1, othersThan(1), v);
-    std::vector<int> after1 = othersThan(1);
-    after1.erase(std::find(after1.begin(), after1.end(), 2));
-    const auto find2 = tapPointFor(layout, 2, after1, v);
+    const Json layout = playLayout(h, 1, v);
+    const Point bare = bareSpot(layout, v).value();
+    // Objects 1 and 2, found in that order.
+    const auto inOrder = tapPointsInOrder(layout, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, v);
+    const auto find1 = inOrder[0], find2 = inOrder[1];
     ASSERT_TRUE(find1 && find2);
 
     // Off, then every sound the play screen makes; on again, and the same.
-    const std::string script = waitLine(kPlayScreenReady) + "dump\n" + tapNodeLine("soundButton") +
+    const std::string script = waitFrames(kPlayReadyFrame) + "dump\n" + tapNodeLine("soundButton") +
                                "dump\nnodes\n" + tapLine(bare) + tapLine(*find1) + tapNodeLine("hintButton") +
                                tapLine(bare) + tapNodeLine("pauseButton") + tapNodeLine("resumeItem") +
                                "dump\n" + tapNodeLine("soundButton") + "dump\nnodes\n" + tapLine(bare) +
@@ -190,18 +166,18 @@ TEST(PlaySound, TheSoundButtonSwitchesMusicAndGatedEffectsOffAndOnAgain) {
 }
 
 TEST(PlayRestart, StartsTheLevelAgainWithScoreAndClockClearedAndHintsKeptAndBuiltSilentWhenSoundIsOff) {
-    const ViewSize v = kDesignView;
+    const View v = kDesignView;
     Harness h;
-    const Json layout = layoutOf(h, 4, v);
+    const Json layout = playLayout(h, 4, v);
     const auto find1 = tapPointFor(layout, 1, othersThan(1), v);
     ASSERT_TRUE(find1);
 
     // Some play: a find, a hint, three seconds on the clock, sound off.
-    const std::string script = waitLine(kPlayScreenReady) + tapLine(*find1) + tapNodeLine("hintButton") +
-                               waitLine(3) + tapNodeLine("soundButton") + "dump\n" +
+    const std::string script = waitFrames(kPlayReadyFrame) + tapLine(*find1) + tapNodeLine("hintButton") +
+                               waitSeconds(3) + tapNodeLine("soundButton") + "dump\n" +
                                tapNodeLine("pauseButton") + tapNodeLine("restartItem") + "dump\nnodes\n" +
-                               waitLine(1.1) + "dump\n" + tapNodeLine("pauseButton") +
-                               tapNodeLine("homeItem") + "dump\n" + waitLine(0.6) + "dump\n";
+                               waitSeconds(1.1) + "dump\n" + tapNodeLine("pauseButton") +
+                               tapNodeLine("homeItem") + "dump\n" + waitSeconds(0.6) + "dump\n";
     const RunResult r = h.run(script, levelArgs(4, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
@@ -257,19 +233,19 @@ TEST(PlayRestart, StartsTheLevelAgainWithScoreAndClockClearedAndHintsKeptAndBuil
 }
 
 TEST(PlaySound, WithTheSoundOffALevelEndsSilentlyButStillWins) {
-    const ViewSize v = kDesignView;
+    const View v = kDesignView;
     Harness h;
-    const Json layout = layoutOf(h, 5, v);
-    std::string script = waitLine(kPlayScreenReady) + tapNodeLine("soundButton");
-    std::vector<int> unfound(10);
-    std::iota(unfound.begin(), unfound.end(), 1);
+    const Json layout = playLayout(h, 5, v);
+    std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("soundButton");
+    std::vector<int> order(10);
+    std::iota(order.begin(), order.end(), 1);
+    const auto points = tapPointsInOrder(layout, order, v);
     for (int k = 1; k <= 10; ++k) {
-        unfound.erase(unfound.begin());
-        const auto p = tapPointFor(layout, k, unfound, v);
+        const auto& p = points[k - 1];
         ASSERT_TRUE(p) << k;
         script += tapLine(*p);
     }
-    script += waitLine(1.2) + "dump\n";
+    script += waitSeconds(1.2) + "dump\n";
     const RunResult r = h.run(script, levelArgs(5, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_EQ(countEffects(r, "Correct_tap.wav"), 0);

@@ -1,25 +1,36 @@
 // The rules of the search through the harness: where taps count, which
 // object a tap finds, what a wrong tap costs and when it is pardoned, the
 // floating labels, the hints and the clock.
-#include "test_play_helpers.h"
+#include "PlayThrough.h"
+#include "Trace.h"
 
-using namespace playtest;
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace bwtest;
 
 namespace {
 
 // A point of bare background inside the strip, clear of every object.
-Point bareIn(const Json& nodes, ViewSize v, Box strip) {
-    std::vector<Box> avoid;
-    for (int k = 1; k <= 10; ++k)
-        avoid.push_back(objectBox(nodes, k));
-    const auto p = pointClearOf(strip, avoid, v);
+Point bareIn(const Json& nodes, View v, Box strip) {
+    const auto p = bareSpot(nodes, v, strip);
     EXPECT_TRUE(p) << "no bare background in the strip";
     return p.value_or(Point{0, 0});
 }
 
+// The settings store of a --data-dir folder, with the hint count already in it.
+std::filesystem::path dataDirWithHints(const Harness& h, int hints) {
+    const std::filesystem::path dir = h.dir() / "data";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json") << "{\"get_Hints\": " << hints << "}\n";
+    return dir;
+}
+
 std::vector<int> flagsOf(const Json& state) { return state.at("members").at("foundFlags"); }
 
-std::vector<int> flagsWith(std::initializer_list<int> found) {
+std::vector<int> flagsWith(const std::vector<int>& found) {
     std::vector<int> flags(10, 0);
     for (int k : found)
         flags[k - 1] = 1;
@@ -32,8 +43,8 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
     // Level 3's object 5 reaches over the left edge; level 7's object 9 hangs
     // from under the panel across the top band's line. 1280 x 720 makes the
     // lines 84.375 and 590.625, both exact.
-    const ViewSize v = kWideView;
-    const double W = v.width, bottomLine = 90 * v.scaleY(), topLine = 630 * v.scaleY();
+    const View v = kWideView;
+    const double W = v.width, bottomLine = 90 * v.sy(), topLine = 630 * v.sy();
     struct EdgeCase {
         const char* what;
         int level;
@@ -42,8 +53,8 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
         Point justIn; // the same place just inside the play area
     };
     Harness h;
-    const Json level3 = layoutOf(h, 3, v);
-    const Json level7 = layoutOf(h, 7, v);
+    const Json level3 = playLayout(h, 3, v);
+    const Json level7 = playLayout(h, 7, v);
 
     const Box object5 = objectBox(level3, 5);
     ASSERT_LT(object5.x0, 0);
@@ -69,7 +80,7 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
     };
     for (int level : {3, 7}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        std::string script = waitLine(kPlayScreenReady);
+        std::string script = waitFrames(kPlayReadyFrame);
         for (const EdgeCase& c : cases)
             if (c.level == level) script += tapLine(c.onLine) + "dump\n";
         for (const EdgeCase& c : cases)
@@ -99,10 +110,7 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
                 expectedScore -= 5;
             }
             EXPECT_EQ(states[i].at("score"), expectedScore);
-            std::vector<int> flags(10, 0);
-            for (int k : found)
-                flags[k - 1] = 1;
-            EXPECT_EQ(flagsOf(states[i]), flags);
+            EXPECT_EQ(flagsOf(states[i]), flagsWith(found));
             ++i;
         }
         if (level == 3) {
@@ -116,9 +124,9 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
 TEST(PlayRules, OverlappingObjectsAreFoundLowerNumberFirstThenTheTapCosts) {
     // Level 3's objects 1 and 4 overlap. Three taps on one point of the
     // overlap, 0.1 s apart, while the found ones are still shrinking.
-    const ViewSize v = kDesignView;
+    const View v = kDesignView;
     Harness h;
-    const Json nodes = layoutOf(h, 3, v);
+    const Json nodes = playLayout(h, 3, v);
     const Box a = objectBox(nodes, 1), b = objectBox(nodes, 4);
     const Box overlap{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
     std::vector<Box> others;
@@ -127,8 +135,8 @@ TEST(PlayRules, OverlappingObjectsAreFoundLowerNumberFirstThenTheTapCosts) {
     const auto p = pointClearOf(overlap, others, v);
     ASSERT_TRUE(p) << "objects 1 and 4 of level 3 no longer overlap";
 
-    const std::string tap = tapLine(*p) + waitLine(0.1) + "dump\n";
-    const RunResult r = h.run(waitLine(kPlayScreenReady) + tap + tap + tap + "nodes\n", levelArgs(3, v));
+    const std::string tap = tapLine(*p) + waitSeconds(0.1) + "dump\n";
+    const RunResult r = h.run(waitFrames(kPlayReadyFrame) + tap + tap + tap + "nodes\n", levelArgs(3, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 3u);
@@ -151,7 +159,7 @@ TEST(PlayRules, OverlappingObjectsAreFoundLowerNumberFirstThenTheTapCosts) {
         EXPECT_GT(num(*n, "scaleX"), 0) << "still shrinking 0.3 s after the find";
     }
     const RunResult later =
-        h.run(waitLine(kPlayScreenReady) + tapLine(*p) + waitLine(0.6) + "nodes\n", levelArgs(3, v));
+        h.run(waitFrames(kPlayReadyFrame) + tapLine(*p) + waitSeconds(0.6) + "nodes\n", levelArgs(3, v));
     const Json shrunk = later.all("nodes").back();
     for (const std::string& name : {objectName(1), iconName(1)}) {
         SCOPED_TRACE(name);
@@ -162,17 +170,14 @@ TEST(PlayRules, OverlappingObjectsAreFoundLowerNumberFirstThenTheTapCosts) {
 }
 
 TEST(PlayRules, TheHintOrPauseButtonPardonsTheNextWrongTapOnlyAndResumeTakesThePardonBack) {
-    const ViewSize v = kWideView;
+    const View v = kWideView;
     Harness h;
-    const Json nodes = layoutOf(h, 1, v);
+    const Json nodes = playLayout(h, 1, v);
     const Point bare = bareIn(nodes, v, playArea(v));
-    std::vector<int> others;
-    for (int k = 2; k <= 10; ++k)
-        others.push_back(k);
-    const auto find1 = tapPointFor(nodes, 1, others, v);
+    const auto find1 = tapPointFor(nodes, 1, othersThan(1), v);
     ASSERT_TRUE(find1);
 
-    const std::string script = waitLine(kPlayScreenReady) + tapNodeLine("hintButton") +
+    const std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("hintButton") +
                                "dump\n" +                   // 0: pardon armed
                                tapLine(*find1) + "dump\n" + // 1: a find keeps it
                                tapLine(bare) + "dump\n" +   // 2: pardoned
@@ -181,7 +186,7 @@ TEST(PlayRules, TheHintOrPauseButtonPardonsTheNextWrongTapOnlyAndResumeTakesTheP
                                tapNodeLine("resumeItem") + "dump\n" +                   // 5: resume clears it
                                tapLine(bare) + "dump\n" +                               // 6: costs 5
                                tapNodeLine("pauseButton") + tapNodeLine("resumeItem") + // pause alone
-                               tapLine(bare) + "dump\n" + waitLine(0.6) + "nodes\n";    // 7
+                               tapLine(bare) + "dump\n" + waitSeconds(0.6) + "nodes\n";    // 7
     const RunResult r = h.run(script, levelArgs(1, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
@@ -203,7 +208,7 @@ TEST(PlayRules, TheHintOrPauseButtonPardonsTheNextWrongTapOnlyAndResumeTakesTheP
     // The floating labels: at the touch, skewed by the screen scale, not
     // scaled, risen and faded out after 0.5 s; "+10" rises by scaleY + 50,
     // "-5" by the view's height / 1024 + 50.
-    const float sx = v.scaleX(), sy = v.scaleY();
+    const float sx = v.sx(), sy = v.sy();
     struct Floating {
         const char* name;
         const char* text;
@@ -239,11 +244,11 @@ TEST(PlayRules, TheHintOrPauseButtonPardonsTheNextWrongTapOnlyAndResumeTakesTheP
 }
 
 TEST(PlayHints, TwoHintsInARowSwellTheSameObjectAndAtZeroOnlyTheSoundAndThePardonRemain) {
-    const ViewSize v = kDesignView;
+    const View v = kDesignView;
     Harness h;
-    const std::string script = waitLine(kPlayScreenReady) + tapNodeLine("hintButton") + waitLine(0.25) +
-                               "nodes\n" + tapNodeLine("hintButton") + waitLine(0.25) + "nodes\n" +
-                               tapNodeLine("hintButton") + "dump\nnodes\n" + waitLine(1.5) + "nodes\n";
+    const std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("hintButton") + waitSeconds(0.25) +
+                               "nodes\n" + tapNodeLine("hintButton") + waitSeconds(0.25) + "nodes\n" +
+                               tapNodeLine("hintButton") + "dump\nnodes\n" + waitSeconds(1.5) + "nodes\n";
     const RunResult r = h.run(script, levelArgs(1, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
@@ -289,13 +294,13 @@ TEST(PlayHints, TwoHintsInARowSwellTheSameObjectAndAtZeroOnlyTheSoundAndThePardo
 }
 
 TEST(PlayHints, AboveTenThousandHintsAStarStandsForTheNumber) {
-    const ViewSize v = kWideView;
-    const float sx = v.scaleX(), sy = v.scaleY();
+    const View v = kWideView;
+    const float sx = v.sx(), sy = v.sy();
     for (const int hints : {10000, 10001}) {
         SCOPED_TRACE(hints);
         Harness h;
         const auto dataDir = dataDirWithHints(h, hints);
-        const Json nodes = layoutOf(h, 1, v, {"--data-dir", dataDir.string()});
+        const Json nodes = playLayout(h, 1, v, {"--data-dir", dataDir.string()});
         const Json* label = nodeNamed(nodes, "hintLabel");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->at("text"), std::to_string(hints));
@@ -316,11 +321,10 @@ TEST(PlayHints, AboveTenThousandHintsAStarStandsForTheNumber) {
 
         // A hint, the find of the pointed object, and the next hint points
         // at the next one; the hidden label is kept up to date.
-        std::vector<int> others{2, 3, 4, 5, 6, 7, 8, 9, 10};
-        const auto find1 = tapPointFor(nodes, 1, others, v);
+        const auto find1 = tapPointFor(nodes, 1, othersThan(1), v);
         ASSERT_TRUE(find1);
-        const std::string script = waitLine(kPlayScreenReady) + tapNodeLine("hintButton") + "nodes\n" +
-                                   waitLine(1.1) + tapLine(*find1) + tapNodeLine("hintButton") +
+        const std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("hintButton") + "nodes\n" +
+                                   waitSeconds(1.1) + tapLine(*find1) + tapNodeLine("hintButton") +
                                    "dump\nnodes\n";
         const RunResult r =
             h.run(script, {"--level", "1", "--size", v.arg(), "--data-dir", dataDir.string()});
@@ -346,9 +350,9 @@ TEST(PlayHints, AboveTenThousandHintsAStarStandsForTheNumber) {
 TEST(PlayClock, CountsMinutesAndSecondsAndStandsStillWhilePaused) {
     // Tick n comes n seconds after the build, in frame 607 + 60 n.
     auto atTick = [](double ticks) { return (kPlayBuiltFrame + 60 * ticks) / 60.0; };
-    const std::string script = waitLine(atTick(59.5)) + "nodes\n" + waitLine(1) + "nodes\n" + waitLine(1) +
-                               "nodes\n" + tapNodeLine("pauseButton") + waitLine(5) + "nodes\ndump\n" +
-                               tapNodeLine("resumeItem") + waitLine(0.3) + "nodes\n" + waitLine(0.7) +
+    const std::string script = waitSeconds(atTick(59.5)) + "nodes\n" + waitSeconds(1) + "nodes\n" + waitSeconds(1) +
+                               "nodes\n" + tapNodeLine("pauseButton") + waitSeconds(5) + "nodes\ndump\n" +
+                               tapNodeLine("resumeItem") + waitSeconds(0.3) + "nodes\n" + waitSeconds(0.7) +
                                "nodes\n";
     Harness h;
     const RunResult r = h.run(script, levelArgs(1, kDesignView));

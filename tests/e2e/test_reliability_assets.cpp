@@ -9,7 +9,7 @@
 // CI runs a fixed sample that covers every kind of damage and every kind of
 // file; BW_ASSET_SWEEP=all (make soak) runs every case.
 #include "Harness.h"
-#include "test_evidence_playthrough.h"
+#include "PlayThrough.h"
 
 #include <gtest/gtest.h>
 
@@ -42,31 +42,31 @@ struct Driver {
 // A play screen: a wrong tap, a find, a hint, the sound button both ways,
 // the pause popup and back.
 Driver playDriver(int level) {
-    using namespace casetest;
+    using namespace bwtest;
     const Json& layout = playLayout(level, kDesignView);
-    std::string script = waitFrames(kLaunchToPlayFrames) + "nodes\ndump\n";
-    if (layout.contains("nodes"))
-        script += command("tap", wrongTapPoint(layout, kDesignView)) + waitFrames(4) +
-                  command("tap", findTapPoint(layout, kDesignView, 1)) + waitFrames(30);
+    std::string script = waitFrames(kPlayReadyFrame) + "nodes\ndump\n";
+    if (!layout.at("nodes").empty())
+        script += tapLine(wrongTapPoint(layout, kDesignView)) + waitFrames(4) +
+                  tapLine(findTapPoint(layout, 1, kDesignView)) + waitFrames(30);
     script += "dump\ntapnode hintButton\nwait 0.5\nnodes\ndump\n"
               "tapnode soundButton\nwait 0.2\nnodes\ntapnode soundButton\nwait 0.2\n"
               "tapnode pauseButton\nwait 0.5\nnodes\ndump\ntapnode resumeItem\nwait 0.5\ndump\n";
-    return {"play " + std::to_string(level), launchArgs(level, kDesignView), script};
+    return {"play " + std::to_string(level), levelArgs(level, kDesignView), script};
 }
 
 // The evidence screen of a case, reached by finishing its search.
 Driver evidenceDriver(int level) {
-    using namespace casetest;
+    using namespace bwtest;
     const std::string script = playLevelToEvidence(level, 1, kDesignView) + "nodes\ndump\n" +
                                dragGlassOntoEvidence(kDesignView) + waitFrames(kNextButtonFrames + 2) +
                                "nodes\ndump\ntapnode nextButton\n" + waitFrames(kFadeFrames) + "dump\n";
-    return {"evidence " + std::to_string(level), launchArgs(level, kDesignView), script};
+    return {"evidence " + std::to_string(level), levelArgs(level, kDesignView), script};
 }
 
 // The line-up and its popup, after a whole case.
 Driver lineUpDriver() {
-    using namespace casetest;
-    return {"line-up", launchArgs(1, kDesignView),
+    using namespace bwtest;
+    return {"line-up", levelArgs(1, kDesignView),
             playCaseToPopup(1, 2, kDesignView) + "nodes\ndump\ntapnode restartButton\nwait 1.5\ndump\n"};
 }
 
@@ -119,13 +119,6 @@ std::vector<std::string> assetFiles(const fs::path& root) {
     return files;
 }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A copy of the asset folder made of links to the real files, but for the
 // one broken file.
 void makeAssetFolder(const fs::path& root, const fs::path& folder, const std::vector<std::string>& files,
@@ -138,7 +131,7 @@ void makeAssetFolder(const fs::path& root, const fs::path& folder, const std::ve
             fs::create_symlink(root / file, target);
             continue;
         }
-        const std::string whole = readAll(root / file);
+        const std::string whole = bwtest::readFile(root / file);
         std::string bytes;
         switch (damage) {
         case Damage::Missing:
@@ -162,7 +155,7 @@ void makeAssetFolder(const fs::path& root, const fs::path& folder, const std::ve
 
 // The particle files name their textures; the effect loads them.
 std::string textureOfPlist(const fs::path& plist) {
-    const std::string text = readAll(plist);
+    const std::string text = bwtest::readFile(plist);
     const std::size_t key = text.find("<key>textureFileName</key>");
     if (key == std::string::npos) return {};
     const std::size_t open = text.find("<string>", key);

@@ -18,14 +18,14 @@ namespace {
 // A run that takes longer than this has hung; the child is killed.
 constexpr unsigned kWatchdogSeconds = 120;
 
-std::string slurp(const std::filesystem::path& path) {
+} // namespace
+
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 std::vector<Json> parseTrace(const std::string& text) {
     std::vector<Json> records;
@@ -168,9 +168,9 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
     result.status = runChild(args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt");
-    result.stdoutText = slurp(dir_ / "stdout.txt");
-    result.stderrText = slurp(dir_ / "stderr.txt");
-    if (std::filesystem::exists(tracePath())) result.trace = parseTrace(slurp(tracePath()));
+    result.stdoutText = readFile(dir_ / "stdout.txt");
+    result.stderrText = readFile(dir_ / "stderr.txt");
+    if (std::filesystem::exists(tracePath())) result.trace = parseTrace(readFile(tracePath()));
     return result;
 }
 

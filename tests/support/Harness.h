@@ -33,6 +33,9 @@ struct RunResult {
     std::vector<std::string> logTexts(std::string_view tag) const;
 };
 
+// The whole of a file, as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // JSON Lines into records; a line that is not a JSON object fails the test.
 std::vector<Json> parseTrace(const std::string& text);
 
