@@ -3,34 +3,26 @@
 // the bullet's flight and the gun's pulse, the play, "more" and sound
 // buttons, and touches that hit no button.
 #include "Harness.h"
+#include "MenuScreens.h"
+#include "Nodes.h"
+#include "Script.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-using bwtest::Harness;
-using bwtest::Json;
-using bwtest::nodeNamed;
-using bwtest::RunResult;
+using namespace bwtest;
 
 namespace {
 
 // The loading screen builds the home screen in frame 607 under a 1.0 s fade;
 // from frame 667 on it hears touches.
-constexpr int kHomeBuiltFrame = 607;
-constexpr int kHomeReadyFrame = 667;
-
-std::string waitFrames(int frames) {
-    char line[64];
-    std::snprintf(line, sizeof line, "wait %.6f\n", frames / 60.0);
-    return line;
-}
+constexpr int kHomeBuiltFrame = kLoadingHandOverFrame;
+constexpr int kHomeReadyFrame = kAfterLoadingReadyFrame;
 
 const std::string kToHome = waitFrames(kHomeReadyFrame);
-
-double num(const Json& node, const char* key) { return node.at(key).get<double>(); }
 
 // Records of one kind from the given frame on.
 std::vector<Json> since(const RunResult& r, std::string_view ev, int frame) {
@@ -40,37 +32,15 @@ std::vector<Json> since(const RunResult& r, std::string_view ev, int frame) {
     return out;
 }
 
-// The events that say something happened to the sound, in trace order, as
-// short words: "effect Button Tap.wav", "effects stop", "music play
-// Lunch_Music.wav loop", "music stop".
-std::vector<std::string> soundEvents(const RunResult& r, int fromFrame) {
-    std::vector<std::string> out;
-    for (const Json& rec : r.trace) {
-        if (rec.at("frame").get<int>() < fromFrame) continue;
-        const std::string ev = rec.at("ev");
-        if (ev == "effect") out.push_back("effect " + rec.at("file").get<std::string>());
-        if (ev == "effects") out.push_back("effects " + rec.at("op").get<std::string>());
-        if (ev == "music") {
-            std::string word = "music " + rec.at("op").get<std::string>();
-            if (rec.contains("file")) word += " " + rec.at("file").get<std::string>();
-            if (rec.value("loop", false)) word += " loop";
-            out.push_back(word);
-        }
+// A `nodes` record at each of these frames after the build.
+std::string nodesAfterBuild(const std::vector<int>& frames) {
+    std::string script;
+    int at = 0;
+    for (int e : frames) {
+        script += waitFrames(kHomeBuiltFrame + e - at) + "nodes\n";
+        at = kHomeBuiltFrame + e;
     }
-    return out;
-}
-
-int interstitials(const RunResult& r, const char* network) {
-    int n = 0;
-    for (const Json& ad : r.all("ad"))
-        n += ad.at("call") == "showInterstitial" && ad.at("network") == network;
-    return n;
-}
-
-bool boxHolds(const Json& node, double x, double y) {
-    const Json& b = node.at("box");
-    return x >= b[0].get<double>() && x <= b[0].get<double>() + b[2].get<double>() &&
-           y >= b[1].get<double>() && y <= b[1].get<double>() + b[3].get<double>();
+    return script;
 }
 
 } // namespace
@@ -110,16 +80,8 @@ TEST(HomeScreen, ComesAfterTheLoadingScreenWithLevel0TheMusicAndNoAdvertisement)
 }
 
 TEST(HomeScreen, LayoutFollowsTheViewSize) {
-    struct Expected {
-        const char* name;
-        const char* type;
-        const char* file;
-        float x, y; // design position
-        int z;
-        float anchorX;
-    };
     // In drawing order: z 0 in the order added, the light (z 1), the smoke (z 5).
-    const Expected expected[] = {
+    const LaidOut expected[] = {
         {"background", "sprite", "mainscreen_bg.png", 512, 384, 0, 0.5f},
         {"smokeEffect", "particle", "Smoke.plist", 512, 384, 0, 0.5f},
         {"rainEffect", "particle", "Rain.plist", 512, 768, 0, 0.5f},
@@ -133,65 +95,26 @@ TEST(HomeScreen, LayoutFollowsTheViewSize) {
         {"lightEffect", "particle", "small_light.plist", 504, 501, 1, 0.5f},
         {"smoke2Effect", "particle", "smoke2.plist", 276, 182, 5, 0.5f},
     };
-    struct Size {
-        int w, h;
-    };
-    for (const Size s : {Size{1024, 768}, Size{1280, 720}}) {
-        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-        SCOPED_TRACE(size);
-        Harness h;
-        // In the frame the screen is built, before anything has moved.
-        const RunResult r = h.run(waitFrames(kHomeBuiltFrame) + "nodes\ndump\n", {"--size", size});
-        ASSERT_EQ(r.status, 0) << r.stderrText;
-        const auto records = r.all("nodes");
-        ASSERT_EQ(records.size(), 1u);
-        ASSERT_EQ(records[0].at("screen"), "HelloWorld");
-        const Json& list = records[0].at("nodes");
-        ASSERT_EQ(list.size(), std::size(expected));
-
-        const float sx = static_cast<float>(s.w) / 1024, sy = static_cast<float>(s.h) / 768;
-        const Json& members = r.lastState()->at("members");
-        EXPECT_FLOAT_EQ(num(members, "scaleX"), sx);
-        EXPECT_FLOAT_EQ(num(members, "scaleY"), sy);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Expected& e = expected[i];
-            const Json& n = list[i];
-            SCOPED_TRACE(e.name);
-            EXPECT_EQ(n.at("name"), e.name);
-            EXPECT_EQ(n.at("type"), e.type);
-            EXPECT_EQ(n.value("file", ""), e.file);
-            EXPECT_FLOAT_EQ(num(n, "x"), e.x * sx);
-            EXPECT_FLOAT_EQ(num(n, "y"), e.y * sy);
-            EXPECT_EQ(n.at("z"), e.z);
-            EXPECT_FLOAT_EQ(num(n, "anchorX"), e.anchorX);
-            EXPECT_FLOAT_EQ(num(n, "anchorY"), 0.5f);
-            EXPECT_FLOAT_EQ(num(n, "scaleX"), sx);
-            EXPECT_FLOAT_EQ(num(n, "scaleY"), sy);
-            EXPECT_EQ(n.at("visible"), true);
-        }
-        // The gun hangs from the middle of its left edge.
-        const Json& gunBox = nodeNamed(records[0], "gun")->at("box");
-        EXPECT_NEAR(gunBox[0].get<double>(), 74 * sx, 1e-3);
-        EXPECT_NEAR(gunBox[1].get<double>() + gunBox[3].get<double>() / 2, 487 * sy, 1e-3);
-    }
+    // In the frame the screen is built, before anything has moved.
+    expectLayoutOnViews(waitFrames(kHomeBuiltFrame) + "nodes\ndump\n", "HelloWorld", expected,
+                        {kDesignView, kWideView}, [](const Json& nodes, View v) {
+                            // The gun hangs from the middle of its left edge.
+                            const Json& gunBox = nodeNamed(nodes, "gun")->at("box");
+                            EXPECT_NEAR(gunBox[0].get<double>(), 74 * v.sx(), 1e-3);
+                            EXPECT_NEAR(gunBox[1].get<double>() + gunBox[3].get<double>() / 2, 487 * v.sy(), 1e-3);
+                        });
 }
 
 TEST(HomeScreen, BulletsFirstPassRunsAt512AndEveryLaterOneAt511) {
     // 1280 x 720, so that the two heights differ by more than a rounding.
-    const float sx = 1280.0f / 1024, sy = 720.0f / 768;
+    const float sx = kWideView.sx(), sy = kWideView.sy();
     // Frames after the build: the first pass, its jump back, later passes.
-    const int samples[] = {0, 90, 179, 180, 270, 405, 720 + 135};
-    std::string script;
-    int at = 0;
-    for (int e : samples) {
-        script += waitFrames(kHomeBuiltFrame + e - at) + "nodes\n";
-        at = kHomeBuiltFrame + e;
-    }
+    const std::vector<int> samples = {0, 90, 179, 180, 270, 405, 720 + 135};
     Harness h;
-    const RunResult r = h.run(script, {"--size", "1280x720"});
+    const RunResult r = h.run(nodesAfterBuild(samples), {"--size", kWideView.arg()});
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto records = r.all("nodes");
-    ASSERT_EQ(records.size(), std::size(samples));
+    ASSERT_EQ(records.size(), samples.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const int e = samples[i];
         SCOPED_TRACE("frame " + std::to_string(e) + " after the build");
@@ -208,7 +131,7 @@ TEST(HomeScreen, BulletsFirstPassRunsAt512AndEveryLaterOneAt511) {
 }
 
 TEST(HomeScreen, GunShrinksByFourPercentTowardsItsGripAndBackEveryFourSeconds) {
-    const float sx = 1280.0f / 1024, sy = 720.0f / 768;
+    const float sx = kWideView.sx(), sy = kWideView.sy();
     const float narrow = static_cast<float>(0.96 * sx);
     struct Sample {
         int frame; // after the build
@@ -216,14 +139,11 @@ TEST(HomeScreen, GunShrinksByFourPercentTowardsItsGripAndBackEveryFourSeconds) {
     };
     const Sample samples[] = {{0, sx},   {60, (sx + narrow) / 2}, {120, narrow}, {180, (sx + narrow) / 2},
                               {240, sx}, {360, narrow},           {480, sx}};
-    std::string script;
-    int at = 0;
-    for (const Sample& s : samples) {
-        script += waitFrames(kHomeBuiltFrame + s.frame - at) + "nodes\n";
-        at = kHomeBuiltFrame + s.frame;
-    }
+    std::vector<int> frames;
+    for (const Sample& s : samples)
+        frames.push_back(s.frame);
     Harness h;
-    const RunResult r = h.run(script, {"--size", "1280x720"});
+    const RunResult r = h.run(nodesAfterBuild(frames), {"--size", kWideView.arg()});
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto records = r.all("nodes");
     ASSERT_EQ(records.size(), std::size(samples));
@@ -261,12 +181,12 @@ TEST(HomeScreen, PlayButtonTapsAndOpensTheLevelSelect) {
 }
 
 TEST(HomeScreen, MoreButtonAsksForOneChartboostPerTouchAndStays) {
-    const float sx = 1280.0f / 1024, sy = 720.0f / 768;
+    const float sx = kWideView.sx(), sy = kWideView.sy();
     Harness h;
     // tapnode runs two frames: the press has had one step when it ends.
     const RunResult r = h.run(kToHome + "tapnode moreButton\n" + waitFrames(5) + "nodes\n" + waitFrames(6) +
                                   "nodes\ndump\n" + "tapnode moreButton\nwait 0.5\ndump\n",
-                              {"--size", "1280x720"});
+                              {"--size", kWideView.arg()});
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_EQ(interstitials(r, "Chartboost"), 2);
     EXPECT_EQ(interstitials(r, "AdMob"), 0);
@@ -335,11 +255,8 @@ TEST(HomeScreen, WithTheSoundOffButtonsWorkSilentlyAndTheNextHomeStaysSilent) {
                                         "tapnode playButton\nwait 1.1\n"
                                         "tapnode homeButton\nwait 1.1\ndump\nnodes\n");
     ASSERT_EQ(r.status, 0) << r.stderrText;
-    std::vector<std::string> names;
-    for (const Json& s : r.all("screen"))
-        names.push_back(s.at("name"));
     const std::vector<std::string> road = {"LoadingScreen", "HelloWorld", "Levels", "HelloWorld"};
-    EXPECT_EQ(names, road);
+    EXPECT_EQ(screenNames(r), road);
     EXPECT_EQ(interstitials(r, "Chartboost"), 1);
     // The switch, then the second home's build: all stopped, no tap sound.
     const std::vector<std::string> sound = {"effects stop", "music stop", "effects stop", "music stop"};
@@ -350,19 +267,14 @@ TEST(HomeScreen, WithTheSoundOffButtonsWorkSilentlyAndTheNextHomeStaysSilent) {
 }
 
 TEST(HomeScreen, TouchOutsideEveryButtonChangesOnlyTouchLocationAndItsMovesAreLogged) {
+    const StrayTouch touch{{950.4, 400.6}, {940, 390}, {10.2, 20.7}};
     Harness h;
-    const RunResult r = h.run(kToHome + "nodes\n" + "down 950.4 400.6\n" + waitFrames(1) + "dump\n" +
-                              "move 940 390\n" + waitFrames(1) + "move 10.2 20.7\n" + waitFrames(1) +
-                              "dump\n" + "up 10.2 20.7\nwait 0.5\ndump\nnodes\n");
+    const RunResult r = h.run(kToHome + touch.script());
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
     ASSERT_EQ(nodes.size(), 2u);
-    for (const char* button : {"playButton", "soundButton", "moreButton"}) {
-        SCOPED_TRACE(button);
-        EXPECT_FALSE(boxHolds(*nodeNamed(nodes[0], button), 950.4, 400.6));
-        EXPECT_FALSE(boxHolds(*nodeNamed(nodes[0], button), 940, 390));
-        EXPECT_FALSE(boxHolds(*nodeNamed(nodes[0], button), 10.2, 20.7));
-    }
+    const char* const buttons[] = {"playButton", "soundButton", "moreButton"};
+    touch.expectHitsNone(nodes[0], buttons);
 
     const auto touches = since(r, "touch", kHomeReadyFrame);
     ASSERT_EQ(touches.size(), 4u);
@@ -371,9 +283,7 @@ TEST(HomeScreen, TouchOutsideEveryButtonChangesOnlyTouchLocationAndItsMovesAreLo
 
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(states[0].at("members").at("touchLocation"), Json::array({950.4, 400.6}));
-    EXPECT_EQ(states[1].at("members").at("touchLocation"), Json::array({10.2, 20.7}));
-    EXPECT_EQ(states[2].at("members").at("touchLocation"), Json::array({10.2, 20.7}));
+    touch.expectTouchLocations(states);
     for (const Json& s : states) {
         EXPECT_EQ(s.at("screen"), "HelloWorld");
         EXPECT_EQ(s.at("LEVEL"), 0);
@@ -390,7 +300,7 @@ TEST(HomeScreen, TouchOutsideEveryButtonChangesOnlyTouchLocationAndItsMovesAreLo
     EXPECT_TRUE(soundEvents(r, kHomeReadyFrame).empty());
     EXPECT_TRUE(since(r, "ad", kHomeReadyFrame).empty());
     EXPECT_TRUE(since(r, "transition", kHomeReadyFrame).empty());
-    for (const char* button : {"playButton", "soundButton", "moreButton"}) {
+    for (const char* button : buttons) {
         SCOPED_TRACE(button);
         EXPECT_EQ(nodeNamed(nodes[1], button)->at("scaleX"), 1.0);
         EXPECT_EQ(nodeNamed(nodes[1], button)->at("file"), nodeNamed(nodes[0], button)->at("file"));

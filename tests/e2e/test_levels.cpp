@@ -3,38 +3,25 @@
 // buttons, the home and "more" buttons, the advertisements it asks for, and
 // what it leaves alone (the music, the store, LEVEL on a stray touch).
 #include "Harness.h"
+#include "MenuScreens.h"
+#include "Nodes.h"
+#include "Script.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-using bwtest::Harness;
-using bwtest::Json;
-using bwtest::nodeNamed;
-using bwtest::RunResult;
+using namespace bwtest;
 
 namespace {
 
 // The home screen hears touches from frame 667; the play button's tap
 // builds the level select in frame 668 under a 1.0 s fade, over in 728.
-constexpr int kHomeReadyFrame = 667;
-constexpr int kLevelsBuiltFrame = 668;
+constexpr int kHomeReadyFrame = kAfterLoadingReadyFrame;
 constexpr int kLevelsReadyFrame = 728;
-
-std::string waitFrames(int frames) {
-    char line[64];
-    std::snprintf(line, sizeof line, "wait %.6f\n", frames / 60.0);
-    return line;
-}
-
-std::string tapAt(float x, float y) {
-    char line[96];
-    std::snprintf(line, sizeof line, "tap %.9g %.9g\n", static_cast<double>(x), static_cast<double>(y));
-    return line;
-}
 
 // tapnode runs two frames (down, up).
 const std::string kToLevels = waitFrames(kHomeReadyFrame) + "tapnode playButton\n" +
@@ -42,19 +29,14 @@ const std::string kToLevels = waitFrames(kHomeReadyFrame) + "tapnode playButton\
 
 std::string levelButton(int n) { return "levelButtons[" + std::to_string(n) + "]"; }
 
-double num(const Json& node, const char* key) { return node.at(key).get<double>(); }
-
 // A node's box as the engine holds it, in floats.
-struct Box {
+struct EngineBox {
     float minX, minY, maxX, maxY;
 };
-Box boxOf(const Json& node) {
+EngineBox engineBoxOf(const Json& node) {
     const Json& b = node.at("box");
     const float x = b[0].get<float>(), y = b[1].get<float>();
     return {x, y, x + b[2].get<float>(), y + b[3].get<float>()};
-}
-bool holds(const Box& b, float x, float y) {
-    return x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY;
 }
 
 // Index of the n-th (from 0) record with ev and, when given, name; -1 if none.
@@ -71,27 +53,9 @@ long indexOf(const RunResult& r, std::string_view ev, std::string_view name = {}
 // What happened to the sound between two trace indices, as short words.
 std::vector<std::string> soundEvents(const RunResult& r, long from, long to) {
     std::vector<std::string> out;
-    for (long i = from; i < to && i < static_cast<long>(r.trace.size()); ++i) {
-        const Json& rec = r.trace[static_cast<std::size_t>(i)];
-        const std::string ev = rec.at("ev");
-        if (ev == "effect") out.push_back("effect " + rec.at("file").get<std::string>());
-        if (ev == "effects" || ev == "music") out.push_back(ev + " " + rec.at("op").get<std::string>());
-    }
+    for (long i = from; i < to && i < static_cast<long>(r.trace.size()); ++i)
+        if (auto word = soundWord(r.trace[static_cast<std::size_t>(i)], false)) out.push_back(*word);
     return out;
-}
-
-int interstitials(const RunResult& r, const char* network) {
-    int n = 0;
-    for (const Json& ad : r.all("ad"))
-        n += ad.at("call") == "showInterstitial" && ad.at("network") == network;
-    return n;
-}
-
-std::vector<std::string> screenNames(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const Json& s : r.all("screen"))
-        names.push_back(s.at("name"));
-    return names;
 }
 
 const char* const kButtons[] = {"levelButtons[1]", "levelButtons[2]",  "levelButtons[3]", "levelButtons[4]",
@@ -101,14 +65,8 @@ const char* const kButtons[] = {"levelButtons[1]", "levelButtons[2]",  "levelBut
 } // namespace
 
 TEST(LevelSelect, LayoutFollowsTheViewSize) {
-    struct Expected {
-        const char* name;
-        const char* type;
-        const char* file;
-        float x, y; // design position
-    };
     // In drawing order, all at z 0.
-    const Expected expected[] = {
+    const LaidOut expected[] = {
         {"background", "sprite", "bg level.png", 512, 384},
         {"smokeEffect", "particle", "Smoke.plist", 512, 384},
         {"rainEffect", "particle", "Rain.plist", 512, 768},
@@ -126,51 +84,19 @@ TEST(LevelSelect, LayoutFollowsTheViewSize) {
         {"homeButton", "sprite", "level_home.png", 141, 335},
         {"moreButton", "sprite", "main_screen_more.png", 830, 335},
     };
-    struct Size {
-        int w, h;
-    };
-    for (const Size s : {Size{1024, 768}, Size{1280, 720}}) {
-        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-        SCOPED_TRACE(size);
-        Harness h;
-        // In the frame the screen is built, before any press.
-        const RunResult r =
-            h.run(waitFrames(kHomeReadyFrame) + "tapnode playButton\nnodes\ndump\n", {"--size", size});
-        ASSERT_EQ(r.status, 0) << r.stderrText;
-        const auto records = r.all("nodes");
-        ASSERT_EQ(records.size(), 1u);
-        ASSERT_EQ(records[0].at("screen"), "Levels");
-        const Json& list = records[0].at("nodes");
-        ASSERT_EQ(list.size(), std::size(expected));
-
-        const float sx = static_cast<float>(s.w) / 1024, sy = static_cast<float>(s.h) / 768;
-        const Json& members = r.lastState()->at("members");
-        EXPECT_FLOAT_EQ(num(members, "scaleX"), sx);
-        EXPECT_FLOAT_EQ(num(members, "scaleY"), sy);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Expected& e = expected[i];
-            const Json& n = list[i];
-            SCOPED_TRACE(e.name);
-            EXPECT_EQ(n.at("name"), e.name);
-            EXPECT_EQ(n.at("type"), e.type);
-            EXPECT_EQ(n.value("file", ""), e.file);
-            EXPECT_FLOAT_EQ(num(n, "x"), e.x * sx);
-            EXPECT_FLOAT_EQ(num(n, "y"), e.y * sy);
-            EXPECT_EQ(n.at("z"), 0);
-            EXPECT_EQ(num(n, "anchorX"), 0.5);
-            EXPECT_EQ(num(n, "anchorY"), 0.5);
-            EXPECT_FLOAT_EQ(num(n, "scaleX"), sx);
-            EXPECT_FLOAT_EQ(num(n, "scaleY"), sy);
-            EXPECT_EQ(n.at("visible"), true);
-        }
-        // No two buttons share a point, so that one touch opens one screen.
-        for (std::size_t a = 4; a < list.size(); ++a)
-            for (std::size_t b = a + 1; b < list.size(); ++b) {
-                const Box p = boxOf(list[a]), q = boxOf(list[b]);
-                EXPECT_TRUE(p.maxX < q.minX || q.maxX < p.minX || p.maxY < q.minY || q.maxY < p.minY)
-                    << expected[a].name << " and " << expected[b].name << " overlap";
-            }
-    }
+    // In the frame the screen is built, before any press.
+    expectLayoutOnViews(waitFrames(kHomeReadyFrame) + "tapnode playButton\nnodes\ndump\n", "Levels", expected,
+                        {kDesignView, kWideView}, [&](const Json& nodes, View) {
+                            // No two buttons share a point, so that one touch opens one screen.
+                            const Json& list = nodes.at("nodes");
+                            for (std::size_t a = 4; a < list.size(); ++a)
+                                for (std::size_t b = a + 1; b < list.size(); ++b) {
+                                    const EngineBox p = engineBoxOf(list[a]), q = engineBoxOf(list[b]);
+                                    EXPECT_TRUE(p.maxX < q.minX || q.maxX < p.minX || p.maxY < q.minY ||
+                                                q.maxY < p.minY)
+                                        << expected[a].name << " and " << expected[b].name << " overlap";
+                                }
+                        });
 }
 
 TEST(LevelSelect, EachLevelButtonOpensItsLevelsPlayScreen) {
@@ -298,7 +224,7 @@ TEST(LevelSelect, ATouchDuringThePressIsTestedAgainstTheSmallerBox) {
     Harness first;
     const RunResult layout = first.run(kToLevels + "nodes\n");
     ASSERT_EQ(layout.status, 0) << layout.stderrText;
-    const Box more = boxOf(*nodeNamed(layout.all("nodes").back(), "moreButton"));
+    const EngineBox more = engineBoxOf(*nodeNamed(layout.all("nodes").back(), "moreButton"));
     // Inside the button at full size, outside it at 0.95 of that size.
     const float x = more.minX + (more.maxX - more.minX) * 0.02f;
     const float y = (more.minY + more.maxY) / 2;
@@ -306,8 +232,8 @@ TEST(LevelSelect, ATouchDuringThePressIsTestedAgainstTheSmallerBox) {
     Harness h;
     // The second tap lands 4 steps into the press (scale 14/15), the third
     // after it is over.
-    const RunResult r = h.run(kToLevels + "tapnode moreButton\n" + waitFrames(3) + tapAt(x, y) +
-                              "dump\nwait 0.5\n" + tapAt(x, y) + "dump\n");
+    const RunResult r = h.run(kToLevels + "tapnode moreButton\n" + waitFrames(3) + tapLine({x, y}) +
+                              "dump\nwait 0.5\n" + tapLine({x, y}) + "dump\n");
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 2u);
@@ -324,7 +250,7 @@ TEST(LevelSelect, ButtonEdgesCount) {
     Harness first;
     const RunResult layout = first.run(kToLevels + "nodes\n", {"--size", "1366x768"});
     ASSERT_EQ(layout.status, 0) << layout.stderrText;
-    const Box b = boxOf(*nodeNamed(layout.all("nodes").back(), "levelButtons[4]"));
+    const EngineBox b = engineBoxOf(*nodeNamed(layout.all("nodes").back(), "levelButtons[4]"));
     struct Case {
         const char* where;
         float x, y;
@@ -339,7 +265,7 @@ TEST(LevelSelect, ButtonEdgesCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Harness h;
-        const RunResult r = h.run(kToLevels + tapAt(c.x, c.y) + "wait 0.1\ndump\n", {"--size", "1366x768"});
+        const RunResult r = h.run(kToLevels + tapLine({c.x, c.y}) + "wait 0.1\ndump\n", {"--size", "1366x768"});
         ASSERT_EQ(r.status, 0) << r.stderrText;
         EXPECT_EQ(r.lastState()->at("LEVEL"), c.level);
         EXPECT_EQ(r.lastState()->at("screen"), c.level ? "LevelsPlay" : "Levels");
@@ -347,28 +273,22 @@ TEST(LevelSelect, ButtonEdgesCount) {
 }
 
 TEST(LevelSelect, TouchOutsideEveryButtonChangesOnlyTouchLocationAndItsMovesAreLogged) {
+    const StrayTouch touch{{1000.4, 740.6}, {990, 730}, {4.2, 20.7}};
     Harness h;
-    const RunResult r = h.run(kToLevels + "nodes\n" + "down 1000.4 740.6\n" + waitFrames(1) + "dump\n" +
-                              "move 990 730\n" + waitFrames(1) + "move 4.2 20.7\n" + waitFrames(1) +
-                              "dump\n" + "up 4.2 20.7\nwait 0.5\ndump\nnodes\n");
+    const RunResult r = h.run(kToLevels + touch.script());
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto nodes = r.all("nodes");
     ASSERT_EQ(nodes.size(), 2u);
+    touch.expectHitsNone(nodes[0], kButtons);
     for (const char* button : kButtons) {
         SCOPED_TRACE(button);
-        const Box b = boxOf(*nodeNamed(nodes[0], button));
-        EXPECT_FALSE(holds(b, 1000.4f, 740.6f));
-        EXPECT_FALSE(holds(b, 990, 730));
-        EXPECT_FALSE(holds(b, 4.2f, 20.7f));
         EXPECT_EQ(num(*nodeNamed(nodes[1], button), "scaleX"), 1);
     }
 
     const long levels = indexOf(r, "screen", "Levels");
     const auto states = r.all("state");
     ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(states[0].at("members").at("touchLocation"), Json::array({1000.4, 740.6}));
-    EXPECT_EQ(states[1].at("members").at("touchLocation"), Json::array({4.2, 20.7}));
-    EXPECT_EQ(states[2].at("members").at("touchLocation"), Json::array({4.2, 20.7}));
+    touch.expectTouchLocations(states);
     for (const Json& s : states) {
         EXPECT_EQ(s.at("screen"), "Levels");
         EXPECT_EQ(s.at("LEVEL"), 0);

@@ -2,24 +2,19 @@
 // on several view sizes, the percentage, the blinking dots, the banner, its
 // log lines, the hand-over to the next screen and the background pause.
 #include "Harness.h"
+#include "Nodes.h"
+#include "Script.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 using bwtest::Harness;
 using bwtest::Json;
 using bwtest::nodeNamed;
+using bwtest::num;
 using bwtest::RunResult;
+using bwtest::waitFrames;
 
 namespace {
-
-// A wait of exactly n frames.
-std::string waitFrames(int frames) {
-    char line[64];
-    std::snprintf(line, sizeof line, "wait %.6f\n", frames / 60.0);
-    return line;
-}
 
 std::string repeat(const std::string& text, int times) {
     std::string out;
@@ -27,8 +22,6 @@ std::string repeat(const std::string& text, int times) {
         out += text;
     return out;
 }
-
-double num(const Json& node, const char* key) { return node.at(key).get<double>(); }
 
 const char* const kDrawingOrder[] = {"background", "loadingPicture", "dots[1]",  "dots[2]",
                                      "dots[3]",    "percentLabel",   "barFrame", "progressBar"};
