@@ -1,6 +1,9 @@
 // The autoplay: the whole road from launch to the tenth case's popup, played
 // through a player's own touches, and read back from the trace.
 #include "Harness.h"
+#include "Nodes.h"
+#include "Refusals.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +39,6 @@ std::vector<std::string> wholeRoad() {
     return road;
 }
 
-std::vector<std::string> screensBuilt(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const Json& s : r.all("screen"))
-        names.push_back(s.at("name"));
-    return names;
-}
-
 std::string adCall(const Json& ad) {
     if (ad.at("call") == "showBanner") return "banner " + std::to_string(ad.at("position").get<int>());
     return "interstitial " + ad.at("network").get<std::string>();
@@ -63,11 +59,6 @@ std::vector<std::vector<std::string>> adsBeforeEachScreen(const RunResult& r) {
     }
     EXPECT_TRUE(pending.empty()) << "advertisements after the last screen";
     return perScreen;
-}
-
-bool hasNode(const Json& nodesRecord, const std::string& name) {
-    const auto& nodes = nodesRecord.at("nodes");
-    return std::any_of(nodes.begin(), nodes.end(), [&](const Json& n) { return n.at("name") == name; });
 }
 
 // Width and height from a PNG's header; {0, 0} when it is no PNG.
@@ -91,7 +82,7 @@ TEST(Autoplay, PlaysFromLaunchToTheTenthCasesPopupThroughAPlayersTouches) {
     ASSERT_EQ(r.status, 0) << r.stderrText;
 
     const std::vector<std::string> road = wholeRoad();
-    EXPECT_EQ(screensBuilt(r), road);
+    EXPECT_EQ(bwtest::screenNames(r), road);
 
     // A state record as each screen's fade ends, then one at the end.
     const std::vector<Json> states = r.all("state");
@@ -124,7 +115,7 @@ TEST(Autoplay, PlaysFromLaunchToTheTenthCasesPopupThroughAPlayersTouches) {
     for (const Json& popup : popups) {
         EXPECT_EQ(popup.at("screen"), "Level1_2");
         for (const char* star : {"star1", "star2", "star3"})
-            EXPECT_TRUE(hasNode(popup, star)) << star;
+            EXPECT_NE(bwtest::nodeNamed(popup, star), nullptr) << star;
     }
 
     // A player's touches, and no stray one: play, case 1, one tap for each
@@ -179,7 +170,7 @@ TEST(Autoplay, OnAWideViewWritesAPictureOfEveryScreenPassedInOrder) {
     ASSERT_EQ(r.status, 0) << r.stderrText;
 
     const std::vector<std::string> road = wholeRoad();
-    EXPECT_EQ(screensBuilt(r), road);
+    EXPECT_EQ(bwtest::screenNames(r), road);
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < road.size(); ++i) {
         char name[64];
@@ -199,7 +190,7 @@ TEST(Autoplay, StartedAtALaterCasePlaysOnFromThere) {
     Harness h;
     const RunResult r = autoplay(h, {"--level", "9"});
     ASSERT_EQ(r.status, 0) << r.stderrText;
-    EXPECT_EQ(screensBuilt(r),
+    EXPECT_EQ(bwtest::screenNames(r),
               (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
                                         "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
     ASSERT_NE(r.lastState(), nullptr);
@@ -230,11 +221,7 @@ TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
     { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }
     const std::string script = h.scriptPath().string();
     { std::ofstream(h.dir() / "a file") << "not a folder\n"; }
-    struct Case {
-        std::vector<std::string> args;
-        const char* says;
-    };
-    const Case cases[] = {
+    const bwtest::RefusedCommandLine cases[] = {
         {{"--headless"}, "--headless needs --script FILE, --autoplay or --monkey N"},
         {{"--headless", "--autoplay", "--script", script}, "exclude each other"},
         {{"--headless", "--script", script, "--snapshot-dir", (h.dir() / "shots").string()},
@@ -243,16 +230,7 @@ TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
         {{"--headless", "--autoplay", "--snapshot-dir", (h.dir() / "a file").string()},
          "--snapshot-dir: cannot use"},
     };
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += a + " ";
-        SCOPED_TRACE(shown);
-        const RunResult r = h.runRaw(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
-        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
-    }
+    bwtest::expectRefused(h, cases);
     const RunResult help = h.runRaw({"--help"});
     for (const char* option : {"--autoplay", "--snapshot-dir", "--monkey", "--seed"})
         EXPECT_NE(help.stdoutText.find(option), std::string::npos) << option;

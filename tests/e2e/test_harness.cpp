@@ -2,6 +2,8 @@
 // refused command lines and scripts, the clock of the trace, touches, the
 // harness's own records and the end of a run.
 #include "Harness.h"
+#include "Refusals.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +12,10 @@
 
 using bwtest::Harness;
 using bwtest::Json;
+using bwtest::lineCount;
 using bwtest::RunResult;
 
 namespace {
-
-int lineCount(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
 
 std::int64_t frameOf(const Json& record) { return record.at("frame").get<std::int64_t>(); }
 
@@ -51,17 +47,10 @@ TEST(HarnessCommandLine, BadCommandLinesEndWithOneLineAndStatus2) {
         {"--headless", "--script", script, "--trace", ""},
         {"--headless", "--script", script, "extra"},
     };
-    for (const auto& args : cases) {
-        std::string shown;
-        for (const auto& a : args)
-            shown += a + " ";
-        SCOPED_TRACE(shown);
-        const RunResult r = h.runRaw(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(lineCount(r.stderrText), 1) << r.stderrText;
+    bwtest::expectRefused(h, cases, [](const RunResult& r) {
         EXPECT_TRUE(r.stdoutText.empty()) << r.stdoutText;
         EXPECT_TRUE(r.trace.empty());
-    }
+    });
 }
 
 TEST(HarnessCommandLine, HelpAndVersionEndWithStatus0) {
@@ -78,12 +67,7 @@ TEST(HarnessCommandLine, HelpAndVersionEndWithStatus0) {
 }
 
 TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
-    struct Case {
-        std::string script;
-        int line;
-        std::string says;
-    };
-    const Case cases[] = {
+    const bwtest::RefusedScript cases[] = {
         {"wait 1\nfly 3\n", 2, "unknown command 'fly'"},
         {"# a comment\n\n   \nwait abc\n", 4, "not a number"},
         {"wait -1\n", 1, "from 0 to"},
@@ -109,17 +93,7 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
         {"dump\n" + std::string(5 << 20, '\n'), 0, "larger than"},
     };
     Harness h;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script.substr(0, 40));
-        const RunResult r = h.run(c.script);
-        EXPECT_EQ(r.status, 2);
-        const std::string where =
-            h.scriptPath().string() + (c.line > 0 ? ":" + std::to_string(c.line) + ": " : ": ");
-        EXPECT_EQ(r.stderrText.rfind(where, 0), 0u) << r.stderrText.substr(0, 300);
-        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText.substr(0, 300);
-        EXPECT_EQ(lineCount(r.stderrText), 1);
-        EXPECT_TRUE(r.trace.empty()) << "the game must not start";
-    }
+    bwtest::expectRefused(h, cases);
 }
 
 TEST(HarnessScript, TapnodeOnANameThatMatchesNothingEndsWithStatus3) {

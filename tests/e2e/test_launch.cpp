@@ -6,22 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 using bwtest::Harness;
 using bwtest::Json;
 using bwtest::RunResult;
-
-namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 TEST(Launch, StartsWithTheSharedGlobalsAndTheLoadingScreen) {
     Harness h;
@@ -83,7 +71,7 @@ TEST(Launch, HintsSpentInOneSessionAreThereInTheNext) {
     EXPECT_EQ(first.all("state")[0].at("screen"), "LevelsPlay");
     EXPECT_EQ(first.all("state")[0].at("HINTS"), 2);
     EXPECT_EQ(first.lastState()->at("HINTS"), 1);
-    EXPECT_EQ(Json::parse(readFile(data / "settings.json")).at("get_Hints"), 1);
+    EXPECT_EQ(Json::parse(bwtest::readFile(data / "settings.json")).at("get_Hints"), 1);
 
     const RunResult second = h.run("dump\n", {"--data-dir", data.string()});
     ASSERT_EQ(second.status, 0) << second.stderrText;

@@ -7,7 +7,9 @@
 #include "Harness.h"
 #include "Log.h"
 #include "Monkey.h"
+#include "Refusals.h"
 #include "Screens.h"
+#include "Trace.h"
 #include "TraceWriter.h"
 #include "backend/headless/Platform.h"
 
@@ -15,7 +17,6 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 using bwtest::Harness;
@@ -27,13 +28,6 @@ RunResult monkey(Harness& h, const std::string& touches, const std::string& seed
     std::vector<std::string> args{"--headless", "--monkey", touches, "--seed", seed, "--assets", BW_ASSETS};
     if (traced) args.insert(args.end(), {"--trace", h.tracePath().string()});
     return h.runRaw(args);
-}
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 long long figure(const std::string& summary, const std::string& pattern) {
@@ -52,7 +46,7 @@ TEST(Monkey, TwentyThousandTouchesOverEveryScreenKeepEveryInvariant) {
     const RunResult r = monkey(h, "20000", "1", false);
     ASSERT_EQ(r.status, 0) << r.stderrText;
     // Standard error holds the summary line only.
-    ASSERT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+    ASSERT_EQ(bwtest::lineCount(r.stderrText), 1) << r.stderrText;
     const std::string& line = r.stderrText;
     EXPECT_EQ(figure(line, R"(: (\d+) touches)"), 20000);
     EXPECT_GT(figure(line, R"(\((\d+) during fades)"), 0);
@@ -69,16 +63,16 @@ TEST(Monkey, TheSameSeedGivesTheSameTrace) {
     Harness h;
     const RunResult first = monkey(h, "1500", "7", true);
     ASSERT_EQ(first.status, 0) << first.stderrText;
-    const std::string trace = slurp(h.tracePath());
+    const std::string trace = bwtest::readFile(h.tracePath());
     ASSERT_FALSE(trace.empty());
 
     const RunResult again = monkey(h, "1500", "7", true);
     ASSERT_EQ(again.status, 0) << again.stderrText;
-    EXPECT_TRUE(slurp(h.tracePath()) == trace) << "two runs of seed 7 differ";
+    EXPECT_TRUE(bwtest::readFile(h.tracePath()) == trace) << "two runs of seed 7 differ";
 
     const RunResult other = monkey(h, "1500", "8", true);
     ASSERT_EQ(other.status, 0) << other.stderrText;
-    EXPECT_FALSE(slurp(h.tracePath()) == trace) << "seeds 7 and 8 gave the same run";
+    EXPECT_FALSE(bwtest::readFile(h.tracePath()) == trace) << "seeds 7 and 8 gave the same run";
 }
 
 // Found by the monkey's HINTS invariant: a settings file holding a negative
@@ -100,11 +94,7 @@ TEST(Monkey, AStoredHintCountBelowZeroIsNotPlayedWith) {
 TEST(MonkeyCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
     Harness h;
     { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }
-    struct Case {
-        std::vector<std::string> args;
-        const char* says;
-    };
-    const Case cases[] = {
+    const bwtest::RefusedCommandLine cases[] = {
         {{"--monkey", "100"}, "--monkey needs --headless"},
         {{"--headless", "--monkey", "0"}, "--monkey"},
         {{"--headless", "--monkey", "-5"}, "--monkey"},
@@ -115,16 +105,7 @@ TEST(MonkeyCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
         {{"--headless", "--monkey", "10", "--autoplay"}, "exclude each other"},
         {{"--headless", "--monkey", "10", "--script", h.scriptPath().string()}, "exclude each other"},
     };
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += a + " ";
-        SCOPED_TRACE(shown);
-        const RunResult r = h.runRaw(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
-        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
-    }
+    bwtest::expectRefused(h, cases);
 }
 
 // The invariants one by one, each broken on its own.

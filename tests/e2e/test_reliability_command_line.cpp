@@ -4,7 +4,9 @@
 // status 2, or the game plays sanely; never a crash, a hang or a huge
 // allocation. (The plain refusals are in test_harness.cpp.)
 #include "Harness.h"
+#include "Refusals.h"
 #include "ScriptReader.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +15,11 @@
 
 using bwtest::Harness;
 using bwtest::Json;
+using bwtest::lineCount;
 using bwtest::RunResult;
+using bwtest::screenNames;
 
 namespace {
-
-int lineCount(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-std::vector<std::string> screenNames(const RunResult& r) {
-    std::vector<std::string> names;
-    for (const Json& s : r.all("screen"))
-        names.push_back(s.at("name"));
-    return names;
-}
 
 // Launch, the loading screen to home, the play button to the level select,
 // the first level button to the play screen.
@@ -125,12 +115,7 @@ TEST(ReliabilityCommandLine, FoldersThatAreNotFoldersAreRefusedOrPlayedSanely) {
 }
 
 TEST(ReliabilityCommandLine, ScriptsThatWouldRunForDaysOrHoldNoNumbersAreRefused) {
-    struct Case {
-        std::string script;
-        int line;
-        std::string says;
-    };
-    const Case cases[] = {
+    const bwtest::RefusedScript cases[] = {
         {"tap 5 inf\n", 1, "not a number"},
         {"down -inf 0\n", 1, "not a number"},
         {"move infinity 0\n", 1, "not a number"},
@@ -147,16 +132,7 @@ TEST(ReliabilityCommandLine, ScriptsThatWouldRunForDaysOrHoldNoNumbersAreRefused
         {std::string(1 << 20, '\0'), 1, "longer than"},
     };
     Harness h;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script.substr(0, 40));
-        const RunResult r = h.run(c.script);
-        EXPECT_EQ(r.status, 2);
-        const std::string where = h.scriptPath().string() + ":" + std::to_string(c.line) + ": ";
-        EXPECT_EQ(r.stderrText.rfind(where, 0), 0u) << r.stderrText.substr(0, 300);
-        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText.substr(0, 300);
-        EXPECT_EQ(lineCount(r.stderrText), 1);
-        EXPECT_TRUE(r.trace.empty()) << "the game must not start";
-    }
+    bwtest::expectRefused(h, cases);
 }
 
 TEST(ReliabilityCommandLine, ASnapshotOnAFullDiskIsAnErrorRecord) {

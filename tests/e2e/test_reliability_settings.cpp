@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 using bwtest::Harness;
@@ -27,13 +26,6 @@ using bwtest::RunResult;
 namespace {
 
 constexpr const char* kHintsKey = "get_Hints";
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A child process that saves ever higher hint counts into folder, one set
 // after another, and tells each value on `ack` once its set has returned.
@@ -111,7 +103,7 @@ TEST(ReliabilitySettings, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewValue) {
         // The file loads, and holds the last value whose set returned or
         // the one being written when the kill came.
         std::string error;
-        const auto values = engine::SettingsStore::parse(readAll(file), &error);
+        const auto values = engine::SettingsStore::parse(bwtest::readFile(file), &error);
         ASSERT_TRUE(values) << "kill " << kill << ": settings.json does not load: " << error;
         ASSERT_EQ(values->count(kHintsKey), 1u) << "kill " << kill;
         const int found = values->at(kHintsKey);

@@ -2,6 +2,7 @@
 // driver, so no speaker is needed): it stays silent, one log line names it,
 // and the sounds after it play as before. Headless runs decode no sound, so
 // this is where the game's sound files meet a real decoder.
+#include "Harness.h"
 #include "Log.h"
 #include "Observer.h"
 #include "backend/sdl/AudioDevice.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,13 +41,6 @@ public:
     }
     std::vector<std::string> lines;
 };
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<fs::path> soundFiles() {
     std::vector<fs::path> files;
@@ -119,7 +112,7 @@ TEST_F(ReliabilitySounds, ABrokenSoundStaysSilentWithOneLogLineAndTheNextPlays) 
     ASSERT_GE(files.size(), 5u);
     const fs::path good = files.front();
     for (const fs::path& file : files) {
-        const std::string whole = readAll(file);
+        const std::string whole = bwtest::readFile(file);
         for (const Damaged& damage : kDamages) {
             SCOPED_TRACE(file.filename().string() + " " + damage.name);
             const fs::path broken = dir_ / (std::string(damage.name) + "-" + file.filename().string());
