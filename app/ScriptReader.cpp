@@ -7,11 +7,11 @@
 
 namespace {
 
-struct CommandSpec {
+struct CommandWord {
     std::string_view word;
     CommandKind kind;
 };
-constexpr CommandSpec kCommands[] = {
+constexpr CommandWord kCommands[] = {
     {"wait", CommandKind::Wait},
     {"down", CommandKind::Down},
     {"move", CommandKind::Move},
@@ -76,12 +76,12 @@ std::int64_t framesOfTouch(CommandKind kind) {
 // Reads one line's command; returns the message when it is refused.
 std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) {
     const std::vector<std::string_view> w = words(line);
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& s : kCommands)
-        if (s.word == w[0]) spec = &s;
-    if (!spec) return "unknown command " + shown(w[0]);
-    cmd.kind = spec->kind;
-    const std::string name(spec->word);
+    const CommandWord* known = nullptr;
+    for (const CommandWord& s : kCommands)
+        if (s.word == w[0]) known = &s;
+    if (!known) return "unknown command " + shown(w[0]);
+    cmd.kind = known->kind;
+    const std::string name(known->word);
     const std::size_t given = w.size() - 1;
     auto expect = [&](std::size_t n) -> std::optional<std::string> {
         if (given == n) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
                std::to_string(given);
     };
 
-    switch (spec->kind) {
+    switch (known->kind) {
     case CommandKind::Wait: {
         if (auto bad = expect(1)) return bad;
         const auto seconds = number(w[1]);

@@ -28,8 +28,8 @@ class Case:
     clutter: tuple = field(default_factory=tuple)
 
 
-def _things(*specs):
-    return tuple(Thing(*s) if isinstance(s, tuple) else s for s in specs)
+def _things(*entries):
+    return tuple(Thing(*s) if isinstance(s, tuple) else s for s in entries)
 
 
 CASES = (

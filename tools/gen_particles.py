@@ -96,14 +96,14 @@ EFFECTS = {
 }
 
 
-def plist_dict(spec):
-    spec = dict(spec)
+def plist_dict(effect):
+    effect = dict(effect)
     values = {k: 0.0 for k in KEYS}
-    values.update(_colour("start", spec.pop("start"), spec.pop("start_var", (0, 0, 0, 0))))
-    values.update(_colour("finish", spec.pop("finish"), spec.pop("finish_var", (0, 0, 0, 0))))
-    values["blendFuncSource"], values["blendFuncDestination"] = spec.pop("blend")
-    values["textureFileName"] = spec.pop("texture")
-    values.update(spec)
+    values.update(_colour("start", effect.pop("start"), effect.pop("start_var", (0, 0, 0, 0))))
+    values.update(_colour("finish", effect.pop("finish"), effect.pop("finish_var", (0, 0, 0, 0))))
+    values["blendFuncSource"], values["blendFuncDestination"] = effect.pop("blend")
+    values["textureFileName"] = effect.pop("texture")
+    values.update(effect)
     return {k: int(v) if k in INTEGER_KEYS else (float(v) if k != "textureFileName" else v) for k, v in values.items()}
 
 
@@ -144,8 +144,8 @@ def textures():
 def write_particles(out):
     for name, img in textures().items():
         save_png(img, os.path.join(out, name))
-    for name, spec in EFFECTS.items():
-        data = plistlib.dumps(plist_dict(spec), fmt=plistlib.FMT_XML, sort_keys=True)
+    for name, effect in EFFECTS.items():
+        data = plistlib.dumps(plist_dict(effect), fmt=plistlib.FMT_XML, sort_keys=True)
         tmp = os.path.join(out, ".tmp-" + name)
         with open(tmp, "wb") as f:
             f.write(data)
