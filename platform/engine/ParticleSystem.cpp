@@ -93,7 +93,7 @@ void ParticleSystem::emit() {
 
     Particle p;
     p.ticksLeft = secondsToTicks(vary(c.particleLifespan, c.particleLifespanVariance));
-    if (p.ticksLeft <= 0) return; // would die before it is ever drawn
+    if (p.ticksLeft < kTicksPerFrame) return; // would die before it is seen to move
     const float life = static_cast<float>(ticksToSeconds(p.ticksLeft));
     p.origin = {vary(0, c.sourcePositionVariancex), vary(0, c.sourcePositionVariancey)};
     p.pos = p.origin;
@@ -183,14 +183,22 @@ void ParticleSystem::update(Ticks dt) {
     Ticks emitTicks = dt;
     if (c.duration >= 0) emitTicks = std::clamp<Ticks>(secondsToTicks(c.duration) - before, 0, dt);
     if (emitTicks == 0 || c.particleLifespan <= 0) return;
+    // The longest life a particle can draw; the same float sum as emit()'s,
+    // so that no particle it would bear is lost here.
+    if (secondsToTicks(c.particleLifespan + c.particleLifespanVariance) < kTicksPerFrame) return;
     const double perTick = c.maxParticles / (static_cast<double>(c.particleLifespan) * kTicksPerSecond);
     emitCarry_ += perTick * static_cast<double>(emitTicks);
     const auto capacity = static_cast<std::size_t>(c.maxParticles);
     // The tolerance keeps a rate that is a whole number per second from
     // losing one particle to rounding.
     constexpr double kTolerance = 1e-9;
-    while (emitCarry_ + kTolerance >= 1.0 && particles_.size() < capacity) {
+    // A lifespan near 0 asks for births without end, most of them too short
+    // to be born; a step tries at most the capacity's worth, so its work
+    // stays bounded whatever the file says.
+    for (std::size_t tries = 0;
+         tries < capacity && emitCarry_ + kTolerance >= 1.0 && particles_.size() < capacity; ++tries) {
         emit();
+        ++birthsTried_;
         emitCarry_ -= 1.0;
     }
     // At capacity no debt builds up, or freed slots would fill in a burst.

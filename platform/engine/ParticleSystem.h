@@ -1,6 +1,8 @@
 // A particle effect from a ".plist" file. It starts emitting once added and
 // runs on its own; a finite effect stops emitting after its duration and
 // goes quiet when its last particles die out. Parsed files are cached.
+// Whatever its file says, one step tries at most maxParticles births, and a
+// particle that would not live a whole frame is not born.
 #pragma once
 
 #include "Node.h"
@@ -29,6 +31,9 @@ public:
     int getParticleCount() const;
     // Emitting, or still showing particles.
     bool isActive() const;
+    // Births tried since the start, the lived and the stillborn alike: the
+    // measure of the emitter's work.
+    std::uint64_t getBirthsTried() const { return birthsTried_; }
     const std::string& getFile() const { return file_; }
     const ParticleConfig& config() const { return *config_; }
     std::uint64_t addedFrame() const { return addedFrame_; }
@@ -64,6 +69,7 @@ private:
     std::mt19937 random_;
     double emitCarry_ = 0;
     Ticks elapsed_ = 0;
+    std::uint64_t birthsTried_ = 0;
     std::uint64_t addedFrame_ = 0;
     bool placeholder_ = false;
 };

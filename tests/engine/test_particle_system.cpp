@@ -1,6 +1,6 @@
 // Particle effects: emission at maxParticles / particleLifespan a second in
-// both modes, endless and finite effects, repeatable runs, and placeholders
-// for files that are missing.
+// both modes, endless and finite effects, repeatable runs, placeholders for
+// files that are missing, and lifespans too short to emit at any rate.
 #include "DrawList.h"
 #include "EngineFixture.h"
 #include "ParticleSystem.h"
@@ -20,9 +20,11 @@ std::string plist(const std::string& entries) {
            "</dict></plist>\n";
 }
 
-std::string real(const char* key, double value) {
-    return std::string("<key>") + key + "</key><real>" + std::to_string(value) + "</real>";
+std::string real(const char* key, const std::string& value) {
+    return std::string("<key>") + key + "</key><real>" + value + "</real>";
 }
+
+std::string real(const char* key, double value) { return real(key, std::to_string(value)); }
 
 // 100 particles living 2 s: 50 are born each second.
 std::string effect(int emitterType, double duration, const char* texture = "dot.png") {
@@ -207,4 +209,57 @@ TEST_F(ParticleSystemTest, ADestroyedEffectIsNoLongerStepped) {
     system.reset();
     runSeconds(0.1); // would touch freed memory under the sanitizer
     SUCCEED();
+}
+
+// The emitter's rate is maxParticles / particleLifespan, so a lifespan near
+// 0 asks for births without end, and a particle that short would die before
+// it is seen to move. Whatever the file says, a frame tries at most the
+// capacity's worth of births, and only particles that live a whole frame
+// are born.
+TEST_F(ParticleSystemTest, NoLifespanMakesAFrameWorkWithoutBound) {
+    struct Case {
+        const char* name;
+        std::string lifespan, variance, maxParticles;
+        bool someLive;
+        std::string duration = "-1";
+    };
+    const Case cases[] = {
+        {"a tenth of a microsecond", "1e-7", "0", "100", false},
+        {"below the floats' normal range", "1e-40", "0", "100", false},
+        {"zero", "0", "0", "100", false},
+        {"negative", "-2", "0", "100", false},
+        {"NaN", "nan", "0", "100", false},
+        {"infinity", "inf", "0", "100", false},
+        {"not nothing, but under a frame", "0.01", "0", "100", false},
+        {"the largest capacity", "1e-7", "0", "1e12", false},
+        {"NaN variance", "1e-7", "nan", "100", false},
+        {"long enough by variance, half the time", "1e-7", "1", "100", true},
+        {"long enough by variance, seldom", "1e-7", "0.02", "100", true},
+        {"for an endless duration", "1e-7", "0", "100", false, "inf"},
+        {"for a NaN duration", "1e-7", "0", "100", false, "nan"},
+    };
+    constexpr int kFrames = 30;
+    for (const auto& c : cases) {
+        const std::string name = "short" + std::to_string(&c - cases) + ".plist";
+        enginetest::writeFile(
+            dir.file(name),
+            plist(real("maxParticles", c.maxParticles) + real("particleLifespan", c.lifespan) +
+                  real("particleLifespanVariance", c.variance) + real("duration", c.duration) +
+                  real("speed", 60) + "<key>textureFileName</key><string>dot.png</string>"));
+        auto system = ParticleSystem::create(name);
+        const auto capacity = static_cast<std::uint64_t>(system->config().maxParticles);
+        int shortLived = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const auto before = static_cast<std::size_t>(system->getParticleCount());
+            engine->director->frame(kTicksPerFrame);
+            // Those past the count before the frame were born in it, and have
+            // all their life left.
+            const auto& alive = system->particles();
+            for (std::size_t i = before; i < alive.size(); ++i)
+                shortLived += alive[i].ticksLeft < kTicksPerFrame;
+        }
+        EXPECT_EQ(shortLived, 0) << c.name;
+        EXPECT_LE(system->getBirthsTried(), kFrames * capacity) << c.name;
+        EXPECT_EQ(system->getParticleCount() > 0, c.someLive) << c.name;
+    }
 }
