@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -51,11 +52,17 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 // At most limit + 1 bytes, so that a file that grew past the limit since it
-// was looked at is still seen as too large. False on a read error.
-bool readAtMost(int fd, SettingsStore::ReadFunction read, std::size_t limit, std::string* text) {
-    text->resize(limit + 1);
+// was measured is still seen as too large; room for the size it had first.
+// False on a read error.
+bool readAtMost(int fd, SettingsStore::ReadFunction read, std::size_t expected, std::size_t limit,
+                std::string* text) {
+    text->resize(std::min(expected, limit) + 1);
     std::size_t got = 0;
-    while (got < text->size()) {
+    for (;;) {
+        if (got == text->size()) {
+            if (got > limit) break;
+            text->resize(std::min(got * 2, limit + 1));
+        }
         ssize_t n = read(fd, text->data() + got, text->size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -164,21 +171,20 @@ void SettingsStore::load(ReadFunction read) {
         if (errno == ENOENT) return; // gone since: nothing to read
         return keepAside(true, std::strerror(errno));
     }
-    std::string text;
-    std::string error;
-    bool readable = true;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return refuse();
     }
-    if (static_cast<std::uintmax_t>(info.st_size) <= kMaxFileSize) {
-        readable = readAtMost(fd, read, kMaxFileSize, &text);
-        if (!readable) error = std::strerror(errno);
-    }
+    const bool tooLarge = static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize;
+    std::string text;
+    const bool readable =
+        tooLarge || readAtMost(fd, read, static_cast<std::size_t>(info.st_size), kMaxFileSize, &text);
+    const int readError = errno;
     ::close(fd);
-    if (!readable) return keepAside(true, error);
+    if (!readable) return keepAside(true, std::strerror(readError));
+    std::string error;
     std::optional<std::map<std::string, int>> parsed;
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize || text.size() > kMaxFileSize)
+    if (tooLarge || text.size() > kMaxFileSize)
         error = "too large";
     else
         parsed = parse(text, &error);
