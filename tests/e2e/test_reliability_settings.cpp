@@ -153,15 +153,33 @@ std::vector<Json> withoutLogs(const RunResult& r) {
     return out;
 }
 
+// Writes all of text to a file that exists, e.g. one of /proc/self.
+bool writeTo(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
+// A mount namespace of this test process alone. Root has one for the asking;
+// another user first needs a user namespace of its own, its user and group
+// mapped onto themselves so that it stays who it is.
+bool ownMountNamespace() {
+    if (::geteuid() == 0) return ::unshare(CLONE_NEWNS) == 0;
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeTo("/proc/self/setgroups", "deny") &&
+           writeTo("/proc/self/uid_map", uid + " " + uid + " 1") &&
+           writeTo("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
 // A data folder on a file system with no room left: a small tmpfs, filled
 // up, mounted in a mount namespace of this test process alone, so that
-// nothing outside it sees the mount. Needs root; not mounted otherwise.
+// nothing outside it sees the mount. Not mounted where no such namespace can
+// be had.
 class FullFolder {
 public:
     explicit FullFolder(std::filesystem::path where) : where_(std::move(where)) {
-        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return;
+        if (!ownMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
         std::filesystem::create_directories(where_);
         if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
         mounted_ = true;
@@ -196,32 +214,24 @@ TEST(ReliabilitySettings, AFolderThatRefusesTheFileLetsTheGamePlayOnWithOneLogLi
     struct Case {
         std::string name;
         std::string folder;
-        bool roomLater; // the second save finds room
     };
     std::vector<Case> cases;
     const FullFolder full(h.dir() / "full");
-    if (full.mounted()) {
-        cases.push_back({"full disk", full.path(), false});
-    } else {
-        // Without root: the first write fails as on a full disk, and the
-        // failed temporary file (here a link to /dev/full) is removed, so
-        // the next save finds room.
-        const auto fullOnce = h.dir() / "full-once";
-        std::filesystem::create_directories(fullOnce);
-        std::filesystem::create_symlink("/dev/full", fullOnce / "settings.json.tmp");
-        cases.push_back({"disk full for one save", fullOnce.string(), true});
-    }
+    if (full.mounted())
+        cases.push_back({"full disk", full.path()});
+    else
+        std::printf("no mount namespace to be had here: the full disk is tried by the store's own tests\n");
     if (::geteuid() != 0) {
         const auto locked = h.dir() / "locked";
         std::filesystem::create_directories(locked);
         std::filesystem::permissions(locked,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        cases.push_back({"read-only folder", locked.string(), false});
+        cases.push_back({"read-only folder", locked.string()});
     } else {
         // Permissions do not bind root; sysfs refuses new files to root too.
         const bool sysRefuses = std::filesystem::is_directory("/sys") &&
                                 ::open("/sys/bramblewick-test", O_WRONLY | O_CREAT | O_CLOEXEC, 0644) < 0;
-        if (sysRefuses) cases.push_back({"read-only folder (/sys, as root)", "/sys", false});
+        if (sysRefuses) cases.push_back({"read-only folder (/sys, as root)", "/sys"});
     }
 
     for (const Case& c : cases) {
@@ -233,10 +243,6 @@ TEST(ReliabilitySettings, AFolderThatRefusesTheFileLetsTheGamePlayOnWithOneLogLi
         // The game plays on as with a folder that takes the file: the
         // same screens, sounds, store calls and state, the hints in memory.
         EXPECT_EQ(withoutLogs(r), withoutLogs(reference));
-        const auto file = std::filesystem::path(c.folder) / "settings.json";
-        if (c.roomLater)
-            EXPECT_EQ(engine::SettingsStore(c.folder, nullptr).find(kHintsKey), 0);
-        else
-            EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(c.folder) / "settings.json"));
     }
 }

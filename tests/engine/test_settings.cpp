@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -205,22 +207,50 @@ TEST(Settings, AnUnwritableFolderLetsTheGameGoOnWithOneLogLine) {
     }
 }
 
+namespace {
+
+// While one lives, writes to files fail with EFBIG as they would on a full
+// disk: the process's file-size limit is 0, its signal ignored.
+class FullDisk {
+public:
+    FullDisk() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};
+
+} // namespace
+
 TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     TempDir dir;
     SettingsStore store(dir.path(), nullptr);
     store.setIntegerForKey("get_Hints", 1);
     const std::string before = readAll(dir.file("settings.json"));
-    // Writes to /dev/full fail as on a full disk.
-    std::filesystem::create_symlink("/dev/full", dir.file("settings.json.tmp"));
     RecordingObserver observer;
     LogCapture capture(observer);
-    store.setIntegerForKey("get_Hints", 2);
+    {
+        FullDisk full;
+        store.setIntegerForKey("get_Hints", 2);
+    }
     EXPECT_FALSE(store.writable());
     EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1);
     EXPECT_EQ(readAll(dir.file("settings.json")), before);
     EXPECT_EQ(store.getIntegerForKey("get_Hints"), 2);
+    // The failed save leaves nothing behind.
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.json"});
     // Once there is room again the next set saves everything.
-    std::filesystem::remove(dir.file("settings.json.tmp"));
     store.setIntegerForKey("other", 5);
     EXPECT_TRUE(store.writable());
     EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2);
