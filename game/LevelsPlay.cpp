@@ -204,6 +204,11 @@ bool LevelsPlay::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (const int k = unfoundObjectAt(touch->getLocation()); k != 0) {
         foundFlags[k - 1] = 1;
         add_score(touch);
+        // A hint's swell may still be running on the object; left beside the
+        // shrink, its way back to the screen scale would end last and stand
+        // the found object up again.
+        objects[k - 1]->stopAllActions();
+        panelIcons[k - 1]->stopAllActions();
         objects[k - 1]->runAction(engine::ScaleTo::create(kFindShrinkSeconds, 0 * scaleX, 0 * scaleY));
         panelIcons[k - 1]->runAction(engine::ScaleTo::create(kFindShrinkSeconds, 0 * scaleX, 0 * scaleY));
     } else {
