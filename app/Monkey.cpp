@@ -73,6 +73,17 @@ struct GestureMix {
 };
 constexpr GestureMix kMix;
 
+// Of the player's moves on the play screen, how many (in thousandths) press
+// the hint button and then find the object it points at while it swells;
+// the find comes 1 to this many frames after the press is let go, within
+// the swell's first half second.
+constexpr int kHintThenFind = 200;
+constexpr int kMostFramesHintToFind = 25;
+
+// A find shrinks the object and its icon to nothing over 0.5 s, first
+// stepped in the frame after the find; a frame more is room to spare.
+constexpr engine::Ticks kShrinkTicks = engine::kTicksPerSecond / 2 + engine::kTicksPerFrame;
+
 // Frames between two gestures, and the longest rest.
 constexpr int kMostFramesBetween = 4;
 constexpr int kLongestRest = 120;
@@ -86,6 +97,25 @@ std::optional<std::size_t> screenIndex(std::string_view screen) {
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string scaleText(float scale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+    return text;
+}
+
+// k of "array[k]" for k from 1 to 10; 0 for any other name.
+int elementIndex(std::string_view name, std::string_view array) {
+    if (name.size() < array.size() + 3 || !name.starts_with(array) || name[array.size()] != '[' ||
+        name.back() != ']')
+        return 0;
+    int k = 0;
+    for (const char c : name.substr(array.size() + 1, name.size() - array.size() - 2)) {
+        if (c < '0' || c > '9' || k > Monkey::kPlayObjects) return 0;
+        k = k * 10 + (c - '0');
+    }
+    return k >= 1 && k <= Monkey::kPlayObjects ? k : 0;
+}
 
 } // namespace
 
@@ -104,6 +134,9 @@ std::optional<std::string> brokenInvariant(const GameReading& r) {
         if (r.foundCount != r.scoredFinds)
             return "foundCount is " + std::to_string(r.foundCount) + " but scoredFinds is " +
                    std::to_string(r.scoredFinds) + " on LevelsPlay";
+        if (!r.standingFound.empty())
+            return r.standingFound + " is found but stands at scale " + scaleText(r.standingScaleX) + " x " +
+                   scaleText(r.standingScaleY) + " on LevelsPlay, after its shrink to 0 has had time to end";
     }
     if (r.nodes > r.nodeBound)
         return std::string(r.screen) + " has " + std::to_string(r.nodes) + " nodes, more than the " +
@@ -199,6 +232,12 @@ void Monkey::chooseGesture() {
 
     int roll = random_.below(1000);
     if ((roll -= kMix.playerMove) < 0) {
+        // Two touches: only while two are left to give.
+        if (left >= 2 && runningScreenName(director_) == "LevelsPlay" && random_.chance(kHintThenFind))
+            if (auto move = moves_.hintThenFind(director_, random_.between(1, kMostFramesHintToFind))) {
+                finger_.start(*move);
+                return;
+            }
         if (auto move = moves_.next(director_, random_.between(1, kLastLevel))) {
             finger_.start(*move);
             return;
@@ -337,12 +376,21 @@ std::optional<std::string> Monkey::checkAfterFrame() {
 
     const engine::Scene* scene = director_.getRunningScene();
     engine::Layer* layer = director_.getRunningLayer();
+    const bool onPlay = r.screen == "LevelsPlay" && layer;
     std::int64_t nodes = 0;
     int penaltyLabels = 0;
+    objectNodes_.fill(nullptr);
+    iconNodes_.fill(nullptr);
     if (layer)
         layer->forEachDescendant([&](engine::Node& node) {
             ++nodes;
-            if (node.getName() == "penaltyLabel") ++penaltyLabels;
+            const std::string& name = node.getName();
+            if (name == "penaltyLabel") ++penaltyLabels;
+            if (!onPlay) return;
+            if (const int k = elementIndex(name, "objects"))
+                objectNodes_[static_cast<std::size_t>(k - 1)] = &node;
+            else if (const int icon = elementIndex(name, "panelIcons"))
+                iconNodes_[static_cast<std::size_t>(icon - 1)] = &node;
         });
 
     if (scene != scene_) {
@@ -351,20 +399,39 @@ std::optional<std::string> Monkey::checkAfterFrame() {
         builtNodes_ = nodes;
         touchesOnScene_ = 0;
         budget_ = nodeBudgetOf(r.screen);
+        foundAt_.fill(-1);
         if (const auto i = screenIndex(r.screen)) ++visits_[*i];
     }
     r.nodes = nodes;
     r.nodeBound = budget_ ? builtNodes_ + budget_->byTimers + budget_->perTouch * touchesOnScene_ : nodes;
 
-    if (r.screen == "LevelsPlay" && layer) {
-        members_.readFrom(*layer);
-        for (const int flag : members_.array("foundFlags"))
-            r.finds += flag != 0 ? 1 : 0;
+    if (onPlay) {
         r.chargedWrongTaps = penaltyLabels;
-        r.foundCount = members_.integer("foundCount").value_or(0);
-        r.scoredFinds = members_.integer("scoredFinds").value_or(0);
+        readPlayScreen(*layer, r);
     }
     return brokenInvariant(r);
+}
+
+void Monkey::readPlayScreen(engine::Layer& play, GameReading& r) {
+    members_.readFrom(play);
+    r.foundCount = members_.integer("foundCount").value_or(0);
+    r.scoredFinds = members_.integer("scoredFinds").value_or(0);
+    const std::span<const int> flags = members_.array("foundFlags");
+    // Time stands still while the engine is paused, and so does the shrink.
+    const engine::Ticks now = director_.getRunningTime();
+    for (std::size_t i = 0; i < flags.size() && i < foundAt_.size(); ++i) {
+        if (flags[i] == 0) continue;
+        ++r.finds;
+        if (foundAt_[i] < 0) foundAt_[i] = now;
+        if (now - foundAt_[i] < kShrinkTicks || !r.standingFound.empty()) continue;
+        for (const engine::Node* node : {objectNodes_[i], iconNodes_[i]})
+            if (node && (node->getScaleX() != 0 || node->getScaleY() != 0)) {
+                r.standingFound = node->getName();
+                r.standingScaleX = node->getScaleX();
+                r.standingScaleY = node->getScaleY();
+                break;
+            }
+    }
 }
 
 std::string Monkey::summary() const {

@@ -2,16 +2,18 @@
 // drags, long presses and bursts, on buttons, on their edges, just beside
 // them and between them, anywhere at all, during fades and under both
 // popups, with the application sent to the background and back at random
-// moments; and now and then a player's move (an object found, the glass
-// dragged, a next button), so that every screen comes round again and
-// again. After every frame it checks what must always hold; the first
-// broken invariant ends the run with status 1 and one line on standard
-// error naming the seed, the frame and the invariant. The same seed gives
-// the same touches, so the same trace.
+// moments; and now and then a player's move (an object found, the hint and
+// then at once the object it points at, the glass dragged, a next button),
+// so that every screen comes round again and again. After every frame it
+// checks what must always hold; the first broken invariant ends the run
+// with status 1 and one line on standard error naming the seed, the frame
+// and the invariant. The same seed gives the same touches, so the same
+// trace.
 #pragma once
 
 #include "Gesture.h"
 #include "PlayerMoves.h"
+#include "Time.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +25,7 @@ namespace engine {
 class Application;
 class Director;
 class Layer;
+class Node;
 class Scene;
 } // namespace engine
 class TraceWriter;
@@ -44,6 +47,11 @@ struct GameReading {
     int chargedWrongTaps = 0; // "-5" labels made (they are never removed)
     int foundCount = 0;
     int scoredFinds = 0;
+    // The first found object or panel icon still drawn though its shrink
+    // to 0 has had time to end: its name (empty when none) and its scale.
+    std::string standingFound;
+    float standingScaleX = 0;
+    float standingScaleY = 0;
     // The running screen's nodes, and the most its design can have made
     // by now from the nodes it was built with and the touches it was given.
     std::int64_t nodes = 0;
@@ -80,6 +88,7 @@ private:
 
 class Monkey {
 public:
+    static constexpr int kPlayObjects = 10;
     static constexpr int kPassed = 0;
     static constexpr int kBroken = 1;
 
@@ -98,6 +107,7 @@ private:
     void sendToBackground();
     void countTouchesHandedOver(std::int64_t downsBefore);
     std::optional<std::string> checkAfterFrame();
+    void readPlayScreen(engine::Layer& play, GameReading& r);
 
     engine::Vec2 anywhere();
     engine::Vec2 onOrNearButton(engine::Layer& layer);
@@ -120,6 +130,13 @@ private:
     std::int64_t builtNodes_ = 0;
     std::int64_t touchesOnScene_ = 0;
     const NodeBudget* budget_ = nullptr;
+
+    // The play screen's objects and icons, as the last frame's walk over
+    // the nodes found them, and the running time at which the monkey first
+    // saw each object found (-1: not yet).
+    std::array<const engine::Node*, kPlayObjects> objectNodes_{};
+    std::array<const engine::Node*, kPlayObjects> iconNodes_{};
+    std::array<engine::Ticks, kPlayObjects> foundAt_{};
 
     int framesToRest_ = 0;
     std::int64_t frames_ = 0;

@@ -22,6 +22,18 @@ constexpr std::string_view kPlayButtons[] = {"pauseButton", "soundButton", "hint
 
 engine::Vec2 middleOf(const engine::Rect& box) { return {box.getMidX(), box.getMidY()}; }
 
+engine::Rect playAreaOf(engine::Size view) {
+    const float scaleY = view.height / 768;
+    return {0, kPlayAreaBottom * scaleY, view.width, (kPlayAreaTop - kPlayAreaBottom) * scaleY};
+}
+
+std::vector<engine::Rect> buttonBoxes(engine::Layer& play) {
+    std::vector<engine::Rect> buttons;
+    for (const std::string_view name : kPlayButtons)
+        if (const auto box = boxOf(play, name)) buttons.push_back(*box);
+    return buttons;
+}
+
 } // namespace
 
 std::string_view runningScreenName(const engine::Director& director) {
@@ -157,14 +169,8 @@ std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
     const std::span<const int> found = members_.array("foundFlags");
     if (found.size() < static_cast<std::size_t>(kObjectCount)) return std::nullopt;
 
-    const engine::Size view = engine::Director::getInstance()->getVisibleSize();
-    const float scaleY = view.height / 768;
-    const engine::Rect playArea(0, kPlayAreaBottom * scaleY, view.width,
-                                (kPlayAreaTop - kPlayAreaBottom) * scaleY);
-
-    std::vector<engine::Rect> buttons;
-    for (const std::string_view name : kPlayButtons)
-        if (const auto box = boxOf(play, name)) buttons.push_back(*box);
+    const engine::Rect playArea = playAreaOf(engine::Director::getInstance()->getVisibleSize());
+    const std::vector<engine::Rect> buttons = buttonBoxes(play);
     std::optional<engine::Rect> unfound[kObjectCount];
     for (int k = 1; k <= kObjectCount; ++k)
         if (found[k - 1] == 0) unfound[k - 1] = boxOf(play, elementName("objects", k));
@@ -188,6 +194,36 @@ std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
             return point ? std::optional(tapAt(*point, pace_.holdFrames)) : std::nullopt;
         }
     return std::nullopt;
+}
+
+std::optional<Gesture> PlayerMoves::hintThenFind(engine::Director& director, int framesBetween) {
+    engine::Layer* play = director.getRunningLayer();
+    if (!play || director.isFading() || director.isPaused() || runningScreenName(director) != "LevelsPlay" ||
+        !play->isTouchEnabled())
+        return std::nullopt;
+    const engine::Node* hint = nodeNamed(*play, "hintButton");
+    if (!hint || !isShown(*hint)) return std::nullopt;
+    members_.readFrom(*play);
+    const std::span<const int> found = members_.array("foundFlags");
+    if (found.size() < static_cast<std::size_t>(kObjectCount)) return std::nullopt;
+
+    int k = 1;
+    while (k <= kObjectCount && found[k - 1] != 0)
+        ++k;
+    if (k > kObjectCount) return std::nullopt;
+    const auto box = boxOf(*play, elementName("objects", k));
+    if (!box) return std::nullopt;
+    // The lowest-numbered object not found wins every tap on its box, and
+    // the swell only widens the box around the point.
+    const auto point = freePoint(*box, playAreaOf(director.getVisibleSize()), buttonBoxes(*play));
+    if (!point) return std::nullopt;
+
+    const engine::Vec2 press = middleOf(hint->getBoundingBoxIn(play));
+    Gesture gesture{{engine::TouchPhase::Down, press, pace_.holdFrames},
+                    {engine::TouchPhase::Up, press, std::max(1, framesBetween)}};
+    const Gesture find = tapAt(*point, pace_.holdFrames);
+    gesture.insert(gesture.end(), find.begin(), find.end());
+    return gesture;
 }
 
 std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {

@@ -87,6 +87,12 @@ public:
     // can be tapped alone. Nothing when none is left to find.
     std::optional<Gesture> findObject(engine::Layer& play);
 
+    // The play screen: the hint button pressed and, framesBetween frames
+    // (at least 1) after it is let go, a tap that finds the object the hint
+    // points at, the lowest-numbered not found, while it swells. Nothing
+    // while the screen hears no touches or has no object left to find.
+    std::optional<Gesture> hintThenFind(engine::Director& director, int framesBetween);
+
 private:
     std::optional<Gesture> tapNode(engine::Layer& layer, std::string_view name) const;
     std::optional<Gesture> onPlay(engine::Director& director, engine::Layer& play);

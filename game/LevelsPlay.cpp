@@ -11,7 +11,10 @@
 #include "SoundSwitch.h"
 #include "Sprite.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -52,6 +55,15 @@ constexpr int kIconZ = 10;
 constexpr int kEffectZ = 2;
 constexpr int kParkedEffectZ = 12;
 constexpr const char* kHintEffectFile = "hideen_obj_hint_partical.plist";
+
+// Every change to the hint count saturates: it never goes below 0 and never
+// wraps past the largest count an int holds, so the store always gets the
+// count the player really has.
+std::int32_t hintsAfter(std::int32_t hints, std::int32_t change) {
+    const std::int64_t sum = std::int64_t{hints} + change;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 std::string numbered(const char* format, int n) {
     char text[64];
@@ -204,6 +216,11 @@ bool LevelsPlay::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (const int k = unfoundObjectAt(touch->getLocation()); k != 0) {
         foundFlags[k - 1] = 1;
         add_score(touch);
+        // A hint's swell may still be running on the object; left beside the
+        // shrink, its way back to the screen scale would end last and stand
+        // the found object up again.
+        objects[k - 1]->stopAllActions();
+        panelIcons[k - 1]->stopAllActions();
         objects[k - 1]->runAction(engine::ScaleTo::create(kFindShrinkSeconds, 0 * scaleX, 0 * scaleY));
         panelIcons[k - 1]->runAction(engine::ScaleTo::create(kFindShrinkSeconds, 0 * scaleX, 0 * scaleY));
     } else {
@@ -265,7 +282,7 @@ void LevelsPlay::add_score(engine::Touch*) {
 
     score += kFindPoints;
     if (score == kBonusScore) {
-        HINTS += kBonusHints;
+        HINTS = hintsAfter(HINTS, kBonusHints);
         settings().setIntegerForKey(kHintsKey, HINTS);
         HINTS = settings().getIntegerForKey(kHintsKey);
     }
@@ -322,7 +339,7 @@ void LevelsPlay::showHint() {
     audio().playEffect("Hints.wav");
     if (HINTS <= 0) return;
 
-    --HINTS;
+    HINTS = hintsAfter(HINTS, -1);
     settings().setIntegerForKey(kHintsKey, HINTS);
     settings().flush();
     hintLabel->setString(numbered("%d", HINTS));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -91,6 +92,30 @@ TEST(Monkey, AStoredHintCountBelowZeroIsNotPlayedWith) {
     EXPECT_EQ(r.status, 0) << r.stderrText;
 }
 
+// Seed 36 presses the hint in level 2 and finds the object it points at a
+// quarter of a second later, while it swells. That found object must stay
+// at scale 0: a game whose find leaves the swell running stands it up
+// again, and the run ends with status 1 half a second after the find.
+TEST(Monkey, AnObjectFoundWhileAHintSwellsItStaysShrunk) {
+    Harness h;
+    const RunResult r = monkey(h, "60", "36", true);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+
+    // The seed still makes that move: a hint spent, then a find within
+    // half a second of it, both on the play screen.
+    std::optional<long long> hintFrame;
+    bool foundWhileSwelling = false;
+    for (const bwtest::Json& rec : r.trace) {
+        if (rec.at("ev") == "screen") hintFrame.reset();
+        if (rec.at("ev") == "store" && rec.at("op") == "set" && rec.at("key") == "get_Hints")
+            hintFrame = rec.at("frame").get<long long>();
+        if (hintFrame && rec.at("ev") == "effect" && rec.at("file") == "Correct_tap.wav" &&
+            rec.at("frame").get<long long>() - *hintFrame < 30)
+            foundWhileSwelling = true;
+    }
+    EXPECT_TRUE(foundWhileSwelling) << "seed 36 no longer finds an object while a hint swells it";
+}
+
 TEST(MonkeyCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
     Harness h;
     { std::ofstream(h.scriptPath()) << "wait 0.1\n"; }
@@ -139,6 +164,13 @@ TEST(MonkeyInvariants, EachBrokenInvariantIsNamed) {
         {"a free wrong tap", [](GameReading& r) { r.score = 30; },
          "score is 30 on LevelsPlay, but 10 x 4 finds - 5 x 3 charged wrong taps is 25"},
         {"counters apart", [](GameReading& r) { r.scoredFinds = 3; }, "foundCount is 4 but scoredFinds is 3"},
+        {"a found object standing",
+         [](GameReading& r) {
+             r.standingFound = "objects[3]";
+             r.standingScaleX = 1.5f;
+             r.standingScaleY = 1.25f;
+         },
+         "objects[3] is found but stands at scale 1.5 x 1.25 on LevelsPlay"},
         {"a node too many", [](GameReading& r) { r.nodes = 61; },
          "LevelsPlay has 61 nodes, more than the 60"},
     };

@@ -293,6 +293,63 @@ TEST(PlayHints, TwoHintsInARowSwellTheSameObjectAndAtZeroOnlyTheSoundAndThePardo
     EXPECT_EQ(num(*settled, "scaleY"), 1);
 }
 
+TEST(PlayHints, AnObjectFoundWhileItSwellsShrinksToNothingAndStaysThere) {
+    // The hint's swell takes 0.5 s out to twice the size and 0.5 s back; a
+    // find in either half ends the swell, and the object and its icon stay
+    // at scale 0. In the first half the swollen box counts: the first case
+    // taps the rim it has grown, outside the object's own box.
+    const View v = kDesignView;
+    Harness h;
+    const Json nodes = playLayout(h, 1, v);
+    const Box object1 = objectBox(nodes, 1);
+    std::vector<Box> others;
+    for (int k = 2; k <= 10; ++k)
+        others.push_back(objectBox(nodes, k));
+    const double w = object1.x1 - object1.x0, midY = object1.centre().y;
+    const auto rim = pointClearOf(Box{object1.x1 + 1, midY - 4, object1.x1 + 0.3 * w, midY + 4}, others, v);
+    ASSERT_TRUE(rim) << "no room beside level 1's object 1";
+    const auto inside = tapPointFor(nodes, 1, othersThan(1), v);
+    ASSERT_TRUE(inside);
+
+    struct Case {
+        const char* what;
+        double afterHint;
+        Point at;
+    };
+    const Case cases[] = {
+        {"0.3 s after the hint, on the swollen rim", 0.3, *rim},
+        {"0.7 s after the hint, on the shrinking object", 0.7, *inside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The find, then long after the swell would have ended a tap on the
+        // same point: a wrong tap, pardoned by the hint.
+        const std::string script = waitFrames(kPlayReadyFrame) + tapNodeLine("hintButton") +
+                                   waitSeconds(c.afterHint) + tapLine(c.at) + "dump\n" + waitSeconds(1.5) +
+                                   "nodes\n" + tapLine(c.at) + "dump\nnodes\n";
+        const RunResult r = h.run(script, levelArgs(1, v));
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        const auto states = r.all("state");
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_EQ(flagsOf(states[0]), flagsWith({1}));
+        EXPECT_EQ(states[0].at("score"), 10);
+        EXPECT_EQ(flagsOf(states[1]), flagsWith({1}));
+        EXPECT_EQ(states[1].at("score"), 10);
+        EXPECT_EQ(states[1].at("HINTS"), 1);
+
+        for (const Json& after : r.all("nodes"))
+            for (const std::string& name : {objectName(1), iconName(1)}) {
+                SCOPED_TRACE(name);
+                const Json* n = nodeNamed(after, name);
+                ASSERT_NE(n, nullptr);
+                EXPECT_EQ(num(*n, "scaleX"), 0);
+                EXPECT_EQ(num(*n, "scaleY"), 0);
+            }
+        EXPECT_EQ(countEffects(r, "Correct_tap.wav"), 1);
+        EXPECT_EQ(countEffects(r, "Wrong_tap.wav"), 0);
+    }
+}
+
 TEST(PlayHints, AboveTenThousandHintsAStarStandsForTheNumber) {
     const View v = kWideView;
     const float sx = v.sx(), sy = v.sy();
