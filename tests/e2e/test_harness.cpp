@@ -159,6 +159,19 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
     bwtest::expectRefused(h, cases);
 }
 
+TEST(HarnessScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    Harness h;
+    const RunResult r = h.run("\xEF\xBB\xBFwait 0.5\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_NE(r.lastState(), nullptr);
+    EXPECT_EQ(frameOf(*r.lastState()), 30);
+    // Only at the very start is it a mark; further on it is no command.
+    const bwtest::RefusedScript cases[] = {{"wait 0.5\n\xEF\xBB\xBF"
+                                            "dump\n",
+                                            2, "unknown command"}};
+    bwtest::expectRefused(h, cases);
+}
+
 TEST(HarnessScript, TapnodeOnANameThatMatchesNothingEndsWithStatus3) {
     Harness h;
     const RunResult r = h.run("wait 0.1\ntapnode noSuchNode\nwait 1\ndump\n");
