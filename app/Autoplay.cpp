@@ -33,6 +33,7 @@ int Autoplay::run(Stats* stats) {
     for (;;) {
         betweenFrames();
         if (finished_) return exitStatus_;
+        if (trace_.failed()) return TraceWriter::kWriteFailed;
         if (++framesWithoutMove_ > kStallFrames) {
             fail("autoplay: stuck on " + std::string(runningScreenName(director_)) + " at frame " +
                  std::to_string(director_.getFrameCount()) + ": a minute of game time with no way on");

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -32,21 +33,18 @@ std::string echoed(const std::string& value) {
     return "'" + (value.size() > kShown ? value.substr(0, kShown) + "..." : value) + "'";
 }
 
-std::optional<int> parseSide(std::string_view text) {
-    int value = 0;
+// Every number on the command line is a whole number in decimal, from
+// lowest to highest: "010" is ten, never eight as CLI11 would read it.
+template <typename Number>
+std::optional<Number> parseDecimal(std::string_view text, Number lowest, Number highest) {
+    Number value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < 1 || value > Options::kMaxSide) return std::nullopt;
+    if (value < lowest || value > highest) return std::nullopt;
     return value;
 }
 
-// A whole number of at least 1.
-std::optional<int> parseCount(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-    return value;
-}
+std::optional<int> parseSide(std::string_view text) { return parseDecimal(text, 1, Options::kMaxSide); }
 
 } // namespace
 
@@ -79,9 +77,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
     app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)")
         ->type_name("DIR");
-    app.add_option("--level", o.level, "start with LEVEL = N, 0 to 10")
-        ->check(CLI::Range(0, 10))
-        ->type_name("N");
+    std::string level;
+    app.add_option("--level", level, "start with LEVEL = N, 0 to 10")->type_name("N");
     app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
     app.add_option("--draw", o.draw,
                    "headless drawing device: 'software' (default; keeps pixels for snapshots) or 'null' "
@@ -101,10 +98,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            "--snapshot-dir", o.snapshotDir,
            "with --autoplay: a PNG of every screen passed, once its fade is over, as NNN-ClassName.png")
         ->type_name("DIR");
-    app.add_option("--monkey", o.monkeyTouches,
+    std::string monkey;
+    app.add_option("--monkey", monkey,
                    "headless: N random touches over every screen, checking the game's invariants after every "
                    "frame (status 1 and one line when one breaks)")
-        ->check(CLI::Range(std::int64_t{1}, Options::kMostMonkeyTouches))
         ->type_name("N");
     std::string seed;
     app.add_option("--seed", seed,
@@ -133,6 +130,24 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     o.width = viewSize->first;
     o.height = viewSize->second;
+    if (app.count("--level") > 0) {
+        const auto value = parseDecimal(level, 0, 10);
+        if (!value) {
+            parsed.exitStatus = refuse("--level: expected a whole number from 0 to 10, got " + echoed(level));
+            return parsed;
+        }
+        o.level = *value;
+    }
+    if (app.count("--monkey") > 0) {
+        const auto value = parseDecimal(monkey, std::int64_t{1}, Options::kMostMonkeyTouches);
+        if (!value) {
+            parsed.exitStatus =
+                refuse("--monkey: expected a whole number from 1 to " +
+                       std::to_string(Options::kMostMonkeyTouches) + ", got " + echoed(monkey));
+            return parsed;
+        }
+        o.monkeyTouches = *value;
+    }
 
     const std::pair<const char*, const std::string*> named[] = {{"--script", &o.scriptFile},
                                                                 {"--trace", &o.traceFile},
@@ -146,8 +161,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!bench.empty()) {
-        const auto count = bench.size() == 2 && bench[0] == "sprites" ? parseCount(bench[1]) : std::nullopt;
-        if (!count || *count > Options::kMaxBenchSprites) {
+        const auto count = bench.size() == 2 && bench[0] == "sprites"
+                               ? parseDecimal(bench[1], 1, Options::kMaxBenchSprites)
+                               : std::nullopt;
+        if (!count) {
             parsed.exitStatus = refuse("--bench: expected 'sprites N' with N from 1 to " +
                                        std::to_string(Options::kMaxBenchSprites));
             return parsed;
@@ -168,12 +185,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (app.count("--seed") > 0) {
         // Read here: CLI11 would wrap a negative seed round to a huge one.
-        const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
-        if (error != std::errc() || end != seed.data() + seed.size()) {
+        const auto value = parseDecimal(seed, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max());
+        if (!value) {
             parsed.exitStatus =
                 refuse("--seed: expected a whole number from 0 to 2^64 - 1, got " + echoed(seed));
             return parsed;
         }
+        o.seed = *value;
         if (o.monkeyTouches == 0) {
             parsed.exitStatus = refuse("--seed needs --monkey N");
             return parsed;
@@ -186,6 +204,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     const int drivers = (o.scriptFile.empty() ? 0 : 1) + (o.autoplay ? 1 : 0) + (o.monkeyTouches > 0 ? 1 : 0);
     if (drivers > 1) {
         parsed.exitStatus = refuse("--script, --autoplay and --monkey exclude each other");
+        return parsed;
+    }
+    if (o.autoplay && (o.width < Options::kAutoplayMinWidth || o.height < Options::kAutoplayMinHeight)) {
+        parsed.exitStatus =
+            refuse("--autoplay needs a view of at least " + std::to_string(Options::kAutoplayMinWidth) + "x" +
+                   std::to_string(Options::kAutoplayMinHeight) + " pixels, got " + std::to_string(o.width) +
+                   "x" + std::to_string(o.height));
         return parsed;
     }
     const bool driven = drivers > 0 || o.benchSprites > 0;

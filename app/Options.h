@@ -30,6 +30,10 @@ struct Options {
     // The largest side of the view we accept, in pixels.
     static constexpr int kMaxSide = 4096;
     static constexpr int kMaxBenchSprites = 1000000;
+    // The smallest view the autoplay plays through: on a narrower or lower
+    // one some object shows no pixel of its own for a finger to find it by.
+    static constexpr int kAutoplayMinWidth = 64;
+    static constexpr int kAutoplayMinHeight = 32;
 };
 
 struct ParsedOptions {

@@ -146,6 +146,9 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
     script.file = name;
     int lineNumber = 0;
     std::int64_t frames = 0; // the game time the script has asked for so far
+    int snapshots = 0;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t end = text.find('\n');
@@ -168,6 +171,8 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
         if (frames > kMaxScriptFrames)
             return refuse("the script runs longer than " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
                           " seconds of game time in all");
+        if (cmd.kind == CommandKind::Snapshot && ++snapshots > kMaxSnapshots)
+            return refuse("more than " + std::to_string(kMaxSnapshots) + " snapshot lines in one script");
         script.commands.push_back(std::move(cmd));
     }
     result.script = std::move(script);

@@ -53,8 +53,12 @@ public:
     // days of frames would hold the game for hours.
     static constexpr std::int64_t kMaxScriptFrames = static_cast<std::int64_t>(kMaxWaitSeconds) * 60;
     static constexpr double kMaxCoordinate = 1e6;
+    // Each snapshot encodes a picture of the view: a script of nothing else
+    // would otherwise keep the game busy for days within a few megabytes.
+    static constexpr int kMaxSnapshots = 10000;
 
     static ScriptReadResult readFile(const std::string& path);
-    // The same for a script already in memory; name stands for the file.
+    // The same for a script already in memory; name stands for the file. A
+    // byte-order mark that an editor put before the first line is skipped.
     static ScriptReadResult read(std::string_view text, const std::string& name);
 };

@@ -14,8 +14,9 @@ ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engin
     : script_(script), app_(app), director_(director), trace_(trace), stats_(stats) {}
 
 int ScriptRunner::run() {
+    // A trace that cannot be written ends the run at the frame it failed in.
     while (const std::int64_t frames = framesDue())
-        for (std::int64_t i = 0; i < frames; ++i)
+        for (std::int64_t i = 0; i < frames && !trace_.failed(); ++i)
             runFrame();
     return exitStatus_;
 }
@@ -27,6 +28,12 @@ void ScriptRunner::runFrame() {
 }
 
 std::int64_t ScriptRunner::framesDue() {
+    if (trace_.failed() && !over_) {
+        steps_.clear();
+        over_ = true;
+        stopsTheGame_ = true;
+        exitStatus_ = TraceWriter::kWriteFailed;
+    }
     while (!over_) {
         if (steps_.empty()) {
             if (next_ == script_.commands.size()) break;

@@ -8,6 +8,9 @@
 #include <charconv>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Record = TraceWriter::Record;
@@ -82,15 +85,16 @@ double traceNumber(float value) {
 
 TraceWriter::TraceWriter() = default;
 
-TraceWriter::~TraceWriter() {
-    if (out_) std::fflush(out_);
-    if (ownsOut_) std::fclose(out_);
-}
+TraceWriter::~TraceWriter() { close(); }
 
 bool TraceWriter::open(const std::string& path, std::string* error) {
     if (path == "-") {
         out_ = stdout;
         ownsOut_ = false;
+        name_ = "standard output";
+        // A closed standard output would be handed to the next file the
+        // game opens, and the trace would land in it.
+        if (fcntl(STDOUT_FILENO, F_GETFD) == -1) fail(errno);
         return true;
     }
     out_ = std::fopen(path.c_str(), "w");
@@ -99,7 +103,23 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
         return false;
     }
     ownsOut_ = true;
+    name_ = path;
     return true;
+}
+
+bool TraceWriter::close() {
+    if (!out_) return !failed_;
+    if (!failed_ && std::fflush(out_) != 0) fail(errno);
+    if (ownsOut_ && std::fclose(out_) != 0 && !failed_) fail(errno);
+    out_ = nullptr;
+    ownsOut_ = false;
+    return !failed_;
+}
+
+void TraceWriter::fail(int error) {
+    failed_ = true;
+    std::fprintf(stderr, "bramblewick: cannot write the trace to %s: %s\n", name_.c_str(),
+                 std::strerror(error != 0 ? error : EIO));
 }
 
 Record TraceWriter::begin(std::string_view ev) const {
@@ -116,10 +136,10 @@ void TraceWriter::write(const Record& record) {
     // are replaced rather than allowed to stop the trace.
     std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out_);
     // Each record is on its way at once, so a reader following the trace
-    // (or a run that is killed) sees everything up to the last event.
-    std::fflush(out_);
+    // (or a run that is killed) sees everything up to the last event, and
+    // a trace that cannot be written is known at the record it lost.
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) fail(errno);
 }
 
 void TraceWriter::screenBuilt(std::string_view screenName) {

@@ -27,10 +27,20 @@ public:
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
+    // Exit status of a run whose trace could not be written in full.
+    static constexpr int kWriteFailed = 1;
+
     // "-" writes to standard output. Returns false, with the reason in
     // *error, when the file cannot be opened.
     bool open(const std::string& path, std::string* error);
-    bool enabled() const { return out_ != nullptr; }
+    bool enabled() const { return out_ != nullptr && !failed_; }
+    // Whether a record could not be written (a full disk, a reader gone,
+    // a closed standard output). The first failure is told at once in one
+    // line on standard error; from then on nothing more is written, and
+    // the run should end with kWriteFailed.
+    bool failed() const { return failed_; }
+    // Flushes and closes the file; false when the trace has failed.
+    bool close();
 
     // The clock: frames come from the director; frames that a wait in the
     // background skipped count toward `t` only.
@@ -60,8 +70,11 @@ public:
 private:
     Record begin(std::string_view ev) const;
     void write(const Record& record);
+    void fail(int error);
 
     std::FILE* out_ = nullptr;
+    std::string name_; // as the failure names it
+    bool failed_ = false;
     bool ownsOut_ = false;
     const engine::Director* director_ = nullptr;
     std::int64_t skippedFrames_ = 0;

@@ -23,6 +23,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +67,9 @@ bool landedOffscreen() {
 
 // The window's frame loop, with the script (if any) carried out between
 // frames. The script's frames are the window's frames, of real length; its
-// end leaves the game running for the player, unless it says quit.
-int runWindow(engine::Director& director, ScriptRunner* runner, Stats* stats) {
+// end leaves the game running for the player, unless it says quit. A trace
+// that cannot be written closes the window.
+int runWindow(engine::Director& director, ScriptRunner* runner, const TraceWriter& trace, Stats* stats) {
     std::int64_t due = runner ? runner->framesDue() : 0;
     bool scriptOver = !runner || due == 0;
     if (runner && scriptOver && runner->stopsTheGame()) return runner->exitStatus();
@@ -77,6 +79,7 @@ int runWindow(engine::Director& director, ScriptRunner* runner, Stats* stats) {
         const auto now = std::chrono::steady_clock::now();
         if (stats) stats->add(now - last);
         last = now;
+        if (trace.failed()) return false;
         if (scriptOver || --due > 0) return true;
         due = runner->framesDue();
         scriptOver = due == 0;
@@ -88,7 +91,8 @@ int runWindow(engine::Director& director, ScriptRunner* runner, Stats* stats) {
 // The autoplay's demo in the window: its touches are handed over between
 // the window's frames, at a pace a person can follow. When it has played
 // the last case the game stays open for the player.
-int runWindowAutoplay(engine::Director& director, Autoplay& autoplay, Stats* stats) {
+int runWindowAutoplay(engine::Director& director, Autoplay& autoplay, const TraceWriter& trace,
+                      Stats* stats) {
     auto last = std::chrono::steady_clock::now();
     autoplay.betweenFrames();
     return backend::sdl::runMainLoop(director, [&] {
@@ -96,13 +100,25 @@ int runWindowAutoplay(engine::Director& director, Autoplay& autoplay, Stats* sta
         if (stats) stats->add(now - last);
         last = now;
         autoplay.betweenFrames();
-        return true;
+        return !trace.failed();
     });
 }
+
+// Log lines reach the trace from before the launch for as long as it lives.
+class LogToTrace {
+public:
+    explicit LogToTrace(engine::Observer* trace) { engine::setLogObserver(trace); }
+    ~LogToTrace() { engine::setLogObserver(nullptr); }
+    LogToTrace(const LogToTrace&) = delete;
+    LogToTrace& operator=(const LogToTrace&) = delete;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader of the trace that goes away (`--trace - | head`) is a failed
+    // write, told and ended like any other, not a silent kill.
+    std::signal(SIGPIPE, SIG_IGN);
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     const Options& options = parsed.options;
@@ -146,7 +162,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bramblewick: --trace: %s\n", error.c_str());
             return Options::kUsageError;
         }
+        if (trace.failed()) return TraceWriter::kWriteFailed;
     }
+    // Every log line is a trace record, the launch's own included: the
+    // platform's and the settings store's come before the director exists.
+    // The monkey's standard error holds its own line only.
+    const LogToTrace logToTrace(&trace);
+    if (options.monkeyTouches > 0) engine::setLogToStderr(false);
 
     const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
     std::unique_ptr<engine::Platform> platform;
@@ -181,10 +203,13 @@ int main(int argc, char** argv) {
         const int benchStatus =
             runSpriteBench(options.benchSprites, assets, options.headless ? options.draw : "window");
         engine::Platform::install(nullptr);
-        return benchStatus;
+        return trace.close() ? benchStatus : TraceWriter::kWriteFailed;
     }
     AdBridge::setSink(&trace);
 
+    // The library's load comes before the engine's launch, and before what
+    // the launch logs (a corrupt settings file) as well.
+    engine::logLine("main", "Bramblewick native code loaded");
     int status = 0;
     {
         engine::DirectorConfig config;
@@ -193,10 +218,6 @@ int main(int argc, char** argv) {
         engine::Director director(config, &trace);
         trace.attach(&director);
 
-        // The monkey's standard error holds its own line only; the game's
-        // lines still reach the trace.
-        if (options.monkeyTouches > 0) engine::setLogToStderr(false);
-        engine::logLine("main", "Bramblewick native code loaded");
         GameApp app;
         LEVEL = options.level;
         app.initGLContextAttrs();
@@ -207,15 +228,17 @@ int main(int argc, char** argv) {
         if (options.monkeyTouches > 0) {
             Monkey monkey({options.monkeyTouches, options.seed}, app, director, trace);
             status = monkey.run();
-            if (status == Monkey::kPassed) std::fprintf(stderr, "%s\n", monkey.summary().c_str());
+            if (status == Monkey::kPassed && !trace.failed())
+                std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
             Autoplay autoplay(director, trace, options.snapshotDir, !options.headless);
-            status = options.headless ? autoplay.run(timing) : runWindowAutoplay(director, autoplay, timing);
+            status = options.headless ? autoplay.run(timing)
+                                      : runWindowAutoplay(director, autoplay, trace, timing);
         } else {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, director, trace, timing);
-            status =
-                options.headless ? runner->run() : runWindow(director, runner ? &*runner : nullptr, timing);
+            status = options.headless ? runner->run()
+                                      : runWindow(director, runner ? &*runner : nullptr, trace, timing);
         }
 
         // The end of a run: nothing the game set may be lost.
@@ -225,5 +248,7 @@ int main(int argc, char** argv) {
     }
     AdBridge::setSink(nullptr);
     engine::Platform::install(nullptr);
+    // A trace cut short is a failed run, whatever the game did.
+    if (!trace.close()) return TraceWriter::kWriteFailed;
     return status;
 }

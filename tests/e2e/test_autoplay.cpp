@@ -198,9 +198,14 @@ TEST(Autoplay, StartedAtALaterCasePlaysOnFromThere) {
 }
 
 TEST(Autoplay, EndsWithOneLineAndStatus1WhenTheGameOffersNoWayOn) {
-    // On a one-pixel view no object is a pixel wide: no finger can find one.
+    // Without its pictures case 7 is played with stand-ins of a fixed size:
+    // two of its objects then lie wholly above the search area, where a tap
+    // reaches the buttons only, and no finger can find them.
     Harness h;
-    const RunResult r = autoplay(h, {"--size", "1x1"});
+    const auto empty = h.dir() / "no-assets";
+    std::filesystem::create_directories(empty);
+    const RunResult r = h.runRaw({"--headless", "--autoplay", "--assets", empty.string(), "--level", "7",
+                                  "--trace", h.tracePath().string()});
     EXPECT_EQ(r.status, 1);
     const std::string last = "bramblewick: autoplay: stuck on LevelsPlay at frame ";
     EXPECT_NE(r.stderrText.find(last), std::string::npos) << r.stderrText;
@@ -209,11 +214,24 @@ TEST(Autoplay, EndsWithOneLineAndStatus1WhenTheGameOffersNoWayOn) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].at("text").get<std::string>().find("a minute of game time with no way on"),
               std::string::npos);
-    // A minute after the last step on the road, the play screen's build.
+    // A minute after the last step on the road: the last tap, handed over
+    // before the frame that delivered its touch-down.
     const std::vector<Json> screens = r.all("screen");
     ASSERT_FALSE(screens.empty());
     EXPECT_EQ(screens.back().at("name"), "LevelsPlay");
-    EXPECT_EQ(errors[0].at("frame").get<int>() - screens.back().at("frame").get<int>(), 60 * 60);
+    const std::vector<Json> touches = r.all("touch");
+    ASSERT_GE(touches.size(), 2u);
+    const Json& lastDown = touches[touches.size() - 2];
+    EXPECT_EQ(lastDown.at("phase"), "down");
+    EXPECT_GT(lastDown.at("frame").get<int>(), screens.back().at("frame").get<int>());
+    EXPECT_EQ(errors[0].at("frame").get<int>() - (lastDown.at("frame").get<int>() - 1), 60 * 60);
+}
+
+TEST(Autoplay, PlaysTheWholeRoadOnTheSmallestViewItTakes) {
+    Harness h;
+    const RunResult r = autoplay(h, {"--size", "64x32"});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(bwtest::screenNames(r), wholeRoad());
 }
 
 TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
@@ -229,6 +247,13 @@ TEST(AutoplayCommandLine, RefusedCombinationsEndWithOneLineAndStatus2) {
         {{"--headless", "--autoplay", "--snapshot-dir", ""}, "--snapshot-dir: needs a non-empty value"},
         {{"--headless", "--autoplay", "--snapshot-dir", (h.dir() / "a file").string()},
          "--snapshot-dir: cannot use"},
+        // Smaller views hide some object under the others to the last pixel.
+        {{"--headless", "--autoplay", "--size", "1x1"},
+         "--autoplay needs a view of at least 64x32 pixels, got 1x1"},
+        {{"--headless", "--autoplay", "--size", "32x32"}, "at least 64x32"},
+        {{"--headless", "--autoplay", "--size", "63x768"}, "at least 64x32"},
+        {{"--headless", "--autoplay", "--size", "4096x31"}, "at least 64x32"},
+        {{"--autoplay", "--size", "48x48"}, "at least 64x32"},
     };
     bwtest::expectRefused(h, cases);
     const RunResult help = h.runRaw({"--help"});

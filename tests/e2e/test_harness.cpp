@@ -7,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 using bwtest::Harness;
 using bwtest::Json;
@@ -18,6 +25,62 @@ using bwtest::RunResult;
 namespace {
 
 std::int64_t frameOf(const Json& record) { return record.at("frame").get<std::int64_t>(); }
+
+// Where a run's standard output goes, for `--trace -`.
+enum class Output { FullDevice, PipeWithoutReader, PipeReadFor100Bytes, Closed };
+
+// Runs the game with its standard output there and its standard error into
+// a file. Returns the exit status (128 + N when killed by signal N).
+int runWithOutput(Harness& h, const std::vector<std::string>& args, Output output) {
+    std::vector<char*> argv{const_cast<char*>(BW_BINARY)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string errPath = (h.dir() / "stderr.txt").string();
+    int ends[2] = {-1, -1};
+    const bool piped = output == Output::PipeWithoutReader || output == Output::PipeReadFor100Bytes;
+    if (piped && pipe(ends) != 0) return -1;
+    // Gone before the game starts: no reader will ever come.
+    if (output == Output::PipeWithoutReader) close(ends[0]);
+
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0) _exit(126);
+        dup2(err, STDERR_FILENO);
+        if (output == Output::FullDevice) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0) _exit(126);
+            dup2(full, STDOUT_FILENO);
+        } else if (output == Output::Closed) {
+            close(STDOUT_FILENO);
+        } else {
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[1]);
+            if (output == Output::PipeReadFor100Bytes) close(ends[0]);
+        }
+        alarm(120); // a hung game ends instead of the test run
+        execv(BW_BINARY, argv.data());
+        _exit(127);
+    }
+    if (piped) close(ends[1]);
+    if (output == Output::PipeReadFor100Bytes) {
+        // `| head -c 100`: a little is read, then the reader goes away.
+        char bytes[100];
+        for (std::size_t got = 0; got < sizeof bytes;) {
+            const ssize_t n = read(ends[0], bytes + got, sizeof bytes - got);
+            if (n <= 0 && errno != EINTR) break;
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        close(ends[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
 
 } // namespace
 
@@ -93,6 +156,19 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
         {"dump\n" + std::string(5 << 20, '\n'), 0, "larger than"},
     };
     Harness h;
+    bwtest::expectRefused(h, cases);
+}
+
+TEST(HarnessScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    Harness h;
+    const RunResult r = h.run("\xEF\xBB\xBFwait 0.5\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_NE(r.lastState(), nullptr);
+    EXPECT_EQ(frameOf(*r.lastState()), 30);
+    // Only at the very start is it a mark; further on it is no command.
+    const bwtest::RefusedScript cases[] = {{"wait 0.5\n\xEF\xBB\xBF"
+                                            "dump\n",
+                                            2, "unknown command"}};
     bwtest::expectRefused(h, cases);
 }
 
@@ -310,6 +386,85 @@ TEST(HarnessRun, TraceToStandardOutputStatsAndTheEnd) {
     EXPECT_GT(mean, 0);
     EXPECT_LE(mean, max);
     EXPECT_LE(p99, max);
+}
+
+TEST(HarnessRun, ATraceThatCannotBeWrittenEndsTheRunWithStatus1AndOneLine) {
+    Harness h;
+    const std::string script = h.scriptPath().string();
+    std::string lines = "wait 0.1\n";
+    for (int i = 0; i < 200; ++i)
+        lines += "nodes\n"; // far more than a pipe holds
+    { std::ofstream(script) << lines + "wait 600\n"; }
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<Output> output; // of `--trace -`
+        int mostFrames;               // as --stats counts them; -1: no figures
+        bool aloneOnStandardError;    // no log line of the game besides
+    };
+    const std::string full = "/dev/full";
+    const Case cases[] = {
+        {"script", {"--script", script, "--trace", full, "--stats"}, {}, 0, false},
+        {"autoplay", {"--autoplay", "--trace", full, "--stats"}, {}, 0, false},
+        // The monkey plays its touches out; its own line is left unsaid.
+        {"monkey", {"--monkey", "30", "--trace", full}, {}, -1, true},
+        {"full standard output",
+         {"--script", script, "--trace", "-", "--stats"},
+         Output::FullDevice,
+         0,
+         false},
+        {"pipe without reader",
+         {"--script", script, "--trace", "-", "--stats"},
+         Output::PipeWithoutReader,
+         0,
+         false},
+        // The reader may go during the first six frames or in the nodes
+        // records after them: the long wait is never run.
+        {"pipe read for 100 bytes",
+         {"--script", script, "--trace", "-", "--stats"},
+         Output::PipeReadFor100Bytes,
+         6,
+         false},
+        // Known before the game starts.
+        {"closed standard output", {"--script", script, "--trace", "-", "--stats"}, Output::Closed, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--headless", "--assets", BW_ASSETS};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        int status = -1;
+        std::string err;
+        if (c.output) {
+            status = runWithOutput(h, args, *c.output);
+            err = bwtest::readFile(h.dir() / "stderr.txt");
+        } else {
+            const RunResult r = h.runRaw(args);
+            status = r.status;
+            err = r.stderrText;
+        }
+        EXPECT_EQ(status, 1) << err;
+        const std::string told =
+            "bramblewick: cannot write the trace to " + (c.output ? "standard output" : full) + ": ";
+        int tellings = 0;
+        std::istringstream in(err);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            if (line.find("cannot write the trace") != std::string::npos) {
+                ++tellings;
+                EXPECT_EQ(line.rfind(told, 0), 0u) << line;
+            }
+            last = line;
+        }
+        EXPECT_EQ(tellings, 1) << err;
+        if (c.aloneOnStandardError) {
+            EXPECT_EQ(lineCount(err), 1) << err;
+        }
+        if (c.mostFrames < 0) continue;
+        const Json stats = Json::parse(last, nullptr, false);
+        ASSERT_TRUE(stats.is_object()) << err;
+        EXPECT_LE(stats.at("frames").get<int>(), c.mostFrames);
+    }
 }
 
 TEST(HarnessWindow, AScriptAlsoDrivesTheWindow) {

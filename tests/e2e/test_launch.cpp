@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using bwtest::Harness;
@@ -76,4 +77,42 @@ TEST(Launch, HintsSpentInOneSessionAreThereInTheNext) {
     const RunResult second = h.run("dump\n", {"--data-dir", data.string()});
     ASSERT_EQ(second.status, 0) << second.stderrText;
     EXPECT_EQ(second.lastState()->at("HINTS"), 1);
+}
+
+TEST(Launch, ACorruptSettingsFileIsALogRecordOfTheLaunchEvenUnderTheMonkey) {
+    Harness h;
+    const auto data = h.dir() / "data";
+    const std::string settings = (data / "settings.json").string();
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--assets", BW_ASSETS, "--script", h.scriptPath().string()},
+        {"--headless", "--assets", BW_ASSETS, "--monkey", "20"},
+    };
+    { std::ofstream(h.scriptPath()) << "dump\n"; }
+    for (std::vector<std::string> args : runs) {
+        SCOPED_TRACE(args[3]);
+        std::filesystem::create_directories(data);
+        std::ofstream(settings) << "{not json";
+        args.insert(args.end(), {"--data-dir", data.string(), "--trace", h.tracePath().string()});
+        const RunResult r = h.runRaw(args);
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        // In the order of the launch: the library's line, the store's
+        // complaint as the engine starts, then the game's first read.
+        ASSERT_GE(r.trace.size(), 3u);
+        EXPECT_EQ(r.trace[0].at("tag"), "main");
+        const Json& told = r.trace[1];
+        EXPECT_EQ(told.at("ev"), "log");
+        EXPECT_EQ(told.value("tag", ""), "Bramblewick");
+        EXPECT_NE(told.value("text", "").find(settings), std::string::npos) << told.dump();
+        EXPECT_EQ(told.at("frame"), 0);
+        EXPECT_EQ(told.at("t"), 0.0);
+        const Json* get = r.find("store", "op", "get");
+        ASSERT_NE(get, nullptr);
+        EXPECT_GT(get - &r.trace[0], 1);
+        if (args[3] == "--monkey") {
+            // The monkey's standard error holds its own line and no other.
+            EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+            EXPECT_NE(r.stderrText.find("monkey"), std::string::npos) << r.stderrText;
+            EXPECT_EQ(r.stderrText.find("settings"), std::string::npos) << r.stderrText;
+        }
+    }
 }

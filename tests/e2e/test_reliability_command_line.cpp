@@ -157,3 +157,57 @@ TEST(ReliabilityCommandLine, TheLongestLineNamesItsNodeInOneShortErrorRecord) {
     EXPECT_NE(errors[0].at("text").get<std::string>().find(":2:"), std::string::npos);
     EXPECT_LT(r.stderrText.size(), 2 * ScriptReader::kMaxLineBytes);
 }
+
+TEST(ReliabilityCommandLine, AScriptAsksForTenThousandSnapshotsAtMost) {
+    // Each is a picture encoded: the work a script asks for is bounded, not
+    // only its waits. The most passes the check; one more is refused.
+    std::string lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += "snapshot shot.png\n";
+    const ScriptReadResult most = ScriptReader::read(lines, "most.txt");
+    ASSERT_TRUE(most.script) << most.error;
+    EXPECT_EQ(most.script->commands.size(), 10000u);
+    Harness h;
+    const bwtest::RefusedScript cases[] = {
+        {lines + "wait 1\nsnapshot shot.png\n", 10002, "more than 10000 snapshot lines"}};
+    bwtest::expectRefused(h, cases);
+}
+
+TEST(ReliabilityCommandLine, NumbersOnTheCommandLineAreDecimal) {
+    Harness h;
+    // A leading zero makes no octal number.
+    const std::pair<const char*, int> levels[] = {{"010", 10}, {"09", 9}, {"0", 0}, {"00007", 7}};
+    for (const auto& [given, level] : levels) {
+        SCOPED_TRACE(given);
+        const RunResult r = h.run("dump\n", {"--level", given});
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        EXPECT_EQ(r.lastState()->at("LEVEL"), level);
+    }
+    const RunResult sized = h.run("dump\n", {"--size", "0100x064"});
+    ASSERT_EQ(sized.status, 0) << sized.stderrText;
+    EXPECT_FLOAT_EQ(sized.lastState()->at("members").at("scaleX").get<float>(), 100.0f / 1024);
+
+    // The monkey's touches and seed, as the same run written plainly.
+    auto monkey = [&](const char* touches, const char* seed) {
+        const RunResult r = h.runRaw({"--headless", "--assets", BW_ASSETS, "--monkey", touches, "--seed",
+                                      seed, "--trace", h.tracePath().string()});
+        EXPECT_EQ(r.status, 0) << r.stderrText;
+        return r.trace;
+    };
+    EXPECT_EQ(monkey("010", "012"), monkey("10", "12"));
+    EXPECT_EQ(monkey("3", "018446744073709551615"), monkey("3", "18446744073709551615"));
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--level", "0x1"},
+        {"--level", "0o7"},
+        {"--level", "011"},
+        {"--headless", "--monkey", "0x10"},
+        {"--headless", "--monkey", "1e3"},
+        {"--headless", "--monkey", "0b11"},
+        {"--headless", "--monkey", "5", "--seed", "0x10"},
+        {"--headless", "--monkey", "5", "--seed", "18446744073709551616"},
+        {"--bench", "sprites", "0x10"},
+        {"--size", "0x10x10"},
+    };
+    bwtest::expectRefused(h, refused);
+}
