@@ -178,7 +178,10 @@ int Monkey::run() {
     const auto started = std::chrono::steady_clock::now();
     int status = kPassed;
     auto broken = checkAfterFrame(); // the first screen, as launched
-    while (!broken) {
+    // A trace that can no longer be written ends the run: its file already
+    // holds its one line on standard error, and the touches left would
+    // record nothing.
+    while (!broken && !trace_.failed()) {
         finger_.afterFrame();
         const std::int64_t touched = finger_.downs() + backgroundTouches_;
         if (finger_.idle()) {
@@ -202,6 +205,8 @@ int Monkey::run() {
         trace_.error("monkey: " + *broken);
         finger_.abandon();
         status = kBroken;
+    } else if (trace_.failed()) {
+        status = TraceWriter::kWriteFailed;
     }
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return status;

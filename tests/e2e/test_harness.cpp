@@ -407,8 +407,9 @@ TEST(HarnessRun, ATraceThatCannotBeWrittenEndsTheRunWithStatus1AndOneLine) {
     const Case cases[] = {
         {"script", {"--script", script, "--trace", full, "--stats"}, {}, 0, false},
         {"autoplay", {"--autoplay", "--trace", full, "--stats"}, {}, 0, false},
-        // The monkey plays its touches out; its own line is left unsaid.
-        {"monkey", {"--monkey", "30", "--trace", full}, {}, -1, true},
+        // The monkey stops at once (a million touches would outlast the
+        // harness's watchdog); its own line is left unsaid.
+        {"monkey", {"--monkey", "1000000", "--trace", full}, {}, -1, true},
         {"full standard output",
          {"--script", script, "--trace", "-", "--stats"},
          Output::FullDevice,
