@@ -8,8 +8,8 @@
 //
 // CI runs a fixed sample that covers every kind of damage and every kind of
 // file; BW_ASSET_SWEEP=all (make soak) runs every case. Files made to take
-// gigabytes once decoded (pictures of other kinds) are refused the same
-// way, within a bound on the memory the run takes.
+// gigabytes once decoded (pictures of other kinds, sounds whose headers lie)
+// are refused the same way, within a bound on the memory the run takes.
 #include "CraftedFiles.h"
 #include "Harness.h"
 #include "PlayThrough.h"
@@ -447,4 +447,22 @@ TEST(ReliabilityAssets, APictureOfAnotherKindOrTooBigIsAPlaceholderAndTakesNoMem
         EXPECT_LT(broken.peakKilobytes, whole.peakKilobytes + (32 << 10))
             << "kilobytes at the peak, against " << whole.peakKilobytes << " with the real picture";
     }
+}
+
+TEST(ReliabilityAssets, ASoundWhoseHeaderLiesIsRefusedWithOneLogLineAndTheGameGoesOn) {
+    // 4000 samples at 1 Hz, 8 KB, that SDL_mixer stretched to 44100 Hz and
+    // stereo: 700 MB. Headless runs decode no sound, but they refuse the same
+    // files as the window.
+    const std::string file = "Button Tap.wav";
+    const Driver driver = makeDrivers()[1];
+    ASSERT_EQ(driver.name, "home");
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string lie = bwtest::wavFile(1, 1, 16, 4000);
+    const RunResult broken = runWithFile(h, driver, file, &lie);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Missing, 1}))
+        ADD_FAILURE() << problem;
+    ASSERT_GE(broken.all("effect").size(), 2u) << "the home screen plays it for each tap";
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
 }
