@@ -4,6 +4,7 @@
 #include "AudioDevice.h"
 #include "Log.h"
 #include "Observer.h"
+#include "SoundFile.h"
 
 namespace engine {
 
@@ -16,10 +17,24 @@ std::optional<std::string> Audio::resolve(const std::string& file) {
     return std::nullopt;
 }
 
+bool Audio::fitsInMemory(const std::string& file, const std::string& path) {
+    auto [it, fresh] = effectFits_.try_emplace(file, false);
+    if (!fresh) return it->second;
+    std::string error;
+    const auto bytes = decodedEffectBytes(path, device_.mixFormat(), &error);
+    if (bytes && *bytes > kLargestEffectBytes)
+        error = "it decodes to " + std::to_string(*bytes >> 20) + " MiB, more than " +
+                std::to_string(kLargestEffectBytes >> 20);
+    it->second = bytes && *bytes <= kLargestEffectBytes;
+    if (!it->second) logLine(kGameLogTag, "cannot play sound file \"%s\": %s", file.c_str(), error.c_str());
+    return it->second;
+}
+
 void Audio::playEffect(const std::string& file, bool /*loop*/, float pitch, float pan, float gain) {
     // The game never loops an effect; the device plays each one once.
     observer_.effect(file);
-    if (auto path = resolve(file)) device_.playEffect(*path, pitch, pan, gain);
+    auto path = resolve(file);
+    if (path && fitsInMemory(file, *path)) device_.playEffect(*path, pitch, pan, gain);
 }
 
 void Audio::stopAllEffects() {

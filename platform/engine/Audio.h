@@ -1,8 +1,12 @@
 // Sound effects and background music, by asset file name. Each call is
 // reported to the observer and passed to the sound device. A file that is not
-// in the asset folder is still reported, logged once, and stays silent.
+// in the asset folder is still reported, logged once, and stays silent; so
+// does an effect that is not a WAV or MP3 file or would decode to more than
+// kLargestEffectBytes, which the device never sees. Music is streamed as it
+// plays, never decoded whole.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,11 +38,15 @@ private:
     // The file's full path, or nothing (and one log line per file) when it
     // is not there.
     std::optional<std::string> resolve(const std::string& file);
+    // Whether the effect may be decoded, measured once per file (with one
+    // log line when it may not).
+    bool fitsInMemory(const std::string& file, const std::string& path);
 
     AudioDevice& device_;
     const Assets& assets_;
     Observer& observer_;
     std::set<std::string> reportedMissing_;
+    std::map<std::string, bool> effectFits_;
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // be played stays silent (with one log line); nothing fails.
 #pragma once
 
+#include "SoundFile.h"
+
 #include <string>
 
 namespace engine {
@@ -10,6 +12,9 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual void playEffect(const std::string& path, float pitch, float pan, float gain) = 0;
+    // What effects are converted to when loaded. A device that decodes
+    // nothing answers the usual format, so that it refuses the same files.
+    virtual MixFormat mixFormat() const { return {}; }
     virtual void stopAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void playMusic(const std::string& path, bool loop) = 0;

@@ -1,6 +1,6 @@
 #include "ImageDecoder.h"
 
-#include "TextureCache.h"
+#include "ImageFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -6,13 +6,12 @@
 #include "RenderDevice.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace engine {
@@ -38,98 +37,6 @@ Image placeholderImage() {
         image.rgba[i + 3] = 255;
     }
     return image;
-}
-
-// Any surface SDL gives us, as tightly packed RGBA rows. PNGs with alpha
-// come as RGBA already and JPEGs as RGB: both are copied straight into the
-// image, without the zero-filled buffers and the extra surface of a
-// conversion; anything else goes through SDL's conversion.
-std::optional<Image> toImage(SDL_Surface* surface, std::string* error) {
-    // A colour key (a PNG's transparent colour) needs SDL's conversion.
-    const Uint32 format =
-        SDL_HasColorKey(surface) ? Uint32{SDL_PIXELFORMAT_UNKNOWN} : surface->format->format;
-    const bool rgba = format == SDL_PIXELFORMAT_RGBA32, rgb = format == SDL_PIXELFORMAT_RGB24;
-    SDL_Surface* source =
-        rgba || rgb ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!source) {
-        if (error) *error = SDL_GetError();
-        return std::nullopt;
-    }
-    Image image;
-    image.width = source->w;
-    image.height = source->h;
-    const std::size_t width = static_cast<std::size_t>(source->w);
-    const std::size_t rowBytes = width * 4;
-    const std::size_t bytes = rowBytes * static_cast<std::size_t>(source->h);
-    SDL_LockSurface(source);
-    const auto* pixels = static_cast<const std::uint8_t*>(source->pixels);
-    if (rgb) {
-        image.rgba.resize(bytes);
-        std::uint8_t* out = image.rgba.data();
-        for (int y = 0; y < source->h; ++y) {
-            const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * source->pitch;
-            for (std::size_t x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = 255;
-            }
-        }
-    } else {
-        image.rgba.reserve(bytes);
-        for (int y = 0; y < source->h; ++y) {
-            const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * source->pitch;
-            image.rgba.insert(image.rgba.end(), row, row + rowBytes);
-        }
-    }
-    SDL_UnlockSurface(source);
-    if (source != surface) SDL_FreeSurface(source);
-    return image;
-}
-
-std::uint32_t bigEndian(const unsigned char* p, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-// PNG: the signature, then the IHDR chunk with width and height.
-std::optional<std::pair<int, int>> pngSize(std::ifstream& in) {
-    unsigned char head[24];
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    if (std::memcmp(head, kSignature, sizeof kSignature) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return std::nullopt;
-    return std::pair{static_cast<int>(bigEndian(head + 16, 4)), static_cast<int>(bigEndian(head + 20, 4))};
-}
-
-// JPEG: the segments after the start of image, up to a start of frame.
-std::optional<std::pair<int, int>> jpegSize(std::ifstream& in) {
-    unsigned char two[2];
-    if (!in.read(reinterpret_cast<char*>(two), 2) || two[0] != 0xff || two[1] != 0xd8) return std::nullopt;
-    for (int segments = 0; segments < 1000; ++segments) {
-        unsigned char marker[4];
-        if (!in.read(reinterpret_cast<char*>(marker), 2) || marker[0] != 0xff) return std::nullopt;
-        while (marker[1] == 0xff) // fill bytes
-            if (!in.read(reinterpret_cast<char*>(marker + 1), 1)) return std::nullopt;
-        const unsigned char kind = marker[1];
-        if (kind == 0xd8 || (kind >= 0xd0 && kind <= 0xd7) || kind == 0x01) continue; // no length
-        if (!in.read(reinterpret_cast<char*>(marker + 2), 2)) return std::nullopt;
-        const std::uint32_t length = bigEndian(marker + 2, 2);
-        if (length < 2) return std::nullopt;
-        const bool startOfFrame =
-            kind >= 0xc0 && kind <= 0xcf && kind != 0xc4 && kind != 0xc8 && kind != 0xcc;
-        if (startOfFrame) {
-            unsigned char frame[5];
-            if (length < 7 || !in.read(reinterpret_cast<char*>(frame), 5)) return std::nullopt;
-            return std::pair{static_cast<int>(bigEndian(frame + 3, 2)),
-                             static_cast<int>(bigEndian(frame + 1, 2))};
-        }
-        if (kind == 0xd9 || kind == 0xda) return std::nullopt; // image data before any frame
-        in.seekg(length - 2, std::ios::cur);
-    }
-    return std::nullopt;
 }
 
 // Whether the font draws a digit and a capital and a small letter, each
@@ -168,26 +75,6 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* e
 
 } // namespace
 
-std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        if (error) *error = IMG_GetError();
-        return std::nullopt;
-    }
-    auto image = toImage(surface, error);
-    SDL_FreeSurface(surface);
-    return image;
-}
-
-std::optional<std::pair<int, int>> imageFileSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    if (auto size = pngSize(in)) return size;
-    in.clear();
-    in.seekg(0);
-    return jpegSize(in);
-}
-
 std::optional<Image> renderText(TTF_Font* font, const std::string& text) {
     if (!font) return std::nullopt;
     if (text.empty()) {
@@ -198,7 +85,7 @@ std::optional<Image> renderText(TTF_Font* font, const std::string& text) {
     }
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return std::nullopt;
-    auto image = toImage(surface, nullptr);
+    auto image = imageOfSurface(surface, nullptr);
     SDL_FreeSurface(surface);
     return image;
 }
@@ -249,36 +136,22 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
                 assets_.root().c_str());
         return placeholder(file);
     }
-    const auto size = imageFileSize(*path);
-    // A header can declare any size; decoding a picture of 60000 x 60000
-    // would take gigabytes. No picture of the game comes near the limit.
-    if (size && (size->first > kLargestImageSide || size->second > kLargestImageSide)) {
-        logLine(kGameLogTag, "cannot load image \"%s\": it declares %d x %d pixels, more than %d a side",
-                file.c_str(), size->first, size->second, kLargestImageSide);
+    // Only a PNG or JPEG within the size limit is decoded at all; its size
+    // is known from here on, and its pixels are decoded on the decoder's
+    // thread.
+    std::string error;
+    const auto header = readImageHeader(*path, &error);
+    if (!header) {
+        logLine(kGameLogTag, "cannot load image \"%s\": %s", file.c_str(), error.c_str());
         return placeholder(file);
     }
     ++decodes_;
-    if (size && size->first > 0 && size->second > 0) {
-        auto texture = std::make_shared<Texture>(file, size->first, size->second, nullptr, false);
-        if (!decoder_) decoder_ = std::make_unique<ImageDecoder>();
-        texture->decoder_ = this;
-        texture->job_ = decoder_->submit(*path, static_cast<std::size_t>(size->first) *
-                                                    static_cast<std::size_t>(size->second));
-        inFlight_.push_back(texture);
-        textures_[file] = {texture, screens_};
-        return texture;
-    }
-    // Not a header we know: decoded at once, so that what cannot be read is
-    // known (and logged) now.
-    std::string error;
-    auto image = decodeImageFile(*path, &error);
-    if (!image || image->width <= 0 || image->height <= 0) {
-        logLine(kGameLogTag, "cannot load image \"%s\": %s", file.c_str(),
-                image ? "the image is empty" : error.c_str());
-        return placeholder(file);
-    }
-    auto texture =
-        std::make_shared<Texture>(file, image->width, image->height, device_.createTexture(*image), false);
+    auto texture = std::make_shared<Texture>(file, header->width, header->height, nullptr, false);
+    if (!decoder_) decoder_ = std::make_unique<ImageDecoder>();
+    texture->decoder_ = this;
+    texture->job_ = decoder_->submit(*path, static_cast<std::size_t>(header->width) *
+                                                static_cast<std::size_t>(header->height));
+    inFlight_.push_back(texture);
     textures_[file] = {texture, screens_};
     return texture;
 }
@@ -295,15 +168,18 @@ void TextureCache::finish(const Texture& texture) {
 void TextureCache::install(const Texture& texture) {
     const std::shared_ptr<DecodeJob> job = std::move(texture.job_);
     texture.decoder_ = nullptr;
-    const std::optional<Image>& image = job->image;
-    if (!image || image->width <= 0 || image->height <= 0) {
-        logLine(kGameLogTag, "cannot load image \"%s\": %s", texture.file().c_str(),
-                image ? "the image is empty" : job->error.c_str());
-        texture.device_ = device_.createTexture(placeholderImage());
-        texture.placeholder_ = true;
-        return;
+    std::string error = job->error;
+    if (job->image) {
+        try {
+            texture.device_ = device_.createTexture(*job->image);
+            return;
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory for its texture";
+        }
     }
-    texture.device_ = device_.createTexture(*image);
+    logLine(kGameLogTag, "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
+    texture.device_ = device_.createTexture(placeholderImage());
+    texture.placeholder_ = true;
 }
 
 void TextureCache::cancelPending(const Texture& texture) {

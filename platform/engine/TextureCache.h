@@ -9,7 +9,8 @@
 // that shows the same text in the same font while one of them lives.
 //
 // Decoding a PNG or JPEG file is put off: its size is read from the file's
-// header at once, and the pixels are decoded on the image decoder's thread.
+// header at once (any other kind of file, or a size over the limit, is
+// refused there), and the pixels are decoded on the image decoder's thread.
 // advanceDecoding(), once a frame, hands what is decoded to the drawing
 // device, and a texture drawn before its turn is decoded there and then. A
 // screen built under a fade thus has its images decoded while the fade
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "ImageFile.h"
 #include "ParticleConfig.h"
 #include "Texture.h"
 
@@ -113,13 +115,6 @@ private:
     bool ttfStarted_ = false; // we started SDL_ttf, so we stop it
 };
 
-// Decodes an image file (PNG, JPEG) into RGBA pixels.
-std::optional<Image> decodeImageFile(const std::string& path, std::string* error);
-// The width and height a PNG or JPEG file declares in its header, without
-// decoding it; nothing for another kind of file or a header that does not read.
-// The largest side of an image the cache decodes (the largest view is 4096).
-inline constexpr int kLargestImageSide = 4096;
-std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
 // Renders one line of text in white on transparent.
 std::optional<Image> renderText(TTF_Font* font, const std::string& text);
 

@@ -7,7 +7,10 @@
 // folder, but for the size of the placeholders.
 //
 // CI runs a fixed sample that covers every kind of damage and every kind of
-// file; BW_ASSET_SWEEP=all (make soak) runs every case.
+// file; BW_ASSET_SWEEP=all (make soak) runs every case. Files made to take
+// gigabytes once decoded (pictures of other kinds, sounds whose headers lie)
+// are refused the same way, within a bound on the memory the run takes.
+#include "CraftedFiles.h"
 #include "Harness.h"
 #include "PlayThrough.h"
 
@@ -395,4 +398,71 @@ TEST(ReliabilityAssets, AFontCutShortIsReportedInsteadOfDrawingBlankLabels) {
     for (const std::string& line : r.logTexts("Bramblewick"))
         naming += line.find("fonts/arial.ttf") != std::string::npos;
     EXPECT_EQ(naming, 1);
+}
+
+namespace {
+
+// The driver's run over the asset folder with one file replaced by these
+// bytes; with none, over every file whole.
+RunResult runWithFile(Harness& h, const Driver& driver, const std::string& file, const std::string* bytes) {
+    const fs::path root = BW_ASSETS;
+    const fs::path folder = h.dir() / "assets";
+    makeAssetFolder(root, folder, assetFiles(root), bytes ? file : "", Damage::Missing);
+    if (bytes) std::ofstream(folder / file, std::ios::binary) << *bytes;
+    std::ofstream(h.scriptPath(), std::ios::binary) << driver.script;
+    return h.runRaw({"--headless", "--assets", folder.string(), "--trace", h.tracePath().string(), "--script",
+                     h.scriptPath().string()});
+}
+
+int logLinesNaming(const RunResult& r, const std::string& file) {
+    int naming = 0;
+    for (const std::string& line : r.logTexts("Bramblewick"))
+        naming += line.find(file) != std::string::npos;
+    return naming;
+}
+
+} // namespace
+
+TEST(ReliabilityAssets, APictureOfAnotherKindOrTooBigIsAPlaceholderAndTakesNoMemory) {
+    // The loading screen's picture replaced by a few hundred bytes of another
+    // kind of picture that declares 6000 x 6000 pixels. Decoded, each took
+    // hundreds of megabytes (at 30000 a side, gigabytes).
+    const std::string file = "loading_landscape.png";
+    const Driver driver = {"loading", {}, "wait 2\nnodes\ndump\n"};
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    for (const bwtest::CraftedImage& picture : bwtest::hugePictures(6000)) {
+        SCOPED_TRACE(picture.kind);
+        const RunResult broken = runWithFile(h, driver, file, &picture.bytes);
+        for (const std::string& problem : compare(whole, broken, {file, Damage::Random, 0}))
+            ADD_FAILURE() << problem;
+        EXPECT_EQ(logLinesNaming(broken, file), 1);
+        const std::vector<Json> nodes = broken.all("nodes");
+        ASSERT_EQ(nodes.size(), 1u);
+        const Json* shown = bwtest::nodeNamed(nodes.front(), "loadingPicture");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->at("box")[2].get<double>(), 64 * shown->at("scaleX").get<double>(), 0.01)
+            << "the placeholder's size";
+        EXPECT_LT(broken.peakKilobytes, whole.peakKilobytes + (32 << 10))
+            << "kilobytes at the peak, against " << whole.peakKilobytes << " with the real picture";
+    }
+}
+
+TEST(ReliabilityAssets, ASoundWhoseHeaderLiesIsRefusedWithOneLogLineAndTheGameGoesOn) {
+    // 4000 samples at 1 Hz, 8 KB, that SDL_mixer stretched to 44100 Hz and
+    // stereo: 700 MB. Headless runs decode no sound, but they refuse the same
+    // files as the window.
+    const std::string file = "Button Tap.wav";
+    const Driver driver = makeDrivers()[1];
+    ASSERT_EQ(driver.name, "home");
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string lie = bwtest::wavFile(1, 1, 16, 4000);
+    const RunResult broken = runWithFile(h, driver, file, &lie);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Missing, 1}))
+        ADD_FAILURE() << problem;
+    ASSERT_GE(broken.all("effect").size(), 2u) << "the home screen plays it for each tap";
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
 }

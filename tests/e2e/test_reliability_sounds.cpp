@@ -1,10 +1,15 @@
 // A broken sound file on a real sound device (SDL_mixer on SDL's dummy
 // driver, so no speaker is needed): it stays silent, one log line names it,
 // and the sounds after it play as before. Headless runs decode no sound, so
-// this is where the game's sound files meet a real decoder.
+// this is where the game's sound files meet a real decoder, and where an
+// effect whose header lies is shown to be refused before it is decoded.
+#include "Assets.h"
+#include "Audio.h"
+#include "CraftedFiles.h"
 #include "Harness.h"
 #include "Log.h"
 #include "Observer.h"
+#include "SoundFile.h"
 #include "backend/sdl/AudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +17,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -49,6 +56,21 @@ std::vector<fs::path> soundFiles() {
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The process's resident memory, now or at its peak, in kilobytes; the
+// peak can be brought down to the memory held now.
+long residentKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+bool resetResidentPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    return static_cast<bool>(clear);
 }
 
 struct Damaged {
@@ -144,5 +166,61 @@ TEST_F(ReliabilitySounds, ABrokenSoundStaysSilentWithOneLogLineAndTheNextPlays) 
             EXPECT_GT(Mix_Playing(-1), 0);
             device_->stopAllEffects();
         }
+    }
+}
+
+TEST_F(ReliabilitySounds, AnEffectWhoseHeaderLiesIsRefusedBeforeItIsDecoded) {
+    // 1000 samples at 1 Hz, 2 KB: SDL_mixer stretched them to 44100 Hz and
+    // stereo, 176 MB, through a buffer four times that, in the frame that
+    // played the effect (at 4000 samples the buffer's size overflowed).
+    fs::copy_file(soundFiles().front(), dir_ / "good.wav");
+    std::ofstream(dir_ / "lie.wav", std::ios::binary) << bwtest::wavFile(1, 1, 16, 1000);
+    LogLines log;
+    engine::Assets assets(dir_.string());
+    engine::Audio audio(*device_, assets, log);
+    const bool measured = resetResidentPeak();
+    const long before = residentKilobytes("VmRSS:");
+    ASSERT_GT(before, 0);
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        audio.playEffect("lie.wav");
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (measured) {
+        EXPECT_LT(residentKilobytes("VmHWM:") - before, 16 << 10) << "kilobytes more at the peak";
+    }
+    EXPECT_LT(took.count(), 0.25);
+    EXPECT_EQ(log.naming("lie.wav"), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+    audio.playEffect("good.wav");
+    EXPECT_GT(Mix_Playing(-1), 0);
+}
+
+TEST_F(ReliabilitySounds, AnEffectIsMeasuredAtNoLessThanTheMixerMakesOfIt) {
+    // What the refusal of effects rests on: the game's sounds, and WAVs at
+    // other rates and channels, measured against what SDL_mixer decodes.
+    std::vector<fs::path> files = soundFiles();
+    const std::pair<const char*, std::string> crafted[] = {
+        {"one-hertz.wav", bwtest::wavFile(1, 1, 16, 20)},
+        {"slow-stereo.wav", bwtest::wavFile(8000, 2, 8, 8000)},
+        {"fast-stereo.wav", bwtest::wavFile(96000, 2, 16, 9600)},
+    };
+    for (const auto& [name, bytes] : crafted) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        files.push_back(dir_ / name);
+    }
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        std::string error;
+        const auto bytes = engine::decodedEffectBytes(file.string(), device_->mixFormat(), &error);
+        ASSERT_TRUE(bytes) << error;
+        EXPECT_GE(*bytes, chunk->alen);
+        // Exact for a WAV; an MP3's frame headers also turn up by chance
+        // inside its frames (the game's music: 24 % more).
+        EXPECT_LE(*bytes, 2 * std::uint64_t{chunk->alen} + 4096) << "the mixer made " << chunk->alen;
+        Mix_FreeChunk(chunk);
     }
 }

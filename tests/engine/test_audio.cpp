@@ -1,6 +1,8 @@
-// The audio facade reports every call and passes it on; the headless device
-// keeps its state like a silent real one.
+// The audio facade reports every call and passes it on, but for effects that
+// would decode to too much; the headless device keeps its state like a
+// silent real one.
 #include "Audio.h"
+#include "CraftedFiles.h"
 #include "EngineFixture.h"
 #include "backend/headless/AudioDevice.h"
 
@@ -10,13 +12,14 @@ using namespace engine;
 using backend::headless::MusicState;
 using enginetest::RecordingObserver;
 using enginetest::TempDir;
+using namespace std::string_view_literals;
 
 namespace {
 
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() : capture(observer), assets(dir.path()), audio(device, assets, observer) {
-        enginetest::writeFile(dir.file("click.wav"), "RIFF");
+        enginetest::writeFile(dir.file("click.wav"), bwtest::wavFile(44100, 1, 16, 100));
         enginetest::writeFile(dir.file("theme.mp3"), "ID3");
     }
 
@@ -86,4 +89,67 @@ TEST(HeadlessAudio, PauseAndResumeOnlyActInTheRightState) {
     device.resumeMusic();
     EXPECT_FALSE(device.isMusicPlaying());
     EXPECT_EQ(device.musicPlayCount(), 1u);
+}
+
+namespace {
+
+// MPEG audio frames of silence, each a 4-byte header and zeros to its length.
+std::string mpegFrames(std::string_view header, std::size_t frameBytes, int frames) {
+    std::string frame(frameBytes, '\0');
+    frame.replace(0, 4, header);
+    std::string out;
+    for (int i = 0; i < frames; ++i)
+        out += frame;
+    return out;
+}
+
+} // namespace
+
+TEST_F(AudioTest, AnEffectPlaysOnlyAsAWavOrMp3ThatDecodesToAtMost64MiB) {
+    // Effects are decoded whole at the device's rate (44100 Hz, stereo, 16
+    // bits): a WAV whose header says 1 Hz grows 44100 times. Its kind is told
+    // by its first bytes, whatever its name; other kinds are refused, as
+    // nothing bounds what they decode to.
+    std::string longData = bwtest::wavFile(44100, 1, 16, 100);
+    longData.replace(40, 4, "\xf0\xff\xff\xff"); // the data chunk's length; the file holds 200 bytes
+    const std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    const std::string frames = mpegFrames("\xff\xfb\x90\x00"sv, 417, 100); // 128 kbit/s, 44100 Hz
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"short.wav", bwtest::wavFile(44100, 1, 16, 4410), true},
+        {"slow-stereo.wav", bwtest::wavFile(8000, 2, 8, 80000), true},
+        {"long-data.wav", longData, true},
+        {"wav-named.mp3", bwtest::wavFile(44100, 1, 16, 100), true},
+        {"one-hertz-380.wav", bwtest::wavFile(1, 1, 16, 380), true}, // 67,032,000 bytes decoded
+        {"one-hertz-381.wav", bwtest::wavFile(1, 1, 16, 381), false},
+        {"one-hertz.wav", bwtest::wavFile(1, 1, 16, 4000), false},
+        {"one-hertz-named.mp3", bwtest::wavFile(1, 1, 16, 4000), false},
+        {"frames.mp3", frames, true},
+        {"tagged-frames.mp3", id3 + frames, true},
+        // 8 kbit/s at 16000 Hz: 36 bytes a frame that become 6350.
+        {"low-rate.mp3", mpegFrames("\xff\xf3\x18\xc0"sv, 36, 12000), false},
+        {"just-riff.wav", "RIFF", false},
+        {"empty.wav", "", false},
+        {"aiff.wav", "FORM" + std::string(60, '\0'), false},
+        {"ogg.wav", "OggS" + std::string(60, '\0'), false},
+        {"words.wav", "this is not a sound at all", false},
+        // Layer I: some mixers take a file that starts so for another kind.
+        {"layer-one.mp3", mpegFrames("\xff\xff\x90\x00"sv, 417, 100), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        enginetest::writeFile(dir.file(c.file), c.bytes);
+        observer.logs.clear();
+        const std::uint64_t played = device.effectCount();
+        audio.playEffect(c.file);
+        audio.playEffect(c.file);
+        EXPECT_EQ(observer.effectFiles.back(), c.file) << "reported whether it plays or not";
+        EXPECT_EQ(device.effectCount() - played, c.plays ? 2u : 0u);
+        EXPECT_EQ(observer.logs.size(), c.plays ? 0u : 1u);
+        EXPECT_EQ(observer.logsContaining(c.file), c.plays ? 0 : 1);
+    }
 }

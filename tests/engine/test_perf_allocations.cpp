@@ -2,12 +2,19 @@
 // label text changed, no image waiting to be decoded. The frames of the real
 // screens run on the null drawing device, warmed up, while this binary's own
 // operator new counts every allocation (it is built on its own for that).
+// That operator new also runs out of memory when asked to, which no other
+// test binary can make happen.
+#include "Assets.h"
+#include "EngineFixture.h"
 #include "GameRig.h"
 #include "Label.h"
+#include "TextureCache.h"
+#include "backend/headless/RenderDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -15,9 +22,12 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+// Anything bigger finds no memory.
+std::atomic<std::size_t> largestGranted{SIZE_MAX};
 
 void* allocate(std::size_t size, std::size_t alignment = 0) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size > largestGranted.load(std::memory_order_relaxed)) throw std::bad_alloc();
     if (size == 0) size = 1;
     void* p = alignment > alignof(std::max_align_t)
                   ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
@@ -118,4 +128,31 @@ TEST(NoAllocationPerFrame, TheCounterCounts) {
     counting = false;
     delete p;
     EXPECT_EQ(allocations.load(), 1);
+}
+
+TEST(OutOfMemory, AnImageThatFindsNoMemoryIsAPlaceholderAndOneLogLine) {
+    // A picture within the size limit is still megabytes of pixels; on a
+    // phone short of memory its decoding threw std::bad_alloc, on the
+    // decoder's thread or the frame's, and the game stopped.
+    enginetest::TempDir dir;
+    enginetest::writeSolidPng(dir.file("big.png"), 1024, 1024, {1, 2, 3, 255});
+    enginetest::RecordingObserver observer;
+    enginetest::LogCapture capture(observer);
+    backend::headless::RenderDevice device{engine::Size(64, 64)};
+    engine::Assets assets(dir.path());
+    engine::TextureCache cache(device, assets);
+    largestGranted = 1 << 20;
+    std::string error;
+    const std::optional<engine::Image> image = engine::decodeImageFile(dir.file("big.png"), &error);
+    const std::shared_ptr<engine::Texture> texture = cache.load("big.png"); // the decoder's thread
+    const bool placeholder = texture->isPlaceholder();
+    largestGranted = SIZE_MAX;
+    EXPECT_FALSE(image);
+    EXPECT_NE(error.find("memory"), std::string::npos) << error;
+    EXPECT_TRUE(placeholder);
+    EXPECT_EQ(observer.logs.size(), 1u);
+    EXPECT_EQ(observer.logsContaining("big.png"), 1);
+    // With memory again, the next screen's pictures decode as before.
+    enginetest::writeSolidPng(dir.file("next.png"), 1024, 1024, {1, 2, 3, 255});
+    EXPECT_FALSE(cache.load("next.png")->isPlaceholder());
 }

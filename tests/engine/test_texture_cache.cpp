@@ -2,7 +2,9 @@
 // placeholder and one log line for what cannot be loaded, fonts and text,
 // and purgeUnused releasing what no node holds.
 #include "Assets.h"
+#include "CraftedFiles.h"
 #include "EngineFixture.h"
+#include "Harness.h"
 #include "TextureCache.h"
 #include "backend/headless/RenderDevice.h"
 
@@ -169,4 +171,62 @@ TEST_F(TextureCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
     EXPECT_TRUE(texture->isPlaceholder());
     EXPECT_EQ(texture->width(), 64);
     EXPECT_EQ(observer.logsContaining("huge.png"), 1);
+}
+
+TEST_F(TextureCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheLimit) {
+    // Pictures of other kinds, a few hundred bytes each, that declare
+    // 6000 x 6000 pixels: a general loader would decode them to hundreds of
+    // megabytes (the PNG and JPEG limit did not apply to them). Whatever the
+    // file's name, only its first bytes tell its kind.
+    enginetest::writeSolidPng(dir.file("png-named.jpg"), 5, 3, {10, 20, 30, 255});
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 2, 24, SDL_PIXELFORMAT_RGB24);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
+        ASSERT_EQ(IMG_SaveJPG(s, dir.file("jpeg-named.png").c_str(), 95), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    const std::string png = bwtest::readFile(dir.file("png-named.jpg"));
+    const std::string jpeg = bwtest::readFile(dir.file("jpeg-named.png"));
+    struct Case {
+        std::string file, bytes;
+        int width = 0, height = 0; // 0: refused
+    };
+    std::vector<Case> cases = {
+        {"png-named.jpg", png, 5, 3},
+        {"jpeg-named.png", jpeg, 7, 2},
+        {"png-header-cut.png", png.substr(0, 20)},
+        {"jpeg-header-cut.jpg", jpeg.substr(0, 7)},
+    };
+    for (const bwtest::CraftedImage& picture : bwtest::hugePictures(6000)) {
+        cases.push_back({picture.kind + ".png", picture.bytes});
+        cases.push_back({picture.kind + ".jpg", picture.bytes});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        enginetest::writeFile(dir.file(c.file), c.bytes);
+        observer.logs.clear();
+        std::string error;
+        // What the decoder's thread does with a file, too.
+        const std::optional<Image> decoded = decodeImageFile(dir.file(c.file), &error);
+        auto texture = cache.load(c.file);
+        EXPECT_EQ(cache.load(c.file), texture);
+        if (c.width == 0) {
+            EXPECT_EQ(decoded, std::nullopt);
+            EXPECT_FALSE(error.empty());
+            EXPECT_TRUE(texture->isPlaceholder());
+            EXPECT_EQ(texture->width(), 64);
+            EXPECT_EQ(pixelsOf(*texture).rgba.size(), 64u * 64u * 4u);
+            EXPECT_EQ(observer.logs.size(), 1u);
+            EXPECT_EQ(observer.logsContaining(c.file), 1);
+        } else {
+            ASSERT_TRUE(decoded) << error;
+            EXPECT_EQ(decoded->width, c.width);
+            EXPECT_FALSE(texture->isPlaceholder());
+            EXPECT_EQ(texture->width(), c.width);
+            EXPECT_EQ(texture->height(), c.height);
+            EXPECT_EQ(pixelsOf(*texture).rgba.size(), static_cast<std::size_t>(c.width * c.height * 4));
+            EXPECT_TRUE(observer.logs.empty());
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ namespace {
 
 int runChild(const std::vector<std::string>& args,
              const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
-             const std::filesystem::path& out, const std::filesystem::path& err) {
+             const std::filesystem::path& out, const std::filesystem::path& err, long* peakKilobytes) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(BW_BINARY));
     for (const std::string& a : args)
@@ -85,9 +86,11 @@ int runChild(const std::vector<std::string>& args,
         _exit(127);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
+    *peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -167,7 +170,7 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::error_code ignored;
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
-    result.status = runChild(args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt");
+    result.status = runChild(args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
     result.stdoutText = readFile(dir_ / "stdout.txt");
     result.stderrText = readFile(dir_ / "stderr.txt");
     if (std::filesystem::exists(tracePath())) result.trace = parseTrace(readFile(tracePath()));

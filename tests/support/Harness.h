@@ -20,6 +20,7 @@ struct RunResult {
     std::string stdoutText;
     std::string stderrText;
     std::vector<Json> trace;
+    long peakKilobytes = 0; // the most memory the run held at once (resident)
 
     // Every record of one kind, in order.
     std::vector<Json> all(std::string_view ev) const;

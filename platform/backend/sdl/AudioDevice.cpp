@@ -24,7 +24,13 @@ std::unique_ptr<engine::AudioDevice> AudioDevice::open() {
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG); // decoders it cannot load just leave those files silent
     Mix_AllocateChannels(kMixChannels);
-    return std::unique_ptr<engine::AudioDevice>(new AudioDevice());
+    // The device may have opened at another format than asked for.
+    engine::MixFormat format;
+    int rate = 0, channels = 0;
+    Uint16 sampleFormat = 0;
+    if (Mix_QuerySpec(&rate, &sampleFormat, &channels) != 0)
+        format = {rate, channels, static_cast<int>(SDL_AUDIO_BITSIZE(sampleFormat)) / 8};
+    return std::unique_ptr<engine::AudioDevice>(new AudioDevice(format));
 }
 
 AudioDevice::~AudioDevice() {

@@ -25,6 +25,7 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     void playEffect(const std::string& path, float pitch, float pan, float gain) override;
+    engine::MixFormat mixFormat() const override { return mixFormat_; }
     void stopAllEffects() override;
     void resumeAllEffects() override;
     void playMusic(const std::string& path, bool loop) override;
@@ -35,9 +36,10 @@ public:
     std::string currentMusic() const override;
 
 private:
-    AudioDevice() = default;
+    explicit AudioDevice(engine::MixFormat format) : mixFormat_(format) {}
     Mix_Chunk* effect(const std::string& path);
 
+    engine::MixFormat mixFormat_;
     std::map<std::string, Mix_Chunk*> effects_; // nullptr: the file did not decode
     Mix_Music* music_ = nullptr;
     std::string musicPath_;

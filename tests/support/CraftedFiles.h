@@ -1,0 +1,26 @@
+// Small files whose headers declare far more than they hold: pictures of
+// other kinds than the game's that a general image loader would decode to
+// hundreds of megabytes, and sounds whose headers lie about their length.
+// Each is a few hundred bytes, made here byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bwtest {
+
+struct CraftedImage {
+    std::string kind;  // what it is, for the test's messages
+    std::string bytes; // the whole file
+};
+
+// Pictures of `side` x `side` pixels in the kinds a general loader knows by
+// their content: an RLE-compressed BMP, an SVG, a GIF, a TIFF and a lossless
+// WebP. Each decodes (or would begin to) into side * side pixels.
+std::vector<CraftedImage> hugePictures(int side);
+
+// A PCM WAV file: its header, then `samples` frames of silence.
+std::string wavFile(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t samples);
+
+} // namespace bwtest
