@@ -47,11 +47,11 @@ std::vector<Json> parseTrace(const std::string& text) {
 
 namespace {
 
-int runChild(const std::vector<std::string>& args,
+int runChild(const std::string& binary, const std::vector<std::string>& args,
              const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
              const std::filesystem::path& out, const std::filesystem::path& err, long* peakKilobytes) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(BW_BINARY));
+    argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -82,7 +82,7 @@ int runChild(const std::vector<std::string>& args,
         dup2(errFd, STDERR_FILENO);
         // The alarm survives exec: a hung game ends instead of the test run.
         alarm(kWatchdogSeconds);
-        execve(BW_BINARY, argv.data(), envp.data());
+        execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -170,7 +170,7 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::error_code ignored;
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
-    result.status = runChild(args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
+    result.status = runChild(binary_, args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
     result.stdoutText = readFile(dir_ / "stdout.txt");
     result.stderrText = readFile(dir_ / "stderr.txt");
     if (std::filesystem::exists(tracePath())) result.trace = parseTrace(readFile(tracePath()));

@@ -61,6 +61,9 @@ public:
     // Environment variables for the runs that follow, e.g. SDL's drivers.
     void setEnv(std::string name, std::string value) { env_.push_back({std::move(name), std::move(value)}); }
     void unsetEnv(std::string name) { env_.push_back({std::move(name), std::nullopt}); }
+    // Another build of the game for the runs that follow (default: the one
+    // built beside the tests).
+    void setBinary(std::string binary) { binary_ = std::move(binary); }
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path scriptPath() const { return dir_ / "script.txt"; }
@@ -68,6 +71,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    std::string binary_ = BW_BINARY;
     std::vector<std::pair<std::string, std::optional<std::string>>> env_;
 };
 
