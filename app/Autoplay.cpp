@@ -1,6 +1,6 @@
 #include "Autoplay.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
 #include "Stats.h"
@@ -25,9 +25,9 @@ constexpr int kDemoRestFrames = 24;
 
 } // namespace
 
-Autoplay::Autoplay(engine::Director& director, TraceWriter& trace, std::string snapshotDir, bool realTime)
-    : director_(director), trace_(trace), snapshotDir_(std::move(snapshotDir)), realTime_(realTime),
-      moves_(realTime ? kDemoPace : PlayerPace{}), finger_(director) {}
+Autoplay::Autoplay(engine::Stage& stage, TraceWriter& trace, std::string snapshotDir, bool realTime)
+    : stage_(stage), trace_(trace), snapshotDir_(std::move(snapshotDir)), realTime_(realTime),
+      moves_(realTime ? kDemoPace : PlayerPace{}), finger_(stage) {}
 
 int Autoplay::run(Stats* stats) {
     for (;;) {
@@ -35,12 +35,12 @@ int Autoplay::run(Stats* stats) {
         if (finished_) return exitStatus_;
         if (trace_.failed()) return TraceWriter::kWriteFailed;
         if (++framesWithoutMove_ > kStallFrames) {
-            fail("autoplay: stuck on " + std::string(runningScreenName(director_)) + " at frame " +
-                 std::to_string(director_.getFrameCount()) + ": a minute of game time with no way on");
+            fail("autoplay: stuck on " + std::string(runningScreenName(stage_)) + " at frame " +
+                 std::to_string(stage_.frameCount()) + ": a minute of game time with no way on");
             return exitStatus_;
         }
         const auto started = std::chrono::steady_clock::now();
-        director_.frame(engine::kTicksPerFrame);
+        stage_.frame(engine::kTicksPerFrame);
         if (stats) stats->add(std::chrono::steady_clock::now() - started);
     }
 }
@@ -54,7 +54,7 @@ void Autoplay::betweenFrames() {
     if (finger_.idle()) {
         if (framesToRest_ > 0) {
             --framesToRest_;
-        } else if (auto gesture = moves_.next(director_, 1)) {
+        } else if (auto gesture = moves_.next(stage_, 1)) {
             finger_.start(*gesture);
             framesWithoutMove_ = 0;
             if (realTime_) framesToRest_ = kDemoRestFrames;
@@ -64,41 +64,41 @@ void Autoplay::betweenFrames() {
 }
 
 void Autoplay::look() {
-    const engine::Scene* scene = director_.getRunningScene();
+    const engine::Scene* scene = stage_.runningScene();
     if (scene != seenScene_) {
         seenScene_ = scene;
         framesWithoutMove_ = 0;
     }
-    if (!scene || director_.isFading()) return;
+    if (!scene || stage_.isFading()) return;
     if (scene != passedScene_) {
         passedScene_ = scene;
         passScreen();
         if (finished_) return;
     }
-    engine::Layer* layer = director_.getRunningLayer();
-    if (runningScreenName(director_) != "Level1_2" || !layer || !nodeNamed(*layer, "buttonMenu")) return;
+    engine::Layer* layer = stage_.runningLayer();
+    if (runningScreenName(stage_) != "Level1_2" || !layer || !nodeNamed(*layer, "buttonMenu")) return;
     // The level-complete popup is up: its rating goes into the trace once.
     if (scene != popupScene_) {
         popupScene_ = scene;
-        trace_.nodes(director_);
+        trace_.nodes(stage_);
     }
     // The last case's popup is the end of the road; the window's player
     // may go on from there.
     if (LEVEL >= kLastLevel && !finger_.fingerDown()) {
-        trace_.state(director_);
+        trace_.state(stage_);
         finished_ = true;
     }
 }
 
 void Autoplay::passScreen() {
-    trace_.state(director_);
+    trace_.state(stage_);
     if (snapshotDir_.empty()) return;
     char name[64];
     std::snprintf(name, sizeof name, "%03d-", ++snapshots_);
     const std::string file =
-        (std::filesystem::path(snapshotDir_) / (name + std::string(runningScreenName(director_)) + ".png"))
+        (std::filesystem::path(snapshotDir_) / (name + std::string(runningScreenName(stage_)) + ".png"))
             .string();
-    if (!director_.snapshot(file)) fail("autoplay: --snapshot-dir: could not write " + file);
+    if (!stage_.snapshot(file)) fail("autoplay: --snapshot-dir: could not write " + file);
 }
 
 void Autoplay::fail(const std::string& message) {

@@ -19,7 +19,7 @@
 #include <string>
 
 namespace engine {
-class Director;
+class Stage;
 class Scene;
 } // namespace engine
 class Stats;
@@ -31,7 +31,7 @@ public:
     static constexpr int kStuck = 1; // the game offered no way on, or a snapshot failed
 
     // realTime: the window's demo, slower fingers and a pause between moves.
-    Autoplay(engine::Director& director, TraceWriter& trace, std::string snapshotDir, bool realTime);
+    Autoplay(engine::Stage& stage, TraceWriter& trace, std::string snapshotDir, bool realTime);
 
     // Headless: frames until the last case's popup shows. Returns the exit
     // status; a stall (a minute of game time with nothing a player could do)
@@ -49,7 +49,7 @@ private:
     void passScreen();
     void fail(const std::string& message);
 
-    engine::Director& director_;
+    engine::Stage& stage_;
     TraceWriter& trace_;
     std::string snapshotDir_;
     bool realTime_;

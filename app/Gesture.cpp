@@ -1,8 +1,8 @@
 #include "Gesture.h"
 
-#include "Director.h"
+#include "Stage.h"
 
-Gesture tapAt(engine::Vec2 point, int holdFrames) {
+Gesture tapAt(engine::Point point, int holdFrames) {
     return {{engine::TouchPhase::Down, point, holdFrames}, {engine::TouchPhase::Up, point, 1}};
 }
 
@@ -36,5 +36,5 @@ void GestureRunner::hand(const TouchStep& step) {
     if (step.phase == engine::TouchPhase::Down) ++downs_;
     fingerDown_ = step.phase != engine::TouchPhase::Up;
     lastPoint_ = step.point;
-    director_.queueTouch(step.phase, step.point);
+    stage_.queueTouch(step.phase, step.point);
 }

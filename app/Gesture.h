@@ -1,5 +1,5 @@
 // A gesture is what one finger does: touches, each followed by a number of
-// frames before the next. The runner hands them to the director's touch
+// frames before the next. The runner hands them to the stage's touch
 // queue (as the script does), so every touch reaches the game at the start
 // of a frame and shows in the trace.
 #pragma once
@@ -12,23 +12,23 @@
 #include <vector>
 
 namespace engine {
-class Director;
+class Stage;
 }
 
 struct TouchStep {
     engine::TouchPhase phase = engine::TouchPhase::Down;
-    engine::Vec2 point;
+    engine::Point point;
     int framesAfter = 0; // frames to run before the next step; 0: the same frame
 };
 
 using Gesture = std::vector<TouchStep>;
 
 // Down, one frame, up, one frame: the script's tap.
-Gesture tapAt(engine::Vec2 point, int holdFrames = 1);
+Gesture tapAt(engine::Point point, int holdFrames = 1);
 
 class GestureRunner {
 public:
-    explicit GestureRunner(engine::Director& director) : director_(director) {}
+    explicit GestureRunner(engine::Stage& stage) : stage_(stage) {}
 
     void start(const Gesture& gesture);
     // Nothing left to hand over and nothing left to wait for.
@@ -50,10 +50,10 @@ public:
 private:
     void hand(const TouchStep& step);
 
-    engine::Director& director_;
+    engine::Stage& stage_;
     std::deque<TouchStep> steps_;
     int framesToWait_ = 0;
     bool fingerDown_ = false;
-    engine::Vec2 lastPoint_;
+    engine::Point lastPoint_;
     std::int64_t downs_ = 0;
 };

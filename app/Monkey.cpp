@@ -1,7 +1,7 @@
 #include "Monkey.h"
 
 #include "Application.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
 #include "Time.h"
@@ -169,10 +169,10 @@ float MonkeyRandom::uniform(float lowest, float highest) {
 
 // --- Monkey ---
 
-Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Director& director,
+Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage,
                TraceWriter& trace)
-    : config_(config), app_(app), director_(director), trace_(trace), random_(config.seed),
-      finger_(director) {}
+    : config_(config), app_(app), stage_(stage), trace_(trace), random_(config.seed),
+      finger_(stage) {}
 
 int Monkey::run() {
     const auto started = std::chrono::steady_clock::now();
@@ -194,14 +194,14 @@ int Monkey::run() {
         const std::int64_t downsBefore = finger_.downs();
         finger_.beforeFrame();
         countTouchesHandedOver(downsBefore);
-        director_.frame(engine::kTicksPerFrame);
+        stage_.frame(engine::kTicksPerFrame);
         ++frames_;
         broken = checkAfterFrame();
     }
     if (broken) {
         std::fprintf(stderr, "bramblewick: monkey: seed %llu, frame %lld: %s\n",
                      static_cast<unsigned long long>(config_.seed),
-                     static_cast<long long>(director_.getFrameCount()), broken->c_str());
+                     static_cast<long long>(stage_.frameCount()), broken->c_str());
         trace_.error("monkey: " + *broken);
         finger_.abandon();
         status = kBroken;
@@ -218,32 +218,32 @@ void Monkey::countTouchesHandedOver(std::int64_t downsBefore) {
     touchesOnScene_ += handed;
     // These reach the game at the start of the next frame, in the state the
     // last one left.
-    if (director_.isFading()) {
+    if (stage_.isFading()) {
         touchesDuringFades_ += handed;
         return;
     }
-    engine::Layer* layer = director_.getRunningLayer();
-    const std::string_view screen = runningScreenName(director_);
-    if (screen == "LevelsPlay" && director_.isPaused()) touchesUnderPausePopup_ += handed;
+    engine::Layer* layer = stage_.runningLayer();
+    const std::string_view screen = runningScreenName(stage_);
+    if (screen == "LevelsPlay" && stage_.isPaused()) touchesUnderPausePopup_ += handed;
     if (screen == "Level1_2" && layer && nodeNamed(*layer, "buttonMenu"))
         touchesUnderCompletePopup_ += handed;
 }
 
 void Monkey::chooseGesture() {
     framesToRest_ = random_.between(0, kMostFramesBetween);
-    engine::Layer* layer = director_.getRunningLayer();
+    engine::Layer* layer = stage_.runningLayer();
     const std::int64_t left = config_.touches - finger_.downs() - backgroundTouches_;
     const auto aimed = [&] { return layer && random_.chance(600) ? onOrNearButton(*layer) : anywhere(); };
 
     int roll = random_.below(1000);
     if ((roll -= kMix.playerMove) < 0) {
         // Two touches: only while two are left to give.
-        if (left >= 2 && runningScreenName(director_) == "LevelsPlay" && random_.chance(kHintThenFind))
-            if (auto move = moves_.hintThenFind(director_, random_.between(1, kMostFramesHintToFind))) {
+        if (left >= 2 && runningScreenName(stage_) == "LevelsPlay" && random_.chance(kHintThenFind))
+            if (auto move = moves_.hintThenFind(stage_, random_.between(1, kMostFramesHintToFind))) {
                 finger_.start(*move);
                 return;
             }
-        if (auto move = moves_.next(director_, random_.between(1, kLastLevel))) {
+        if (auto move = moves_.next(stage_, random_.between(1, kLastLevel))) {
             finger_.start(*move);
             return;
         }
@@ -266,39 +266,39 @@ void Monkey::chooseGesture() {
 }
 
 void Monkey::sendToBackground() {
-    app_.applicationDidEnterBackground();
+    app_.onBackground();
     // Touches while away never reach the game; the trace says so, as it
     // does for a script's.
     const std::int64_t left = config_.touches - finger_.downs() - backgroundTouches_;
     const int touches = static_cast<int>(std::min<std::int64_t>(random_.between(0, 2), left));
     for (int i = 0; i < touches; ++i) {
-        const engine::Vec2 at = anywhere();
+        const engine::Point at = anywhere();
         trace_.touch(engine::TouchPhase::Down, at, false, "background");
         trace_.touch(engine::TouchPhase::Up, at, false, "background");
     }
     backgroundTouches_ += touches;
     trace_.addSkippedFrames(random_.between(1, kLongestAway));
-    app_.applicationWillEnterForeground();
+    app_.onForeground();
 }
 
-engine::Vec2 Monkey::anywhere() {
+engine::Point Monkey::anywhere() {
     // A little beyond the view as well: the edges must hold.
-    const engine::Size view = director_.getVisibleSize();
+    const engine::Size view = stage_.visibleSize();
     return {random_.uniform(-0.02f * view.width, 1.02f * view.width),
             random_.uniform(-0.02f * view.height, 1.02f * view.height)};
 }
 
-engine::Vec2 Monkey::onOrNearButton(engine::Layer& layer) {
-    const std::span<const std::string_view> names = targetsOf(runningScreenName(director_));
+engine::Point Monkey::onOrNearButton(engine::Layer& layer) {
+    const std::span<const std::string_view> names = targetsOf(runningScreenName(stage_));
     if (names.empty()) return anywhere();
     const auto box =
         boxOf(layer, names[static_cast<std::size_t>(random_.below(static_cast<int>(names.size())))]);
     if (!box) return anywhere();
-    const float x0 = box->getMinX(), x1 = box->getMaxX(), y0 = box->getMinY(), y1 = box->getMaxY();
+    const float x0 = box->minX(), x1 = box->maxX(), y0 = box->minY(), y1 = box->maxY();
     switch (random_.below(10)) {
     case 0:
     case 1: // the middle
-        return {box->getMidX(), box->getMidY()};
+        return {box->midX(), box->midY()};
     case 2:
     case 3:
     case 4:
@@ -326,19 +326,19 @@ engine::Vec2 Monkey::onOrNearButton(engine::Layer& layer) {
     default: { // between this one and another
         const auto other =
             boxOf(layer, names[static_cast<std::size_t>(random_.below(static_cast<int>(names.size())))]);
-        if (!other) return {box->getMidX(), box->getMidY()};
-        return {(box->getMidX() + other->getMidX()) / 2, (box->getMidY() + other->getMidY()) / 2};
+        if (!other) return {box->midX(), box->midY()};
+        return {(box->midX() + other->midX()) / 2, (box->midY() + other->midY()) / 2};
     }
     }
 }
 
-Gesture Monkey::randomTap(engine::Vec2 at) { return tapAt(at, random_.between(0, 3)); }
+Gesture Monkey::randomTap(engine::Point at) { return tapAt(at, random_.between(0, 3)); }
 
-Gesture Monkey::randomDrag(engine::Vec2 from) {
+Gesture Monkey::randomDrag(engine::Point from) {
     Gesture gesture{{engine::TouchPhase::Down, from, random_.between(0, 2)}};
-    const engine::Vec2 to = random_.chance(500) ? anywhere() : from;
+    const engine::Point to = random_.chance(500) ? anywhere() : from;
     const int moves = random_.between(1, 25);
-    engine::Vec2 at = from;
+    engine::Point at = from;
     for (int i = 1; i <= moves; ++i) {
         // On the way to the end point, with a shaky hand.
         const float f = static_cast<float>(i) / static_cast<float>(moves);
@@ -350,7 +350,7 @@ Gesture Monkey::randomDrag(engine::Vec2 from) {
     return gesture;
 }
 
-Gesture Monkey::longPress(engine::Vec2 at) {
+Gesture Monkey::longPress(engine::Point at) {
     Gesture gesture{{engine::TouchPhase::Down, at, random_.between(30, 60)}};
     for (int i = random_.between(0, 3); i > 0; --i)
         gesture.push_back({engine::TouchPhase::Move,
@@ -364,7 +364,7 @@ Gesture Monkey::burst(engine::Layer* layer, std::int64_t most) {
     Gesture gesture;
     const int taps = static_cast<int>(std::min<std::int64_t>(random_.between(2, 8), most));
     for (int i = 0; i < taps; ++i) {
-        const engine::Vec2 at = layer && random_.chance(500) ? onOrNearButton(*layer) : anywhere();
+        const engine::Point at = layer && random_.chance(500) ? onOrNearButton(*layer) : anywhere();
         gesture.push_back({engine::TouchPhase::Down, at, random_.between(0, 1)});
         gesture.push_back({engine::TouchPhase::Up, at, random_.between(0, 2)});
     }
@@ -373,14 +373,14 @@ Gesture Monkey::burst(engine::Layer* layer, std::int64_t most) {
 
 std::optional<std::string> Monkey::checkAfterFrame() {
     GameReading r;
-    r.screen = runningScreenName(director_);
+    r.screen = runningScreenName(stage_);
     r.level = LEVEL;
     r.music = MUSIC;
     r.hints = HINTS;
     r.score = score;
 
-    const engine::Scene* scene = director_.getRunningScene();
-    engine::Layer* layer = director_.getRunningLayer();
+    const engine::Scene* scene = stage_.runningScene();
+    engine::Layer* layer = stage_.runningLayer();
     const bool onPlay = r.screen == "LevelsPlay" && layer;
     std::int64_t nodes = 0;
     int penaltyLabels = 0;
@@ -389,7 +389,7 @@ std::optional<std::string> Monkey::checkAfterFrame() {
     if (layer)
         layer->forEachDescendant([&](engine::Node& node) {
             ++nodes;
-            const std::string& name = node.getName();
+            const std::string& name = node.name();
             if (name == "penaltyLabel") ++penaltyLabels;
             if (!onPlay) return;
             if (const int k = elementIndex(name, "objects"))
@@ -423,17 +423,17 @@ void Monkey::readPlayScreen(engine::Layer& play, GameReading& r) {
     r.scoredFinds = members_.integer("scoredFinds").value_or(0);
     const std::span<const int> flags = members_.array("foundFlags");
     // Time stands still while the engine is paused, and so does the shrink.
-    const engine::Ticks now = director_.getRunningTime();
+    const engine::Ticks now = stage_.runningTime();
     for (std::size_t i = 0; i < flags.size() && i < foundAt_.size(); ++i) {
         if (flags[i] == 0) continue;
         ++r.finds;
         if (foundAt_[i] < 0) foundAt_[i] = now;
         if (now - foundAt_[i] < kShrinkTicks || !r.standingFound.empty()) continue;
         for (const engine::Node* node : {objectNodes_[i], iconNodes_[i]})
-            if (node && (node->getScaleX() != 0 || node->getScaleY() != 0)) {
-                r.standingFound = node->getName();
-                r.standingScaleX = node->getScaleX();
-                r.standingScaleY = node->getScaleY();
+            if (node && (node->scaleX() != 0 || node->scaleY() != 0)) {
+                r.standingFound = node->name();
+                r.standingScaleX = node->scaleX();
+                r.standingScaleY = node->scaleY();
                 break;
             }
     }

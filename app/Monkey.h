@@ -23,7 +23,7 @@
 
 namespace engine {
 class Application;
-class Director;
+class Stage;
 class Layer;
 class Node;
 class Scene;
@@ -92,7 +92,7 @@ public:
     static constexpr int kPassed = 0;
     static constexpr int kBroken = 1;
 
-    Monkey(const MonkeyConfig& config, engine::Application& app, engine::Director& director,
+    Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage,
            TraceWriter& trace);
 
     // Runs the N touches. Returns kPassed, or kBroken after writing the one
@@ -109,16 +109,16 @@ private:
     std::optional<std::string> checkAfterFrame();
     void readPlayScreen(engine::Layer& play, GameReading& r);
 
-    engine::Vec2 anywhere();
-    engine::Vec2 onOrNearButton(engine::Layer& layer);
-    Gesture randomTap(engine::Vec2 at);
-    Gesture randomDrag(engine::Vec2 from);
-    Gesture longPress(engine::Vec2 at);
+    engine::Point anywhere();
+    engine::Point onOrNearButton(engine::Layer& layer);
+    Gesture randomTap(engine::Point at);
+    Gesture randomDrag(engine::Point from);
+    Gesture longPress(engine::Point at);
     Gesture burst(engine::Layer* layer, std::int64_t most);
 
     MonkeyConfig config_;
     engine::Application& app_;
-    engine::Director& director_;
+    engine::Stage& stage_;
     TraceWriter& trace_;
     MonkeyRandom random_;
     PlayerMoves moves_;

@@ -1,6 +1,6 @@
 #include "PlayerMoves.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ constexpr float kNarrowestCell = 1.0f;
 // The play screen's buttons; an object tap keeps clear of them.
 constexpr std::string_view kPlayButtons[] = {"pauseButton", "soundButton", "hintButton"};
 
-engine::Vec2 middleOf(const engine::Rect& box) { return {box.getMidX(), box.getMidY()}; }
+engine::Point middleOf(const engine::Rect& box) { return {box.midX(), box.midY()}; }
 
 engine::Rect playAreaOf(engine::Size view) {
     const float scaleY = view.height / 768;
@@ -36,15 +36,15 @@ std::vector<engine::Rect> buttonBoxes(engine::Layer& play) {
 
 } // namespace
 
-std::string_view runningScreenName(const engine::Director& director) {
-    const engine::Scene* scene = director.getRunningScene();
+std::string_view runningScreenName(const engine::Stage& stage) {
+    const engine::Scene* scene = stage.runningScene();
     return scene ? std::string_view(scene->screenName()) : std::string_view();
 }
 
 engine::Node* nodeNamed(engine::Layer& layer, std::string_view name) {
     engine::Node* found = nullptr;
     layer.forEachDescendant([&](engine::Node& node) {
-        if (node.getName() == name) found = &node;
+        if (node.name() == name) found = &node;
     });
     return found;
 }
@@ -52,12 +52,12 @@ engine::Node* nodeNamed(engine::Layer& layer, std::string_view name) {
 std::optional<engine::Rect> boxOf(engine::Layer& layer, std::string_view name) {
     const engine::Node* node = nodeNamed(layer, name);
     if (!node) return std::nullopt;
-    return node->getBoundingBoxIn(&layer);
+    return node->boxIn(&layer);
 }
 
 bool isShown(const engine::Node& node) {
-    for (const engine::Node* n = &node; n; n = n->getParent())
-        if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
+    for (const engine::Node* n = &node; n; n = n->parent())
+        if (!n->isVisible() || n->scaleX() == 0 || n->scaleY() == 0) return false;
     return true;
 }
 
@@ -98,12 +98,12 @@ void MemberValues::add(std::string_view name, std::span<const int> values) {
 
 // --- freePoint ---
 
-std::optional<engine::Vec2> freePoint(const engine::Rect& target, const engine::Rect& area,
+std::optional<engine::Point> freePoint(const engine::Rect& target, const engine::Rect& area,
                                       const std::vector<engine::Rect>& avoid) {
-    const float left = std::max(target.getMinX(), area.getMinX());
-    const float right = std::min(target.getMaxX(), area.getMaxX());
-    const float bottom = std::max(target.getMinY(), area.getMinY());
-    const float top = std::min(target.getMaxY(), area.getMaxY());
+    const float left = std::max(target.minX(), area.minX());
+    const float right = std::min(target.maxX(), area.maxX());
+    const float bottom = std::max(target.minY(), area.minY());
+    const float top = std::min(target.maxY(), area.maxY());
     if (right - left < kNarrowestCell || top - bottom < kNarrowestCell) return std::nullopt;
 
     // Every edge of a box to avoid that crosses the region cuts it; each
@@ -111,23 +111,23 @@ std::optional<engine::Vec2> freePoint(const engine::Rect& target, const engine::
     std::vector<float> xs{left, right};
     std::vector<float> ys{bottom, top};
     for (const engine::Rect& box : avoid) {
-        for (const float x : {box.getMinX(), box.getMaxX()})
+        for (const float x : {box.minX(), box.maxX()})
             if (x > left && x < right) xs.push_back(x);
-        for (const float y : {box.getMinY(), box.getMaxY()})
+        for (const float y : {box.minY(), box.maxY()})
             if (y > bottom && y < top) ys.push_back(y);
     }
     std::sort(xs.begin(), xs.end());
     std::sort(ys.begin(), ys.end());
 
-    std::optional<engine::Vec2> best;
+    std::optional<engine::Point> best;
     float widest = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i)
         for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
             const float width = std::min(xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
             if (width < kNarrowestCell || width <= widest) continue;
-            const engine::Vec2 middle((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2);
+            const engine::Point middle((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2);
             if (std::any_of(avoid.begin(), avoid.end(),
-                            [&](const engine::Rect& box) { return box.containsPoint(middle); }))
+                            [&](const engine::Rect& box) { return box.contains(middle); }))
                 continue;
             widest = width;
             best = middle;
@@ -137,14 +137,14 @@ std::optional<engine::Vec2> freePoint(const engine::Rect& target, const engine::
 
 // --- PlayerMoves ---
 
-std::optional<Gesture> PlayerMoves::next(engine::Director& director, int level) {
-    engine::Layer* layer = director.getRunningLayer();
+std::optional<Gesture> PlayerMoves::next(engine::Stage& stage, int level) {
+    engine::Layer* layer = stage.runningLayer();
     // Touches are lost while a fade runs: a player waits for it.
-    if (!layer || director.isFading()) return std::nullopt;
-    const std::string_view screen = runningScreenName(director);
+    if (!layer || stage.isFading()) return std::nullopt;
+    const std::string_view screen = runningScreenName(stage);
     if (screen == "HelloWorld") return tapNode(*layer, "playButton");
     if (screen == "Levels") return tapNode(*layer, elementName("levelButtons", level));
-    if (screen == "LevelsPlay") return onPlay(director, *layer);
+    if (screen == "LevelsPlay") return onPlay(stage, *layer);
     if (screen == "Avidance") return onEvidence(*layer);
     if (screen == "Level1_2") return onLineUp(*layer);
     return std::nullopt; // the loading screen fills its bar by itself
@@ -153,12 +153,12 @@ std::optional<Gesture> PlayerMoves::next(engine::Director& director, int level) 
 std::optional<Gesture> PlayerMoves::tapNode(engine::Layer& layer, std::string_view name) const {
     const engine::Node* node = nodeNamed(layer, name);
     if (!node || !isShown(*node)) return std::nullopt;
-    return tapAt(middleOf(node->getBoundingBoxIn(&layer)), pace_.holdFrames);
+    return tapAt(middleOf(node->boxIn(&layer)), pace_.holdFrames);
 }
 
-std::optional<Gesture> PlayerMoves::onPlay(engine::Director& director, engine::Layer& play) {
+std::optional<Gesture> PlayerMoves::onPlay(engine::Stage& stage, engine::Layer& play) {
     // The pause popup (only the monkey opens it): back to the search.
-    if (director.isPaused()) return tapNode(play, "resumeItem");
+    if (stage.isPaused()) return tapNode(play, "resumeItem");
     // Off once the tenth find has ended the search.
     if (!play.isTouchEnabled()) return std::nullopt;
     return findObject(play);
@@ -169,7 +169,7 @@ std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
     const std::span<const int> found = members_.array("foundFlags");
     if (found.size() < static_cast<std::size_t>(kObjectCount)) return std::nullopt;
 
-    const engine::Rect playArea = playAreaOf(engine::Director::getInstance()->getVisibleSize());
+    const engine::Rect playArea = playAreaOf(engine::stage()->visibleSize());
     const std::vector<engine::Rect> buttons = buttonBoxes(play);
     std::optional<engine::Rect> unfound[kObjectCount];
     for (int k = 1; k <= kObjectCount; ++k)
@@ -196,9 +196,9 @@ std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
     return std::nullopt;
 }
 
-std::optional<Gesture> PlayerMoves::hintThenFind(engine::Director& director, int framesBetween) {
-    engine::Layer* play = director.getRunningLayer();
-    if (!play || director.isFading() || director.isPaused() || runningScreenName(director) != "LevelsPlay" ||
+std::optional<Gesture> PlayerMoves::hintThenFind(engine::Stage& stage, int framesBetween) {
+    engine::Layer* play = stage.runningLayer();
+    if (!play || stage.isFading() || stage.isPaused() || runningScreenName(stage) != "LevelsPlay" ||
         !play->isTouchEnabled())
         return std::nullopt;
     const engine::Node* hint = nodeNamed(*play, "hintButton");
@@ -215,10 +215,10 @@ std::optional<Gesture> PlayerMoves::hintThenFind(engine::Director& director, int
     if (!box) return std::nullopt;
     // The lowest-numbered object not found wins every tap on its box, and
     // the swell only widens the box around the point.
-    const auto point = freePoint(*box, playAreaOf(director.getVisibleSize()), buttonBoxes(*play));
+    const auto point = freePoint(*box, playAreaOf(stage.visibleSize()), buttonBoxes(*play));
     if (!point) return std::nullopt;
 
-    const engine::Vec2 press = middleOf(hint->getBoundingBoxIn(play));
+    const engine::Point press = middleOf(hint->boxIn(play));
     Gesture gesture{{engine::TouchPhase::Down, press, pace_.holdFrames},
                     {engine::TouchPhase::Up, press, std::max(1, framesBetween)}};
     const Gesture find = tapAt(*point, pace_.holdFrames);
@@ -237,7 +237,7 @@ std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {
     }
     // The glass sweeps; the next button answers once it is opaque.
     const engine::Node* next = nodeNamed(evidence, "nextButton");
-    if (!next || next->getOpacity() != 255) return std::nullopt;
+    if (!next || next->opacity() != 255) return std::nullopt;
     return tapNode(evidence, "nextButton");
 }
 
@@ -248,7 +248,7 @@ std::optional<Gesture> PlayerMoves::onLineUp(engine::Layer& lineUp) {
     return tapNode(lineUp, "nextButton");
 }
 
-Gesture PlayerMoves::drag(engine::Vec2 from, engine::Vec2 to) const {
+Gesture PlayerMoves::drag(engine::Point from, engine::Point to) const {
     Gesture gesture{{engine::TouchPhase::Down, from, pace_.framesPerMove}};
     const int moves = std::max(1, pace_.dragMoves);
     for (int i = 1; i <= moves; ++i) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace engine {
-class Director;
+class Stage;
 }
 
 // The six screens by the class names the trace reports.
@@ -25,7 +25,7 @@ inline constexpr std::string_view kScreenNames[] = {"LoadingScreen", "HelloWorld
                                                     "LevelsPlay",    "Avidance",   "Level1_2"};
 
 // The running screen's class name; empty when nothing runs.
-std::string_view runningScreenName(const engine::Director& director);
+std::string_view runningScreenName(const engine::Stage& stage);
 
 // The node called name on the layer, the last one drawn (as tapnode finds
 // it); nullptr when there is none.
@@ -49,7 +49,7 @@ public:
     void add(std::string_view name, int value) override;
     void add(std::string_view name, bool value) override;
     void add(std::string_view, float) override {}
-    void add(std::string_view, engine::Vec2) override {}
+    void add(std::string_view, engine::Point) override {}
     void add(std::string_view name, std::span<const int> values) override;
 
 private:
@@ -63,7 +63,7 @@ private:
 // free cells that the boxes' edges cut the target into, it takes the middle
 // of the widest, so it keeps as far from every edge as the layout allows;
 // nothing when no free cell is at least a pixel wide.
-std::optional<engine::Vec2> freePoint(const engine::Rect& target, const engine::Rect& area,
+std::optional<engine::Point> freePoint(const engine::Rect& target, const engine::Rect& area,
                                       const std::vector<engine::Rect>& avoid);
 
 // How fast the player's fingers go.
@@ -81,7 +81,7 @@ public:
     // nothing to do (a fade, the loading bar, the glass's sweep, the arrest
     // scene, the last case's popup). level is the case to pick in the
     // level select.
-    std::optional<Gesture> next(engine::Director& director, int level);
+    std::optional<Gesture> next(engine::Stage& stage, int level);
 
     // The play screen: a tap that finds one object, the lowest-numbered that
     // can be tapped alone. Nothing when none is left to find.
@@ -91,14 +91,14 @@ public:
     // (at least 1) after it is let go, a tap that finds the object the hint
     // points at, the lowest-numbered not found, while it swells. Nothing
     // while the screen hears no touches or has no object left to find.
-    std::optional<Gesture> hintThenFind(engine::Director& director, int framesBetween);
+    std::optional<Gesture> hintThenFind(engine::Stage& stage, int framesBetween);
 
 private:
     std::optional<Gesture> tapNode(engine::Layer& layer, std::string_view name) const;
-    std::optional<Gesture> onPlay(engine::Director& director, engine::Layer& play);
+    std::optional<Gesture> onPlay(engine::Stage& stage, engine::Layer& play);
     std::optional<Gesture> onEvidence(engine::Layer& evidence);
     std::optional<Gesture> onLineUp(engine::Layer& lineUp);
-    Gesture drag(engine::Vec2 from, engine::Vec2 to) const;
+    Gesture drag(engine::Point from, engine::Point to) const;
 
     PlayerPace pace_;
     MemberValues members_;

@@ -1,7 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "Application.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Layer.h"
 #include "Stats.h"
 #include "TraceWriter.h"
@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdio>
 
-ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engine::Director& director,
+ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage,
                            TraceWriter& trace, Stats* stats)
-    : script_(script), app_(app), director_(director), trace_(trace), stats_(stats) {}
+    : script_(script), app_(app), stage_(stage), trace_(trace), stats_(stats) {}
 
 int ScriptRunner::run() {
     // A trace that cannot be written ends the run at the frame it failed in.
@@ -23,7 +23,7 @@ int ScriptRunner::run() {
 
 void ScriptRunner::runFrame() {
     const auto started = std::chrono::steady_clock::now();
-    director_.frame(engine::kTicksPerFrame);
+    stage_.frame(engine::kTicksPerFrame);
     if (stats_) stats_->add(std::chrono::steady_clock::now() - started);
 }
 
@@ -78,24 +78,24 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
     case CommandKind::Background:
         // The system never sends the same change twice in a row; neither do we.
         if (!inBackground_) {
-            app_.applicationDidEnterBackground();
+            app_.onBackground();
             inBackground_ = true;
         }
         break;
     case CommandKind::Foreground:
         if (inBackground_) {
-            app_.applicationWillEnterForeground();
+            app_.onForeground();
             inBackground_ = false;
         }
         break;
     case CommandKind::Dump:
-        trace_.state(director_);
+        trace_.state(stage_);
         break;
     case CommandKind::Nodes:
-        trace_.nodes(director_);
+        trace_.nodes(stage_);
         break;
     case CommandKind::Snapshot:
-        if (!director_.snapshot(cmd.argument)) report(where() + "snapshot: could not write " + cmd.argument);
+        if (!stage_.snapshot(cmd.argument)) report(where() + "snapshot: could not write " + cmd.argument);
         break;
     case CommandKind::Quit:
         over_ = true;
@@ -104,14 +104,14 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
     }
 }
 
-void ScriptRunner::tap(engine::Vec2 point) {
+void ScriptRunner::tap(engine::Point point) {
     steps_.push_back({Step::Touch, engine::TouchPhase::Down, point, 0});
     steps_.push_back({Step::Frames, {}, {}, 1});
     steps_.push_back({Step::Touch, engine::TouchPhase::Up, point, 0});
     steps_.push_back({Step::Frames, {}, {}, 1});
 }
 
-void ScriptRunner::touch(engine::TouchPhase phase, engine::Vec2 point) {
+void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
     if (inBackground_) {
         // The game does not see it; the trace says so.
         trace_.touch(phase, point, false, "background");
@@ -123,23 +123,23 @@ void ScriptRunner::touch(engine::TouchPhase phase, engine::Vec2 point) {
     }
     if (phase == engine::TouchPhase::Down) touchDown_ = true;
     if (phase == engine::TouchPhase::Up) touchDown_ = false;
-    director_.queueTouch(phase, point);
+    stage_.queueTouch(phase, point);
 }
 
 void ScriptRunner::tapNode(const std::string& name) {
-    engine::Layer* layer = director_.getRunningLayer();
+    engine::Layer* layer = stage_.runningLayer();
     engine::Node* found = nullptr;
     // The last in drawing order wins: it is the one drawn on top.
     if (layer)
         layer->forEachDescendant([&](engine::Node& node) {
-            if (node.getName() == name) found = &node;
+            if (node.name() == name) found = &node;
         });
     if (!found) {
         fail(where() + "tapnode: no node called '" + name + "' on the running screen");
         return;
     }
-    const engine::Rect box = found->getBoundingBoxIn(layer);
-    tap({box.getMidX(), box.getMidY()});
+    const engine::Rect box = found->boxIn(layer);
+    tap({box.midX(), box.midY()});
 }
 
 void ScriptRunner::report(const std::string& message) {

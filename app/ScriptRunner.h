@@ -1,7 +1,7 @@
 // Carries out a script against the running game. Each command happens
 // between frames; a wait runs frames of exactly kTicksPerFrame (none in the
 // background, where the skipped frames only move the trace's clock on).
-// Touches go to the director's queue and reach the game at the start of the
+// Touches go to the stage's queue and reach the game at the start of the
 // next frame.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace engine {
 class Application;
-class Director;
+class Stage;
 } // namespace engine
 class Stats;
 class TraceWriter;
@@ -23,7 +23,7 @@ public:
     static constexpr int kFinished = 0;
     static constexpr int kNodeNotFound = 3;
 
-    ScriptRunner(const Script& script, engine::Application& app, engine::Director& director,
+    ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage,
                  TraceWriter& trace, Stats* stats);
 
     // Headless: runs the whole script, frame after frame, as fast as the
@@ -47,13 +47,13 @@ private:
     struct Step {
         enum Kind { Touch, Frames } kind;
         engine::TouchPhase phase = engine::TouchPhase::Down;
-        engine::Vec2 point;
+        engine::Point point;
         std::int64_t frames = 0;
     };
 
     void start(const ScriptCommand& cmd);
-    void tap(engine::Vec2 point);
-    void touch(engine::TouchPhase phase, engine::Vec2 point);
+    void tap(engine::Point point);
+    void touch(engine::TouchPhase phase, engine::Point point);
     void tapNode(const std::string& name);
     // An error record, and the same line on standard error.
     void report(const std::string& message);
@@ -63,7 +63,7 @@ private:
 
     const Script& script_;
     engine::Application& app_;
-    engine::Director& director_;
+    engine::Stage& stage_;
     TraceWriter& trace_;
     Stats* stats_;
 

@@ -1,6 +1,6 @@
 #include "TraceWriter.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
 
@@ -27,7 +27,7 @@ std::string_view phaseName(engine::TouchPhase phase) {
     return "?";
 }
 
-Record point(engine::Vec2 p) { return Record::array({traceNumber(p.x), traceNumber(p.y)}); }
+Record point(engine::Point p) { return Record::array({traceNumber(p.x), traceNumber(p.y)}); }
 
 // The running screen's members, by their names in the game.
 class MemberRecord : public engine::MemberWriter {
@@ -36,7 +36,7 @@ public:
     void add(std::string_view name, int value) override { out_[std::string(name)] = value; }
     void add(std::string_view name, bool value) override { out_[std::string(name)] = value; }
     void add(std::string_view name, float value) override { out_[std::string(name)] = traceNumber(value); }
-    void add(std::string_view name, engine::Vec2 value) override { out_[std::string(name)] = point(value); }
+    void add(std::string_view name, engine::Point value) override { out_[std::string(name)] = point(value); }
     void add(std::string_view name, std::span<const int> values) override {
         out_[std::string(name)] = Record(std::vector<int>(values.begin(), values.end()));
     }
@@ -48,26 +48,26 @@ private:
 Record describeNode(engine::Node& node, const engine::Layer& layer) {
     const engine::NodeInfo info = node.describe();
     Record r;
-    r["name"] = node.getName();
+    r["name"] = node.name();
     r["type"] = info.type;
     if (!info.file.empty()) r["file"] = info.file;
     if (info.type == "label") r["text"] = info.text;
-    r["x"] = traceNumber(node.getPositionX());
-    r["y"] = traceNumber(node.getPositionY());
-    r["anchorX"] = traceNumber(node.getAnchorPoint().x);
-    r["anchorY"] = traceNumber(node.getAnchorPoint().y);
-    r["scaleX"] = traceNumber(node.getScaleX());
-    r["scaleY"] = traceNumber(node.getScaleY());
-    r["rotation"] = traceNumber(node.getRotation());
-    r["skewX"] = traceNumber(node.getSkewX());
-    r["skewY"] = traceNumber(node.getSkewY());
-    r["opacity"] = node.getOpacity();
+    r["x"] = traceNumber(node.x());
+    r["y"] = traceNumber(node.y());
+    r["anchorX"] = traceNumber(node.anchor().x);
+    r["anchorY"] = traceNumber(node.anchor().y);
+    r["scaleX"] = traceNumber(node.scaleX());
+    r["scaleY"] = traceNumber(node.scaleY());
+    r["rotation"] = traceNumber(node.rotation());
+    r["skewX"] = traceNumber(node.skewX());
+    r["skewY"] = traceNumber(node.skewY());
+    r["opacity"] = node.opacity();
     r["visible"] = node.isVisible();
-    r["z"] = node.getLocalZOrder();
-    const engine::Rect box = node.getBoundingBoxIn(&layer);
+    r["z"] = node.z();
+    const engine::Rect box = node.boxIn(&layer);
     r["box"] = Record::array({traceNumber(box.origin.x), traceNumber(box.origin.y),
                               traceNumber(box.size.width), traceNumber(box.size.height)});
-    const engine::Color3B c = node.getColor();
+    const engine::Color c = node.color();
     r["color"] = Record::array({c.r, c.g, c.b});
     if (info.percent >= 0) r["percent"] = traceNumber(info.percent);
     return r;
@@ -123,7 +123,7 @@ void TraceWriter::fail(int error) {
 }
 
 Record TraceWriter::begin(std::string_view ev) const {
-    const std::int64_t frames = director_ ? static_cast<std::int64_t>(director_->getFrameCount()) : 0;
+    const std::int64_t frames = stage_ ? static_cast<std::int64_t>(stage_->frameCount()) : 0;
     Record r;
     r["t"] = static_cast<double>(frames + skippedFrames_) / 60.0;
     r["frame"] = frames;
@@ -149,7 +149,7 @@ void TraceWriter::screenBuilt(std::string_view screenName) {
     write(r);
 }
 
-void TraceWriter::touch(engine::TouchPhase phase, engine::Vec2 location, bool claimed,
+void TraceWriter::touch(engine::TouchPhase phase, engine::Point location, bool claimed,
                         std::string_view ignored) {
     if (!enabled()) return;
     Record r = begin("touch");
@@ -234,18 +234,18 @@ void TraceWriter::error(std::string_view text) {
     write(r);
 }
 
-void TraceWriter::state(const engine::Director& director) {
+void TraceWriter::state(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("state");
-    const engine::Scene* scene = director.getRunningScene();
-    const engine::Layer* layer = director.getRunningLayer();
+    const engine::Scene* scene = stage.runningScene();
+    const engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
     r["MUSIC"] = MUSIC;
     r["HINTS"] = HINTS;
     r["score"] = score;
     r["LEVEL"] = LEVEL;
-    r["paused"] = director.isPaused();
-    r["fading"] = director.isFading();
+    r["paused"] = stage.isPaused();
+    r["fading"] = stage.isFading();
     if (layer) r["touchEnabled"] = layer->isTouchEnabled();
     Record members = Record::object();
     if (layer) {
@@ -256,11 +256,11 @@ void TraceWriter::state(const engine::Director& director) {
     write(r);
 }
 
-void TraceWriter::nodes(const engine::Director& director) {
+void TraceWriter::nodes(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("nodes");
-    engine::Scene* scene = director.getRunningScene();
-    engine::Layer* layer = director.getRunningLayer();
+    engine::Scene* scene = stage.runningScene();
+    engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
     Record list = Record::array();
     if (layer)

@@ -15,7 +15,7 @@
 #include <string>
 
 namespace engine {
-class Director;
+class Stage;
 }
 
 class TraceWriter : public engine::Observer, public AdSink {
@@ -42,14 +42,14 @@ public:
     // Flushes and closes the file; false when the trace has failed.
     bool close();
 
-    // The clock: frames come from the director; frames that a wait in the
+    // The clock: frames come from the stage; frames that a wait in the
     // background skipped count toward `t` only.
-    void attach(const engine::Director* director) { director_ = director; }
+    void attach(const engine::Stage* stage) { stage_ = stage; }
     void addSkippedFrames(std::int64_t frames) { skippedFrames_ += frames; }
 
     // engine::Observer
     void screenBuilt(std::string_view screenName) override;
-    void touch(engine::TouchPhase phase, engine::Vec2 location, bool claimed,
+    void touch(engine::TouchPhase phase, engine::Point location, bool claimed,
                std::string_view ignored) override;
     void transition(std::string_view to, float duration) override;
     void log(std::string_view tag, std::string_view text) override;
@@ -64,8 +64,8 @@ public:
 
     // The harness's own records.
     void error(std::string_view text);
-    void state(const engine::Director& director);
-    void nodes(const engine::Director& director);
+    void state(const engine::Stage& stage);
+    void nodes(const engine::Stage& stage);
 
 private:
     Record begin(std::string_view ev) const;
@@ -76,7 +76,7 @@ private:
     std::string name_; // as the failure names it
     bool failed_ = false;
     bool ownsOut_ = false;
-    const engine::Director* director_ = nullptr;
+    const engine::Stage* stage_ = nullptr;
     std::int64_t skippedFrames_ = 0;
 };
 

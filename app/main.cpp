@@ -4,7 +4,7 @@
 // backend, the script, the trace and the data folder.
 #include "AdBridge.h"
 #include "Autoplay.h"
-#include "Director.h"
+#include "Stage.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Log.h"
@@ -69,12 +69,12 @@ bool landedOffscreen() {
 // frames. The script's frames are the window's frames, of real length; its
 // end leaves the game running for the player, unless it says quit. A trace
 // that cannot be written closes the window.
-int runWindow(engine::Director& director, ScriptRunner* runner, const TraceWriter& trace, Stats* stats) {
+int runWindow(engine::Stage& stage, ScriptRunner* runner, const TraceWriter& trace, Stats* stats) {
     std::int64_t due = runner ? runner->framesDue() : 0;
     bool scriptOver = !runner || due == 0;
     if (runner && scriptOver && runner->stopsTheGame()) return runner->exitStatus();
     auto last = std::chrono::steady_clock::now();
-    const int status = backend::sdl::runMainLoop(director, [&] {
+    const int status = backend::sdl::runMainLoop(stage, [&] {
         // In the window a frame's time includes waiting for the display.
         const auto now = std::chrono::steady_clock::now();
         if (stats) stats->add(now - last);
@@ -91,11 +91,11 @@ int runWindow(engine::Director& director, ScriptRunner* runner, const TraceWrite
 // The autoplay's demo in the window: its touches are handed over between
 // the window's frames, at a pace a person can follow. When it has played
 // the last case the game stays open for the player.
-int runWindowAutoplay(engine::Director& director, Autoplay& autoplay, const TraceWriter& trace,
+int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, const TraceWriter& trace,
                       Stats* stats) {
     auto last = std::chrono::steady_clock::now();
     autoplay.betweenFrames();
-    return backend::sdl::runMainLoop(director, [&] {
+    return backend::sdl::runMainLoop(stage, [&] {
         const auto now = std::chrono::steady_clock::now();
         if (stats) stats->add(now - last);
         last = now;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         if (trace.failed()) return TraceWriter::kWriteFailed;
     }
     // Every log line is a trace record, the launch's own included: the
-    // platform's and the settings store's come before the director exists.
+    // platform's and the settings store's come before the stage exists.
     // The monkey's standard error holds its own line only.
     const LogToTrace logToTrace(&trace);
     if (options.monkeyTouches > 0) engine::setLogToStderr(false);
@@ -212,37 +212,37 @@ int main(int argc, char** argv) {
     engine::logLine("main", "Bramblewick native code loaded");
     int status = 0;
     {
-        engine::DirectorConfig config;
+        engine::StageConfig config;
         config.assetRoot = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
         config.settingsFolder = settingsFolder;
-        engine::Director director(config, &trace);
-        trace.attach(&director);
+        engine::Stage stage(config, &trace);
+        trace.attach(&stage);
 
         GameApp app;
         LEVEL = options.level;
-        app.initGLContextAttrs();
-        app.applicationDidFinishLaunching();
+        app.glContextAttributes();
+        app.onLaunch();
 
         Stats stats;
         Stats* timing = options.stats ? &stats : nullptr;
         if (options.monkeyTouches > 0) {
-            Monkey monkey({options.monkeyTouches, options.seed}, app, director, trace);
+            Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
             status = monkey.run();
             if (status == Monkey::kPassed && !trace.failed())
                 std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
-            Autoplay autoplay(director, trace, options.snapshotDir, !options.headless);
+            Autoplay autoplay(stage, trace, options.snapshotDir, !options.headless);
             status = options.headless ? autoplay.run(timing)
-                                      : runWindowAutoplay(director, autoplay, trace, timing);
+                                      : runWindowAutoplay(stage, autoplay, trace, timing);
         } else {
             std::optional<ScriptRunner> runner;
-            if (script) runner.emplace(*script, app, director, trace, timing);
+            if (script) runner.emplace(*script, app, stage, trace, timing);
             status = options.headless ? runner->run()
-                                      : runWindow(director, runner ? &*runner : nullptr, trace, timing);
+                                      : runWindow(stage, runner ? &*runner : nullptr, trace, timing);
         }
 
         // The end of a run: nothing the game set may be lost.
-        director.getSettings().flush();
+        stage.settings().flush();
         if (timing) std::fprintf(stderr, "%s\n", stats.summary().c_str());
         trace.attach(nullptr);
     }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "DrawList.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +60,7 @@ public:
     // (the same integration, without births and deaths): a loop that builds
     // the same quads frame after frame has to move them too. build() does not
     // do it; move() does, and build() after it is the whole yardstick.
-    void addMotion(const engine::ParticleSystem& effect) {
+    void addMotion(const engine::ParticleEffect& effect) {
         Motion m;
         const engine::ParticleConfig& c = effect.config();
         m.radial = c.emitterType == 1;
@@ -82,17 +82,17 @@ public:
         constexpr float seconds = 1.0f / 60;
         float sum = 0;
         for (Motion& m : motions_) {
-            for (engine::ParticleSystem::Particle& p : m.particles) {
+            for (engine::ParticleEffect::Particle& p : m.particles) {
                 if (m.radial) {
                     p.angle += p.degreesPerSecond * seconds;
                     p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
-                    p.pos = p.origin + engine::Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+                    p.pos = p.origin + engine::Point(std::cos(p.angle), std::sin(p.angle)) * p.radius;
                 } else {
-                    engine::Vec2 radial;
+                    engine::Point radial;
                     const float length = std::hypot(p.pos.x, p.pos.y);
                     if (length > 0) radial = p.pos * (1.0f / length);
-                    const engine::Vec2 tangential(-radial.y, radial.x);
-                    const engine::Vec2 accel = engine::Vec2(m.gravityX, m.gravityY) + radial * p.radialAccel +
+                    const engine::Point tangential(-radial.y, radial.x);
+                    const engine::Point accel = engine::Point(m.gravityX, m.gravityY) + radial * p.radialAccel +
                                                tangential * p.tangentialAccel;
                     p.velocity = p.velocity + accel * seconds;
                     p.pos = p.pos + p.velocity * seconds;
@@ -158,7 +158,7 @@ private:
     struct Motion {
         bool radial = false;
         float gravityX = 0, gravityY = 0;
-        std::vector<engine::ParticleSystem::Particle> particles;
+        std::vector<engine::ParticleEffect::Particle> particles;
     };
     float viewHeight_;
     std::vector<Quad> quads_;

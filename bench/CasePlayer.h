@@ -11,8 +11,8 @@
 namespace bwbench {
 
 // A point in view coordinates of a 1024 x 768 design point.
-inline engine::Vec2 designPoint(GameRig& rig, float x, float y) {
-    const engine::Size view = rig.director().getVisibleSize();
+inline engine::Point designPoint(GameRig& rig, float x, float y) {
+    const engine::Size view = rig.stage().visibleSize();
     return {x * view.width / 1024, y * view.height / 768};
 }
 
@@ -22,22 +22,22 @@ inline constexpr float kPlayAreaTop = 630;
 
 inline engine::Rect boxOf(GameRig& rig, const std::string& name) {
     engine::Node* node = rig.named(name);
-    return node ? node->getBoundingBoxIn(rig.director().getRunningLayer()) : engine::Rect();
+    return node ? node->boxIn(rig.stage().runningLayer()) : engine::Rect();
 }
 
 // The middle of the part of object k's box that lies in the play area.
-inline engine::Vec2 findPoint(GameRig& rig, int k) {
-    const engine::Size view = rig.director().getVisibleSize();
+inline engine::Point findPoint(GameRig& rig, int k) {
+    const engine::Size view = rig.stage().visibleSize();
     const engine::Rect box = boxOf(rig, "objects[" + std::to_string(k) + "]");
     const float bottom = kPlayAreaBottom * view.height / 768 + 1, top = kPlayAreaTop * view.height / 768 - 1;
-    const float x0 = std::max(box.getMinX(), 1.0f), x1 = std::min(box.getMaxX(), view.width - 1);
-    const float y0 = std::max(box.getMinY(), bottom), y1 = std::min(box.getMaxY(), top);
+    const float x0 = std::max(box.minX(), 1.0f), x1 = std::min(box.maxX(), view.width - 1);
+    const float y0 = std::max(box.minY(), bottom), y1 = std::min(box.maxY(), top);
     return {(x0 + x1) / 2, (y0 + y1) / 2};
 }
 
 // A point of the play area on no object and no button: a tap there is wrong.
-inline std::optional<engine::Vec2> wrongTapPoint(GameRig& rig) {
-    const engine::Size view = rig.director().getVisibleSize();
+inline std::optional<engine::Point> wrongTapPoint(GameRig& rig) {
+    const engine::Size view = rig.stage().visibleSize();
     std::vector<engine::Rect> taken;
     for (int k = 1; k <= 10; ++k)
         taken.push_back(boxOf(rig, "objects[" + std::to_string(k) + "]"));
@@ -48,9 +48,9 @@ inline std::optional<engine::Vec2> wrongTapPoint(GameRig& rig) {
         for (float x = 10; x < view.width - 10; x += 7) {
             const bool free = std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) {
                 return engine::Rect(r.origin.x - 2, r.origin.y - 2, r.size.width + 4, r.size.height + 4)
-                    .containsPoint({x, y});
+                    .contains({x, y});
             });
-            if (free) return engine::Vec2(x, y);
+            if (free) return engine::Point(x, y);
         }
     return std::nullopt;
 }
@@ -67,7 +67,7 @@ inline void finishSearch(GameRig& rig) {
 // On an evidence screen that answers touches: the glass from its grip onto
 // the evidence, the wait for the next button, and the tap on it.
 inline void solveEvidence(GameRig& rig) {
-    engine::Director& d = rig.director();
+    engine::Stage& d = rig.stage();
     d.queueTouch(engine::TouchPhase::Down, designPoint(rig, 759, 164));
     rig.frames(1);
     d.queueTouch(engine::TouchPhase::Move, designPoint(rig, 650, 300));

@@ -3,7 +3,7 @@
 // touches and named-node taps, and frames of the fixed 1/60 s step.
 #pragma once
 
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
 #include "Log.h"
@@ -68,25 +68,25 @@ public:
             platform_ = std::make_unique<backend::headless::Platform>(view);
         engine::Platform::install(platform_.get());
         engine::setLogToStderr(false);
-        director_ = std::make_unique<engine::Director>(engine::DirectorConfig{assets, ""}, nullptr);
-        director_->setOpenGLView(engine::View::create("Bramblewick"));
+        stage_ = std::make_unique<engine::Stage>(engine::StageConfig{assets, ""}, nullptr);
+        stage_->setView(engine::View::create("Bramblewick"));
         MUSIC = 1;
         HINTS = 2;
         score = 0;
         LEVEL = 0;
     }
     ~GameRig() {
-        director_.reset();
+        stage_.reset();
         engine::setLogToStderr(true);
         engine::Platform::install(nullptr);
     }
     GameRig(const GameRig&) = delete;
     GameRig& operator=(const GameRig&) = delete;
 
-    engine::Director& director() { return *director_; }
+    engine::Stage& stage() { return *stage_; }
     // The null device; nullptr over the software one.
     backend::null::RenderDevice* nullDevice() {
-        return dynamic_cast<backend::null::RenderDevice*>(&director_->getOpenGLView()->device());
+        return dynamic_cast<backend::null::RenderDevice*>(&stage_->view()->device());
     }
 
     // Told the wall time of every frame that runs, when set.
@@ -95,35 +95,35 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (!onFrame) {
-                director_->frame(engine::kTicksPerFrame);
+                stage_->frame(engine::kTicksPerFrame);
                 continue;
             }
             const auto started = std::chrono::steady_clock::now();
-            director_->frame(engine::kTicksPerFrame);
+            stage_->frame(engine::kTicksPerFrame);
             onFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                         .count());
         }
     }
-    void tap(engine::Vec2 at) {
-        director_->queueTouch(engine::TouchPhase::Down, at);
+    void tap(engine::Point at) {
+        stage_->queueTouch(engine::TouchPhase::Down, at);
         frames(1);
-        director_->queueTouch(engine::TouchPhase::Up, at);
+        stage_->queueTouch(engine::TouchPhase::Up, at);
         frames(1);
     }
     // The last node of that name in drawing order, as the harness's tapnode.
     engine::Node* named(const std::string& name) const {
         engine::Node* found = nullptr;
-        if (engine::Layer* layer = director_->getRunningLayer())
+        if (engine::Layer* layer = stage_->runningLayer())
             layer->forEachDescendant([&](engine::Node& node) {
-                if (node.getName() == name) found = &node;
+                if (node.name() == name) found = &node;
             });
         return found;
     }
     bool tapNode(const std::string& name) {
         engine::Node* node = named(name);
         if (!node) return false;
-        const engine::Rect box = node->getBoundingBoxIn(director_->getRunningLayer());
-        tap({box.getMidX(), box.getMidY()});
+        const engine::Rect box = node->boxIn(stage_->runningLayer());
+        tap({box.midX(), box.midY()});
         return true;
     }
 
@@ -131,16 +131,16 @@ public:
     void show(const ScreenCase& c) {
         LEVEL = c.level;
         score = 0;
-        director_->runWithScene(build(c.screen));
+        stage_->start(build(c.screen));
         frames(c.warmUpFrames);
         if (c.screen == Screen::Pause) tapNode("pauseButton");
-        shownAt_ = director_->getFrameCount();
+        shownAt_ = stage_->frameCount();
         shown_ = &c;
     }
     // Whether the screen last shown is still the one running, unchanged in kind.
     bool stillShowing() const {
-        return shown_ && !director_->isFading() &&
-               director_->getFrameCount() - shownAt_ + static_cast<std::uint64_t>(shown_->warmUpFrames) <
+        return shown_ && !stage_->isFading() &&
+               stage_->frameCount() - shownAt_ + static_cast<std::uint64_t>(shown_->warmUpFrames) <
                    static_cast<std::uint64_t>(shown_->framesItLasts);
     }
 
@@ -165,7 +165,7 @@ public:
 
 private:
     std::unique_ptr<engine::Platform> platform_;
-    std::unique_ptr<engine::Director> director_;
+    std::unique_ptr<engine::Stage> stage_;
     const ScreenCase* shown_ = nullptr;
     std::uint64_t shownAt_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "SpriteBench.h"
 
 #include "Action.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Layer.h"
 #include "Sprite.h"
 #include "backend/sdl/View.h"
@@ -42,11 +42,11 @@ private:
 std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {
     auto scene = std::make_unique<engine::Scene>();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
-    layer->init();
+    layer->build();
     Lcg random;
     for (int i = 0; i < count; ++i) {
-        const engine::Vec2 from(random.unit() * view.width, random.unit() * view.height);
-        const engine::Vec2 to(random.unit() * view.width, random.unit() * view.height);
+        const engine::Point from(random.unit() * view.width, random.unit() * view.height);
+        const engine::Point to(random.unit() * view.width, random.unit() * view.height);
         const float seconds = 1.0f + 2.0f * random.unit();
         auto* sprite = layer->addChild(engine::Sprite::create(kImage));
         sprite->setPosition(from);
@@ -65,8 +65,8 @@ bool windowClosed() {
     return closed;
 }
 
-std::string rendererName(engine::Director& director) {
-    auto* view = dynamic_cast<backend::sdl::View*>(director.getOpenGLView());
+std::string rendererName(engine::Stage& stage) {
+    auto* view = dynamic_cast<backend::sdl::View*>(stage.view());
     SDL_Renderer* renderer = view ? SDL_GetRenderer(view->window()) : nullptr;
     SDL_RendererInfo info{};
     if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return "none";
@@ -77,15 +77,15 @@ std::string rendererName(engine::Director& director) {
 
 int runSpriteBench(int sprites, const std::string& assetRoot, const std::string& device) {
     const bool inWindow = device == "window";
-    engine::DirectorConfig config;
+    engine::StageConfig config;
     config.assetRoot = assetRoot;
-    engine::Director director(config, nullptr);
-    director.setOpenGLView(engine::View::create("Bramblewick sprite bench"));
-    if (!director.getOpenGLView()) {
+    engine::Stage stage(config, nullptr);
+    stage.setView(engine::View::create("Bramblewick sprite bench"));
+    if (!stage.view()) {
         std::fprintf(stderr, "bramblewick: --bench: no view to draw in\n");
         return 1;
     }
-    director.runWithScene(spriteField(sprites, director.getVisibleSize()));
+    stage.start(spriteField(sprites, stage.visibleSize()));
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> milliseconds;
@@ -94,7 +94,7 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
     for (int frame = 0;; ++frame) {
         const Clock::time_point started = Clock::now();
         if (inWindow && windowClosed()) break;
-        director.frame(engine::kTicksPerFrame);
+        stage.frame(engine::kTicksPerFrame);
         if (frame < kWarmUpFrames) continue;
         const Clock::time_point ended = Clock::now();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
@@ -113,7 +113,7 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
     std::printf(
         "{\"bench\":\"sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\",\"warmup_frames\":%d,"
         "\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-        sprites, kImage, inWindow ? rendererName(director).c_str() : device.c_str(), kWarmUpFrames,
+        sprites, kImage, inWindow ? rendererName(stage).c_str() : device.c_str(), kWarmUpFrames,
         milliseconds.size(), mean, milliseconds[rank - 1], milliseconds.back());
     return 0;
 }

@@ -11,7 +11,7 @@
 // Run with --benchmark_format=json for the report.
 #include "BareLoop.h"
 #include "GameRig.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
     for (auto _ : state) {
         if (!game.stillShowing()) game.show(screen); // untimed: the time is taken by hand
         const Clock::time_point started = Clock::now();
-        game.director().frame(engine::kTicksPerFrame);
+        game.stage().frame(engine::kTicksPerFrame);
         const Clock::time_point ended = Clock::now();
         const double seconds = std::chrono::duration<double>(ended - started).count();
         state.SetIterationTime(seconds);
@@ -58,9 +58,9 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
 
     // The yardsticks, on the frame the screen shows now: its quads alone, and
     // its quads with its particles moved.
-    bwbench::BareLoop bare(game.director().buildDrawList());
-    game.director().getRunningScene()->forEachDescendant([&bare](engine::Node& node) {
-        if (auto* effect = dynamic_cast<engine::ParticleSystem*>(&node)) bare.addMotion(*effect);
+    bwbench::BareLoop bare(game.stage().buildDrawList());
+    game.stage().runningScene()->forEachDescendant([&bare](engine::Node& node) {
+        if (auto* effect = dynamic_cast<engine::ParticleEffect*>(&node)) bare.addMotion(*effect);
     });
     std::size_t sink = 0;
     float moved = 0;

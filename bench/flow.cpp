@@ -39,8 +39,8 @@ void resetPeak() {
     out << "5";
 }
 
-std::string runningName(engine::Director& d) {
-    engine::Scene* scene = d.getRunningScene();
+std::string runningName(engine::Stage& d) {
+    engine::Scene* scene = d.runningScene();
     return scene ? scene->screenName() : "none";
 }
 
@@ -54,7 +54,7 @@ public:
     ~ChangeWatch() { rig_.onFrame = nullptr; }
 
     void frame(double ms) {
-        engine::Director& d = rig_.director();
+        engine::Stage& d = rig_.stage();
         ++frames_;
         worstAny_ = std::max(worstAny_, ms);
         const bool fading = d.isFading();
@@ -118,7 +118,7 @@ void playThrough(Device device) {
 
     LEVEL = 0;
     const Clock::time_point buildStart = Clock::now();
-    rig.director().runWithScene(createLoadingScene());
+    rig.stage().start(createLoadingScene());
     const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
     rig.frames(1);
     std::printf("{\"kind\":\"launch\",\"build_ms\":%.3f}\n", buildMs);
@@ -144,8 +144,8 @@ void playThrough(Device device) {
         std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu,"
                     "\"texture_mb\":%.2f}\n",
                     level, statusField("VmRSS:"), statusField("VmHWM:"),
-                    rig.director().getTextureCache().textureCount(),
-                    static_cast<double>(rig.director().getTextureCache().pixelCount()) * 4 / (1 << 20));
+                    rig.stage().images().textureCount(),
+                    static_cast<double>(rig.stage().images().pixelCount()) * 4 / (1 << 20));
     }
     rig.tapNode("restartButton");
     rig.frames(kFadeFrames);
@@ -159,11 +159,11 @@ void playThrough(Device device) {
     rig.frames(kFadeFrames);
 
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    const double game = static_cast<double>(rig.director().getFrameCount()) / 60.0;
+    const double game = static_cast<double>(rig.stage().frameCount()) / 60.0;
     std::printf("{\"kind\":\"run\",\"peak_mb\":%.2f,\"frames\":%llu,\"game_s\":%.2f,\"wall_s\":%.4f,\"times_"
                 "real_time\":%.0f,"
                 "\"worst_change_frame_ms\":%.3f,\"worst_frame_ms\":%.3f}\n",
-                runPeak, static_cast<unsigned long long>(rig.director().getFrameCount()), game, wall,
+                runPeak, static_cast<unsigned long long>(rig.stage().frameCount()), game, wall,
                 game / wall, watch.worstChange(), watch.worstAny());
 }
 
@@ -201,7 +201,7 @@ void deadLabels(int taps) {
     rig.frames(60);
     const FrameStats dead = measure(rig, kMeasured);
     std::size_t nodes = 0;
-    rig.director().getRunningLayer()->forEachDescendant([&](engine::Node&) { ++nodes; });
+    rig.stage().runningLayer()->forEachDescendant([&](engine::Node&) { ++nodes; });
     auto print = [](const char* name, const FrameStats& s) {
         std::printf("\"%s\":{\"mean_us\":%.3f,\"p50_us\":%.3f,\"p99_us\":%.3f,\"quads\":%zu,\"batches\":%zu}",
                     name, s.mean, s.p50, s.p99, s.quads, s.batches);

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a particle effect's ".plist" file. The
 // reader must refuse or accept them without a crash, a leak or a hang, and
-// what it accepts must be an effect the particle system can run: a bounded
+// what it accepts must be an effect the particle effect can run: a bounded
 // particle count and finite numbers.
 #include "ParticleConfig.h"
 

@@ -1,7 +1,7 @@
 #include "Avidance.h"
 
 #include "Action.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "LevelTable.h"
 #include "Log.h"
@@ -38,7 +38,7 @@ constexpr DesignPoint kNextButtonAt{927, 97};
 constexpr DesignPoint kMagnifierOnEvidence{553, 388};
 // Far outside the screen, in screen units: no touch or probe reaches the
 // two spots there again.
-constexpr engine::Vec2 kOutOfReach{10000, 100000};
+constexpr engine::Point kOutOfReach{10000, 100000};
 
 // One pass of the sweep over the evidence; the glass runs it five times
 // (7.5 s) and rests at the last point.
@@ -55,18 +55,18 @@ constexpr float kFadeSeconds = 1.0f;
 
 } // namespace
 
-std::unique_ptr<engine::Scene> Avidance::createScene() {
-    return engine::Layer::createScene<Avidance>("Avidance");
+std::unique_ptr<engine::Scene> Avidance::makeScene() {
+    return engine::Layer::makeScene<Avidance>("Avidance");
 }
 
-std::unique_ptr<engine::Scene> createEvidenceScene() { return Avidance::createScene(); }
+std::unique_ptr<engine::Scene> createEvidenceScene() { return Avidance::makeScene(); }
 
 Avidance::~Avidance() = default;
 
-bool Avidance::init() {
-    if (!Layer::init()) return false;
+bool Avidance::build() {
+    if (!Layer::build()) return false;
 
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    visibleSize = engine::stage()->visibleSize();
     scaleX = visibleSize.width / 1024;
     scaleY = visibleSize.height / 768;
 
@@ -101,23 +101,23 @@ bool Avidance::init() {
     return true;
 }
 
-bool Avidance::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+bool Avidance::touchDown(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
 
     // Only the grip picks the glass up, not the glass's own picture.
-    if (magnifierSpot->getBoundingBox().containsPoint(touchLocation)) {
+    if (magnifierSpot->box().contains(touchLocation)) {
         magnifierHeld = true;
-    } else if (nextButton->getBoundingBox().containsPoint(touchLocation) && nextButton->getOpacity() == 255) {
+    } else if (nextButton->box().contains(touchLocation) && nextButton->opacity() == 255) {
         nextButton->runAction(popupPressAnimation(scaleX, scaleY));
         // This tap sounds whatever the sound switch says.
-        engine::Director::getInstance()->getAudio().playEffect("Button Tap.wav");
-        engine::Director::getInstance()->replaceScene(createLineUpScene(), kFadeSeconds);
+        engine::stage()->audio().playEffect("Button Tap.wav");
+        engine::stage()->changeScreen(createLineUpScene(), kFadeSeconds);
     }
     return true;
 }
 
-void Avidance::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+void Avidance::touchMove(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
     BW_LOG("%3.0f %3.0f", touchLocation.x, touchLocation.y);
     if (!magnifierHeld || evidenceFound) return;
 
@@ -126,7 +126,7 @@ void Avidance::onTouchMoved(engine::Touch* touch, engine::Event*) {
     magnifier->setPosition(touchLocation);
 
     // Only a move can bring the glass onto the evidence.
-    if (magnifierSpot->getBoundingBox().intersectsRect(evidenceSpot->getBoundingBox())) {
+    if (magnifierSpot->box().intersects(evidenceSpot->box())) {
         magnifier->setPosition(kMagnifierOnEvidence.x * scaleX, kMagnifierOnEvidence.y * scaleY);
         magnifierSpot->setPosition(kOutOfReach);
         evidenceSpot->setPosition(kOutOfReach);
@@ -135,7 +135,7 @@ void Avidance::onTouchMoved(engine::Touch* touch, engine::Event*) {
     }
 }
 
-void Avidance::onTouchEnded(engine::Touch*, engine::Event*) {
+void Avidance::touchUp(engine::Touch*) {
     if (!magnifierHeld || evidenceFound) return;
     magnifier->setPosition(kMagnifierStart.x * scaleX, kMagnifierStart.y * scaleY);
     magnifierSpot->setPosition(kMagnifierSpotStart.x * scaleX, kMagnifierSpotStart.y * scaleY);
@@ -149,7 +149,7 @@ void Avidance::Avidance_Megnify_action() {
             engine::MoveTo::create(step.seconds, {step.target.x * scaleX, step.target.y * scaleY}));
     magnifier->runAction(
         engine::Repeat::create(std::make_unique<engine::Sequence>(std::move(pass)), kSweepPasses));
-    scheduleOnce(&Avidance::Avidance_Next_action, kNextButtonDelay);
+    startOneShot(&Avidance::Avidance_Next_action, kNextButtonDelay);
 }
 
 void Avidance::Avidance_Next_action(float) { nextButton->setOpacity(255); }

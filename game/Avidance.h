@@ -15,13 +15,13 @@ class Sprite;
 
 class Avidance : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<engine::Scene> makeScene();
 
     ~Avidance() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // Once, when the glass reaches the evidence: the sweep, and the timer of
     // the next button.
@@ -33,7 +33,7 @@ public:
 
 private:
     // Plain pointers into the scene graph, which owns the nodes.
-    engine::Vec2 touchLocation;
+    engine::Point touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
     float scaleY = 0;

@@ -12,11 +12,11 @@ public:
 
     // Creates the view if there is none, reads the stored hints and runs the
     // loading screen. Always succeeds.
-    bool applicationDidFinishLaunching() override;
+    bool onLaunch() override;
     // Stops the frame loop, then pauses the music.
-    void applicationDidEnterBackground() override;
+    void onBackground() override;
     // Restarts the frame loop only; the music stays paused.
-    void applicationWillEnterForeground() override;
+    void onForeground() override;
     // 8/8/8/8 colour, 24 depth, 8 stencil; before the view is created.
-    void initGLContextAttrs() override;
+    void glContextAttributes() override;
 };

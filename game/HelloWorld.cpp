@@ -2,10 +2,10 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Log.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
@@ -17,7 +17,7 @@ namespace {
 struct Placement {
     const char* name;
     const char* file;
-    engine::Vec2 design;
+    engine::Point design;
     int z;
 };
 
@@ -45,15 +45,15 @@ constexpr SoundPictures kHomeSound = {"sound_on.png", "sound_off.png", "Lunch_Mu
 
 // The gun pivots on the middle of its left edge, so the pulse pulls its
 // muzzle towards the grip.
-constexpr engine::Vec2 kGunAnchor = {0, 0.5f};
+constexpr engine::Point kGunAnchor = {0, 0.5f};
 constexpr float kGunPulseSeconds = 2.0f;
 constexpr double kGunPulseWidth = 0.96;
 
 // The bullet leaves the layout on the right and jumps straight back; only
 // its first pass starts from where it was placed, one unit higher.
 constexpr float kBulletFlightSeconds = 3.0f;
-constexpr engine::Vec2 kBulletFlightEnd = {1050, 511};
-constexpr engine::Vec2 kBulletFlightStart = {522, 511};
+constexpr engine::Point kBulletFlightEnd = {1050, 511};
+constexpr engine::Point kBulletFlightStart = {522, 511};
 
 constexpr float kFadeSeconds = 1.0f;
 
@@ -67,20 +67,20 @@ N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, 
 
 } // namespace
 
-std::unique_ptr<engine::Scene> HelloWorld::createScene() {
-    return engine::Layer::createScene<HelloWorld>("HelloWorld");
+std::unique_ptr<engine::Scene> HelloWorld::makeScene() {
+    return engine::Layer::makeScene<HelloWorld>("HelloWorld");
 }
 
-std::unique_ptr<engine::Scene> createHomeScene() { return HelloWorld::createScene(); }
+std::unique_ptr<engine::Scene> createHomeScene() { return HelloWorld::makeScene(); }
 
 HelloWorld::~HelloWorld() = default;
 
-bool HelloWorld::init() {
-    if (!Layer::init()) return false;
+bool HelloWorld::build() {
+    if (!Layer::build()) return false;
 
     LEVEL = 0;
 
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    visibleSize = engine::stage()->visibleSize();
     scaleX = visibleSize.width / 1024;
     scaleY = visibleSize.height / 768;
 
@@ -90,7 +90,7 @@ bool HelloWorld::init() {
         return place(*this, engine::Sprite::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
     };
     auto effect = [this](HomeNode row) {
-        return place(*this, engine::ParticleSystem::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+        return place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
     };
     background = sprite(Background);
     smokeEffect = effect(Smoke);
@@ -106,7 +106,7 @@ bool HelloWorld::init() {
         engine::MoveTo::create(0, {kBulletFlightStart.x * scaleX, kBulletFlightStart.y * scaleY}))));
 
     gun = sprite(Gun);
-    gun->setAnchorPoint(kGunAnchor);
+    gun->setAnchor(kGunAnchor);
     gun->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(kGunPulseSeconds, static_cast<float>(kGunPulseWidth * scaleX), scaleY),
         engine::ScaleTo::create(kGunPulseSeconds, scaleX, scaleY))));
@@ -126,19 +126,19 @@ void HelloWorld::tap_Button_Sound() {
 
 void HelloWorld::isSound() { flipSound(soundButton, kHomeSound); }
 
-bool HelloWorld::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+bool HelloWorld::touchDown(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
 
     // Each test stands on its own: a hit does not end the tests after it.
-    if (playButton->getBoundingBox().containsPoint(touchLocation)) {
+    if (playButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         playButton->runAction(pressAnimation(scaleX, scaleY));
-        engine::Director::getInstance()->replaceScene(createLevelSelectScene(), kFadeSeconds);
+        engine::stage()->changeScreen(createLevelSelectScene(), kFadeSeconds);
     }
-    if (soundButton->getBoundingBox().containsPoint(touchLocation)) {
+    if (soundButton->box().contains(touchLocation)) {
         isSound();
     }
-    if (moreButton->getBoundingBox().containsPoint(touchLocation)) {
+    if (moreButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         moreButton->runAction(pressAnimation(scaleX, scaleY));
         AdBridge::showInterstitial(AdNetwork::Chartboost);
@@ -147,12 +147,12 @@ bool HelloWorld::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void HelloWorld::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+void HelloWorld::touchMove(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
     BW_LOG("%3.0f %3.0f", touchLocation.x, touchLocation.y);
 }
 
-void HelloWorld::onTouchEnded(engine::Touch*, engine::Event*) {}
+void HelloWorld::touchUp(engine::Touch*) {}
 
 void HelloWorld::dumpMembers(engine::MemberWriter& out) const {
     out.add("touchLocation", touchLocation);

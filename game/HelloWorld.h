@@ -10,19 +10,19 @@
 #include <memory>
 
 namespace engine {
-class ParticleSystem;
+class ParticleEffect;
 class Sprite;
 } // namespace engine
 
 class HelloWorld : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<engine::Scene> makeScene();
 
     ~HelloWorld() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // "Button Tap.wav", only while the sound is on.
     void tap_Button_Sound();
@@ -33,7 +33,7 @@ public:
 
 private:
     // Plain pointers into the scene graph, which owns the nodes.
-    engine::Vec2 touchLocation;
+    engine::Point touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
     float scaleY = 0;
@@ -45,8 +45,8 @@ private:
     engine::Sprite* gangster = nullptr;
     engine::Sprite* gun = nullptr;
     engine::Sprite* bullet = nullptr;
-    engine::ParticleSystem* smokeEffect = nullptr;
-    engine::ParticleSystem* lightEffect = nullptr;
-    engine::ParticleSystem* rainEffect = nullptr;
-    engine::ParticleSystem* smoke2Effect = nullptr;
+    engine::ParticleEffect* smokeEffect = nullptr;
+    engine::ParticleEffect* lightEffect = nullptr;
+    engine::ParticleEffect* rainEffect = nullptr;
+    engine::ParticleEffect* smoke2Effect = nullptr;
 };

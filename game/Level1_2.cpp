@@ -2,11 +2,11 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "LevelTable.h"
 #include "Log.h"
-#include "Menu.h"
+#include "ButtonMenu.h"
 #include "Presses.h"
 #include "Random.h"
 #include "Screens.h"
@@ -61,18 +61,18 @@ int starsFor(int caseScore) {
 
 } // namespace
 
-std::unique_ptr<engine::Scene> Level1_2::createScene() {
-    return engine::Layer::createScene<Level1_2>("Level1_2");
+std::unique_ptr<engine::Scene> Level1_2::makeScene() {
+    return engine::Layer::makeScene<Level1_2>("Level1_2");
 }
 
-std::unique_ptr<engine::Scene> createLineUpScene() { return Level1_2::createScene(); }
+std::unique_ptr<engine::Scene> createLineUpScene() { return Level1_2::makeScene(); }
 
 Level1_2::~Level1_2() = default;
 
-bool Level1_2::init() {
-    if (!Layer::init()) return false;
+bool Level1_2::build() {
+    if (!Layer::build()) return false;
 
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    visibleSize = engine::stage()->visibleSize();
     scaleX = visibleSize.width / 1024;
     scaleY = visibleSize.height / 768;
 
@@ -82,14 +82,14 @@ bool Level1_2::init() {
     criminalCount = 1;
     criminalIndex = static_cast<int>(arc4randomNumber() % static_cast<unsigned>(criminalCount));
 
-    auto sprite = [this](const char* file, const char* name, engine::Vec2 at) {
+    auto sprite = [this](const char* file, const char* name, engine::Point at) {
         auto s = engine::Sprite::create(file);
         s->setName(name);
         s->setPosition(at);
         s->setScale(scaleX, scaleY);
         return s;
     };
-    auto design = [this](DesignPoint p) { return engine::Vec2(p.x * scaleX, p.y * scaleY); };
+    auto design = [this](DesignPoint p) { return engine::Point(p.x * scaleX, p.y * scaleY); };
 
     // Each drawn above the one before: the jail front covers the criminal,
     // the criminal covers the cell.
@@ -106,35 +106,35 @@ bool Level1_2::init() {
                       0);
     jailBg->runAction(engine::MoveTo::create(kJailBgDropSeconds, design(kJailBgRest)));
 
-    scheduleOnce(&Level1_2::levelCompleted, kPopupDelay);
+    startOneShot(&Level1_2::levelCompleted, kPopupDelay);
     return true;
 }
 
 // The screen's own handlers only follow the finger; the popup's buttons are
 // the only things that answer.
-bool Level1_2::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+bool Level1_2::touchDown(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
     return true;
 }
 
-void Level1_2::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+void Level1_2::touchMove(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
 }
 
-void Level1_2::onTouchEnded(engine::Touch*, engine::Event*) {}
+void Level1_2::touchUp(engine::Touch*) {}
 
 void Level1_2::levelCompleted(float) {
-    if (MUSIC == 1) engine::Director::getInstance()->getAudio().playEffect("level_end.wav");
+    if (MUSIC == 1) engine::stage()->audio().playEffect("level_end.wav");
     setTouchEnabled(false);
 
-    auto sprite = [this](const char* file, const char* name, engine::Vec2 at, int z) {
+    auto sprite = [this](const char* file, const char* name, engine::Point at, int z) {
         auto s = engine::Sprite::create(file);
         s->setName(name);
         s->setPosition(at);
         s->setScale(scaleX, scaleY);
         return addChild(std::move(s), z);
     };
-    auto design = [this](DesignPoint p) { return engine::Vec2(p.x * scaleX, p.y * scaleY); };
+    auto design = [this](DesignPoint p) { return engine::Point(p.x * scaleX, p.y * scaleY); };
 
     completeBackground = sprite("complete_bg.png", "completeBackground",
                                 {visibleSize.width / 2, visibleSize.height / 2}, kPopupBackgroundZ);
@@ -149,7 +149,7 @@ void Level1_2::levelCompleted(float) {
 
     auto button = [this, &design](const char* file, const char* name, DesignPoint at,
                                   void (Level1_2::*action)()) {
-        auto b = engine::MenuItemImage::create(file, file, [this, action] { (this->*action)(); });
+        auto b = engine::ImageButton::create(file, file, [this, action] { (this->*action)(); });
         b->setName(name);
         b->setScale(scaleX, scaleY);
         b->setPosition(design(at));
@@ -162,7 +162,7 @@ void Level1_2::levelCompleted(float) {
     restartButton = restart.get();
     nextButton = next.get();
 
-    auto menu = engine::Menu::create(std::move(home), std::move(restart), std::move(next));
+    auto menu = engine::ButtonMenu::create(std::move(home), std::move(restart), std::move(next));
     menu->setName("buttonMenu");
     menu->setPosition(0, 0);
     buttonMenu = addChild(std::move(menu), kPopupZ);
@@ -170,14 +170,14 @@ void Level1_2::levelCompleted(float) {
 
 void Level1_2::gohomeLevelFinished() {
     homeButton->runAction(popupPressAnimation(scaleX, scaleY));
-    engine::Director::getInstance()->replaceScene(createHomeScene(), kFadeSeconds);
+    engine::stage()->changeScreen(createHomeScene(), kFadeSeconds);
 }
 
 void Level1_2::restartgame() {
     // This tap sounds whatever the sound switch says.
-    engine::Director::getInstance()->getAudio().playEffect("Button Tap.wav");
-    engine::Director::getInstance()->resume();
-    engine::Director::getInstance()->replaceScene(createPlayScene(), kFadeSeconds);
+    engine::stage()->audio().playEffect("Button Tap.wav");
+    engine::stage()->resume();
+    engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
 }
 
 void Level1_2::goNextLevel() {
@@ -186,7 +186,7 @@ void Level1_2::goNextLevel() {
     if (LEVEL < 1 || LEVEL >= kLastLevel) return;
     LEVEL = LEVEL + 1;
     AdBridge::showInterstitial(AdNetwork::AdMob);
-    engine::Director::getInstance()->replaceScene(createLoadingScene(), kFadeSeconds);
+    engine::stage()->changeScreen(createLoadingScene(), kFadeSeconds);
 }
 
 void Level1_2::dumpMembers(engine::MemberWriter& out) const {

@@ -11,20 +11,20 @@
 #include <memory>
 
 namespace engine {
-class Menu;
-class MenuItemImage;
+class ButtonMenu;
+class ImageButton;
 class Sprite;
 } // namespace engine
 
 class Level1_2 : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<engine::Scene> makeScene();
 
     ~Level1_2() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // 4 s after the build: the popup with the rating and its three buttons.
     void levelCompleted(float dt);
@@ -38,7 +38,7 @@ public:
 private:
     // Plain pointers into the scene graph, which owns the nodes. The popup's
     // are null until levelCompleted; a star's stays null when it is not earned.
-    engine::Vec2 touchLocation;
+    engine::Point touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
     float scaleY = 0;
@@ -52,8 +52,8 @@ private:
     engine::Sprite* jailBg = nullptr;
     int criminalCount = 0;
     int criminalIndex = 0;
-    engine::Menu* buttonMenu = nullptr;
-    engine::MenuItemImage* homeButton = nullptr;
-    engine::MenuItemImage* restartButton = nullptr;
-    engine::MenuItemImage* nextButton = nullptr;
+    engine::ButtonMenu* buttonMenu = nullptr;
+    engine::ImageButton* homeButton = nullptr;
+    engine::ImageButton* restartButton = nullptr;
+    engine::ImageButton* nextButton = nullptr;
 };

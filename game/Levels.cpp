@@ -1,10 +1,10 @@
 #include "Levels.h"
 
 #include "AdBridge.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Log.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
@@ -17,7 +17,7 @@ namespace {
 struct Placement {
     const char* name;
     const char* file;
-    engine::Vec2 design;
+    engine::Point design;
 };
 
 // The layout, in the order the nodes are added. The cases stand in three
@@ -47,19 +47,19 @@ N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, 
 
 } // namespace
 
-std::unique_ptr<engine::Scene> Levels::createScene() { return engine::Layer::createScene<Levels>("Levels"); }
+std::unique_ptr<engine::Scene> Levels::makeScene() { return engine::Layer::makeScene<Levels>("Levels"); }
 
-std::unique_ptr<engine::Scene> createLevelSelectScene() { return Levels::createScene(); }
+std::unique_ptr<engine::Scene> createLevelSelectScene() { return Levels::makeScene(); }
 
 Levels::~Levels() = default;
 
-bool Levels::init() {
-    if (!Layer::init()) return false;
+bool Levels::build() {
+    if (!Layer::build()) return false;
 
     // Asked for before anything is on the screen.
     AdBridge::showInterstitial(AdNetwork::AdMob);
 
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    visibleSize = engine::stage()->visibleSize();
     scaleX = visibleSize.width / 1024;
     scaleY = visibleSize.height / 768;
 
@@ -69,7 +69,7 @@ bool Levels::init() {
         return place(*this, engine::Sprite::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
     };
     auto effect = [this](int row) {
-        return place(*this, engine::ParticleSystem::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+        return place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
     };
     background = sprite(Background);
     smokeEffect = effect(Smoke);
@@ -86,39 +86,39 @@ void Levels::tap_Button_Sound() {
     if (MUSIC == 1) playTapSound();
 }
 
-bool Levels::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+bool Levels::touchDown(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
 
     // Each test stands on its own: a hit does not end the tests after it.
     // A button in the middle of its press is tested at its current size.
-    if (moreButton->getBoundingBox().containsPoint(touchLocation)) {
+    if (moreButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         moreButton->runAction(pressAnimation(scaleX, scaleY));
         AdBridge::showInterstitial(AdNetwork::Chartboost);
     }
-    if (homeButton->getBoundingBox().containsPoint(touchLocation)) {
+    if (homeButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         homeButton->runAction(pressAnimation(scaleX, scaleY));
-        engine::Director::getInstance()->replaceScene(createHomeScene(), kFadeSeconds);
+        engine::stage()->changeScreen(createHomeScene(), kFadeSeconds);
     }
     for (int i = 0; i < kLevelButtonCount; ++i) {
-        if (!levelButtons[i]->getBoundingBox().containsPoint(touchLocation)) continue;
+        if (!levelButtons[i]->box().contains(touchLocation)) continue;
         tap_Button_Sound();
         // The play screen reads the level while it is built.
         LEVEL = i + 1;
         levelButtons[i]->runAction(pressAnimation(scaleX, scaleY));
-        engine::Director::getInstance()->replaceScene(createPlayScene(), kFadeSeconds);
+        engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
     }
     // Claimed always, so that the moves of this touch reach the screen.
     return true;
 }
 
-void Levels::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+void Levels::touchMove(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
     BW_LOG("%3.0f %3.0f", touchLocation.x, touchLocation.y);
 }
 
-void Levels::onTouchEnded(engine::Touch*, engine::Event*) {}
+void Levels::touchUp(engine::Touch*) {}
 
 void Levels::dumpMembers(engine::MemberWriter& out) const {
     out.add("touchLocation", touchLocation);

@@ -9,19 +9,19 @@
 #include <memory>
 
 namespace engine {
-class ParticleSystem;
+class ParticleEffect;
 class Sprite;
 } // namespace engine
 
 class Levels : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<engine::Scene> makeScene();
 
     ~Levels() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // "Button Tap.wav", only while the sound is on.
     void tap_Button_Sound();
@@ -32,7 +32,7 @@ private:
     static constexpr int kLevelButtonCount = 10;
 
     // Plain pointers into the scene graph, which owns the nodes.
-    engine::Vec2 touchLocation;
+    engine::Point touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
     float scaleY = 0;
@@ -42,6 +42,6 @@ private:
     engine::Sprite* levelButtons[kLevelButtonCount] = {};
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* moreButton = nullptr;
-    engine::ParticleSystem* smokeEffect = nullptr;
-    engine::ParticleSystem* rainEffect = nullptr;
+    engine::ParticleEffect* smokeEffect = nullptr;
+    engine::ParticleEffect* rainEffect = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "LevelsPlay.h"
 
 #include "Action.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Label.h"
 #include "LevelTable.h"
 #include "Log.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
 #include "Sprite.h"
@@ -81,21 +81,21 @@ std::string memberName(const char* array, int k) {
     return std::string(array) + "[" + std::to_string(k) + "]";
 }
 
-engine::Audio& audio() { return engine::Director::getInstance()->getAudio(); }
-engine::SettingsStore& settings() { return engine::Director::getInstance()->getSettings(); }
+engine::Audio& audio() { return engine::stage()->audio(); }
+engine::SettingsStore& settings() { return engine::stage()->settings(); }
 
 } // namespace
 
-std::unique_ptr<engine::Scene> createPlayScene() { return LevelsPlay::createScene(); }
+std::unique_ptr<engine::Scene> createPlayScene() { return LevelsPlay::makeScene(); }
 
 LevelsPlay::~LevelsPlay() = default;
 
-engine::Vec2 LevelsPlay::at(levels::DesignPoint p) const { return {p.x * scaleX, p.y * scaleY}; }
+engine::Point LevelsPlay::at(levels::DesignPoint p) const { return {p.x * scaleX, p.y * scaleY}; }
 
-bool LevelsPlay::init() {
-    if (!Layer::init()) return false;
+bool LevelsPlay::build() {
+    if (!Layer::build()) return false;
 
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    visibleSize = engine::stage()->visibleSize();
     scaleX = visibleSize.width / 1024;
     scaleY = visibleSize.height / 768;
 
@@ -137,7 +137,7 @@ bool LevelsPlay::init() {
             objects[k - 1]->setPosition(at(positions[k - 1]));
     }
 
-    schedule(&LevelsPlay::timer, kClockTickSeconds);
+    startTimer(&LevelsPlay::timer, kClockTickSeconds);
 
     auto panelSprite = engine::Sprite::create("pannel.png");
     panelSprite->setName("panel");
@@ -162,7 +162,7 @@ bool LevelsPlay::init() {
         label->setName(name);
         label->setPosition(at(p));
         label->setScale(scaleX, scaleY);
-        label->setColor(engine::Color3B::WHITE);
+        label->setColor(engine::Color::WHITE);
         return addChild(std::move(label), 0);
     };
     char clock[32];
@@ -177,7 +177,7 @@ bool LevelsPlay::init() {
     sound->setScale(scaleX, scaleY);
     soundButton = addChild(std::move(sound), 0);
 
-    hintLabel->setString(numbered("%d", hintCount));
+    hintLabel->setText(numbered("%d", hintCount));
 
     if (HINTS > kStarHints) {
         auto star = engine::Sprite::create("star_lbl.png");
@@ -190,7 +190,7 @@ bool LevelsPlay::init() {
 
     // Starting one hint effect here, where nobody sees it, has the effect
     // file parsed before the first hint is spent.
-    auto parked = engine::ParticleSystem::create(kHintEffectFile);
+    auto parked = engine::ParticleEffect::create(kHintEffectFile);
     parked->setName("parkedHintEffect");
     parked->setPosition(at(kParkedEffectAt));
     addChild(std::move(parked), kParkedEffectZ);
@@ -198,22 +198,22 @@ bool LevelsPlay::init() {
     return true;
 }
 
-bool LevelsPlay::onTouchBegan(engine::Touch* touch, engine::Event*) {
+bool LevelsPlay::touchDown(engine::Touch* touch) {
     // The switch is off while the pause popup is open and once the level is
     // over: the touch is claimed and nothing else happens. The popup's own
     // buttons hear their touches first, through its menu.
     if (!isTouchEnabled()) return true;
 
-    touchLocation = convertToNodeSpace(touch->getLocation());
+    touchLocation = worldToLocal(touch->location());
 
     // Each button test is made whatever the ones before it found.
-    if (pauseButton->getBoundingBox().containsPoint(touchLocation)) openPausePopup();
-    if (soundButton->getBoundingBox().containsPoint(touchLocation)) isSound();
-    if (hintButton->getBoundingBox().containsPoint(touch->getLocation())) showHint();
+    if (pauseButton->box().contains(touchLocation)) openPausePopup();
+    if (soundButton->box().contains(touchLocation)) isSound();
+    if (hintButton->box().contains(touch->location())) showHint();
 
     if (!isInPlayArea(touchLocation)) return true;
 
-    if (const int k = unfoundObjectAt(touch->getLocation()); k != 0) {
+    if (const int k = unfoundObjectAt(touch->location()); k != 0) {
         foundFlags[k - 1] = 1;
         add_score(touch);
         // A hint's swell may still be running on the object; left beside the
@@ -231,13 +231,13 @@ bool LevelsPlay::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void LevelsPlay::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    touchLocation = convertToNodeSpace(touch->getLocation());
+void LevelsPlay::touchMove(engine::Touch* touch) {
+    touchLocation = worldToLocal(touch->location());
 }
 
-void LevelsPlay::onTouchEnded(engine::Touch*, engine::Event*) {}
+void LevelsPlay::touchUp(engine::Touch*) {}
 
-bool LevelsPlay::isInPlayArea(engine::Vec2 location) const {
+bool LevelsPlay::isInPlayArea(engine::Point location) const {
     if (location.x <= 0) return false;
     if (location.x >= visibleSize.width / 1024 * 1024) return false;
     if (location.y <= kBottomBandTop * scaleY) return false;
@@ -245,11 +245,11 @@ bool LevelsPlay::isInPlayArea(engine::Vec2 location) const {
     return true;
 }
 
-int LevelsPlay::unfoundObjectAt(engine::Vec2 location) const {
+int LevelsPlay::unfoundObjectAt(engine::Point location) const {
     // No level content (a level outside 1 to 10): nothing to find.
     for (int k = 1; k <= kObjectCount; ++k) {
         const engine::Sprite* object = objects[k - 1];
-        if (object && foundFlags[k - 1] == 0 && object->getBoundingBox().containsPoint(location)) return k;
+        if (object && foundFlags[k - 1] == 0 && object->box().contains(location)) return k;
     }
     return 0;
 }
@@ -266,15 +266,15 @@ void LevelsPlay::chargeWrongTap() {
     label->setPosition(touchLocation);
     label->setSkewX(scaleX);
     label->setSkewY(scaleY);
-    label->setColor(engine::Color3B::RED);
+    label->setColor(engine::Color::RED);
     penaltyLabel = addChild(std::move(label), 0);
     // This label rises by the view's height / 1024, the "+10" by scaleY.
-    const engine::Vec2 risen(touchLocation.x, touchLocation.y + (visibleSize.height / 1024 + 50));
+    const engine::Point risen(touchLocation.x, touchLocation.y + (visibleSize.height / 1024 + 50));
     penaltyLabel->runAction(engine::Sequence::create(engine::MoveTo::create(kLabelRiseSeconds, risen),
                                                      engine::FadeOut::create(0)));
 
     score -= kWrongTapCost;
-    scoreLabel->setString(numbered("%d", score));
+    scoreLabel->setText(numbered("%d", score));
 }
 
 void LevelsPlay::add_score(engine::Touch*) {
@@ -283,8 +283,8 @@ void LevelsPlay::add_score(engine::Touch*) {
     score += kFindPoints;
     if (score == kBonusScore) {
         HINTS = hintsAfter(HINTS, kBonusHints);
-        settings().setIntegerForKey(kHintsKey, HINTS);
-        HINTS = settings().getIntegerForKey(kHintsKey);
+        settings().setIntValue(kHintsKey, HINTS);
+        HINTS = settings().intValue(kHintsKey);
     }
 
     if (MUSIC == 1) audio().playEffect("Correct_tap.wav");
@@ -294,22 +294,22 @@ void LevelsPlay::add_score(engine::Touch*) {
     label->setPosition(touchLocation);
     label->setSkewX(scaleX);
     label->setSkewY(scaleY);
-    label->setColor(engine::Color3B::YELLOW);
+    label->setColor(engine::Color::YELLOW);
     rewardLabel = addChild(std::move(label), 0);
-    const engine::Vec2 risen(touchLocation.x, touchLocation.y + (scaleY + 50));
+    const engine::Point risen(touchLocation.x, touchLocation.y + (scaleY + 50));
     rewardLabel->runAction(engine::Sequence::create(engine::MoveTo::create(kLabelRiseSeconds, risen),
                                                     engine::FadeOut::create(0)));
 
-    scoreLabel->setString(numbered("%d", score));
+    scoreLabel->setText(numbered("%d", score));
 
-    auto effect = engine::ParticleSystem::create("Right_click.plist");
+    auto effect = engine::ParticleEffect::create("Right_click.plist");
     effect->setName("tapEffect");
     tapEffect = addChild(std::move(effect), kEffectZ);
     tapEffect->setPosition(touchLocation);
 
     ++scoredFinds;
     if (scoredFinds == kObjectCount) {
-        unschedule(&LevelsPlay::timer);
+        cancelTimer(&LevelsPlay::timer);
         // The one end of the level; the touch handler only logs the win.
         levelCompleted(0);
     }
@@ -323,12 +323,12 @@ void LevelsPlay::timer(float) {
     }
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d", minutes, seconds);
-    timerLabel->setString(clock);
+    timerLabel->setText(clock);
 }
 
 void LevelsPlay::levelCompleted(float) {
     if (MUSIC == 1) audio().playEffect("level_end.wav");
-    engine::Director::getInstance()->replaceScene(createEvidenceScene(), kFadeSeconds);
+    engine::stage()->changeScreen(createEvidenceScene(), kFadeSeconds);
     setTouchEnabled(false);
 }
 
@@ -340,9 +340,9 @@ void LevelsPlay::showHint() {
     if (HINTS <= 0) return;
 
     HINTS = hintsAfter(HINTS, -1);
-    settings().setIntegerForKey(kHintsKey, HINTS);
+    settings().setIntValue(kHintsKey, HINTS);
     settings().flush();
-    hintLabel->setString(numbered("%d", HINTS));
+    hintLabel->setText(numbered("%d", HINTS));
 
     // Always the lowest-numbered object still hidden; with every object
     // found (or none laid out) the hint is spent all the same.
@@ -352,9 +352,9 @@ void LevelsPlay::showHint() {
     if (k > kObjectCount) return;
 
     engine::Sprite* object = objects[k - 1];
-    auto effect = engine::ParticleSystem::create(kHintEffectFile);
+    auto effect = engine::ParticleEffect::create(kHintEffectFile);
     effect->setName("hintEffect");
-    addChild(std::move(effect), kEffectZ)->setPosition(object->getPosition());
+    addChild(std::move(effect), kEffectZ)->setPosition(object->position());
     object->runAction(
         engine::Sequence::create(engine::ScaleTo::create(kHintSwellSeconds, scaleX + scaleX, scaleY + scaleY),
                                  engine::ScaleTo::create(kHintSwellSeconds, scaleX, scaleY)));

@@ -14,23 +14,23 @@
 
 namespace engine {
 class Label;
-class Menu;
-class MenuItemImage;
-class ParticleSystem;
+class ButtonMenu;
+class ImageButton;
+class ParticleEffect;
 class Sprite;
 } // namespace engine
 
 class LevelsPlay : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene() {
-        return engine::Layer::createScene<LevelsPlay>("LevelsPlay");
+    static std::unique_ptr<engine::Scene> makeScene() {
+        return engine::Layer::makeScene<LevelsPlay>("LevelsPlay");
     }
 
     ~LevelsPlay() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // One tick of the clock, every second from the build on.
     void timer(float dt);
@@ -59,17 +59,17 @@ private:
     static constexpr SoundPictures kPlaySound{"soundON.png", "soundOff.png", "Start.mp3"};
 
     // A design point of the 1024 x 768 layout on this view.
-    engine::Vec2 at(levels::DesignPoint p) const;
+    engine::Point at(levels::DesignPoint p) const;
     void openPausePopup();
-    bool isInPlayArea(engine::Vec2 location) const;
+    bool isInPlayArea(engine::Point location) const;
     // The lowest-numbered unfound object whose box holds the point, 1 to 10;
     // 0 when there is none.
-    int unfoundObjectAt(engine::Vec2 location) const;
+    int unfoundObjectAt(engine::Point location) const;
     void chargeWrongTap();
 
     // Plain pointers into the scene graph, which owns the nodes; the screen
     // starts zero-filled.
-    engine::Vec2 touchLocation;
+    engine::Point touchLocation;
     engine::Size visibleSize;
     float scaleX = 0;
     float scaleY = 0;
@@ -96,9 +96,9 @@ private:
     engine::Sprite* pauseFrame = nullptr;
     engine::Sprite* pauseTitle = nullptr;
     engine::Sprite* hintStar = nullptr; // only when HINTS was above 10000 at the build
-    engine::Menu* pauseMenu = nullptr;
-    engine::MenuItemImage* homeItem = nullptr;
-    engine::MenuItemImage* resumeItem = nullptr;
-    engine::MenuItemImage* restartItem = nullptr;
-    engine::ParticleSystem* tapEffect = nullptr; // the last find's effect
+    engine::ButtonMenu* pauseMenu = nullptr;
+    engine::ImageButton* homeItem = nullptr;
+    engine::ImageButton* resumeItem = nullptr;
+    engine::ImageButton* restartItem = nullptr;
+    engine::ParticleEffect* tapEffect = nullptr; // the last find's effect
 };

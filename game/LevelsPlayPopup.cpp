@@ -1,8 +1,8 @@
 // The pause popup of the play screen, its three buttons, and the sound button.
 #include "LevelsPlay.h"
 
-#include "Director.h"
-#include "Menu.h"
+#include "Stage.h"
+#include "ButtonMenu.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
@@ -26,7 +26,7 @@ constexpr float kHomeFadeSeconds = 0.5f;
 void LevelsPlay::openPausePopup() {
     playTapSound();
     penaltyGuard = kPardon;
-    engine::Director::getInstance()->pause();
+    engine::stage()->pause();
 
     auto dim = engine::Sprite::create("pause screen bg.png");
     dim->setName("pauseBackground");
@@ -48,7 +48,7 @@ void LevelsPlay::openPausePopup() {
 
     const auto makeItem = [this](const char* name, const char* file, levels::DesignPoint p,
                                  void (LevelsPlay::*fn)()) {
-        auto item = engine::MenuItemImage::create(file, file, [this, fn] { (this->*fn)(); });
+        auto item = engine::ImageButton::create(file, file, [this, fn] { (this->*fn)(); });
         item->setName(name);
         item->setPosition(at(p));
         item->setScale(scaleX, scaleY);
@@ -62,7 +62,7 @@ void LevelsPlay::openPausePopup() {
     resumeItem = resume.get();
     restartItem = restart.get();
     homeItem = home.get();
-    auto menu = engine::Menu::create(std::move(resume), std::move(restart), std::move(home));
+    auto menu = engine::ButtonMenu::create(std::move(resume), std::move(restart), std::move(home));
     menu->setName("pauseMenu");
     menu->setPosition(0, 0);
     pauseMenu = addChild(std::move(menu), kPopupZ);
@@ -72,7 +72,7 @@ void LevelsPlay::openPausePopup() {
 
 void LevelsPlay::clickedResumePopup() {
     playTapSound();
-    engine::Director::getInstance()->resume();
+    engine::stage()->resume();
     penaltyGuard = 0;
     // The popup stays in the screen, unseen; its menu at scale 0 hears nothing.
     pauseMenu->setScale(0);
@@ -84,15 +84,15 @@ void LevelsPlay::clickedResumePopup() {
 
 void LevelsPlay::restartgame() {
     playTapSound();
-    engine::Director::getInstance()->resume();
-    engine::Director::getInstance()->replaceScene(createPlayScene(), kFadeSeconds);
+    engine::stage()->resume();
+    engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
 }
 
 void LevelsPlay::clickedHomePopup() {
     penaltyGuard = 0;
-    engine::Director::getInstance()->resume();
+    engine::stage()->resume();
     homeItem->runAction(popupPressAnimation(scaleX, scaleY));
-    engine::Director::getInstance()->replaceScene(createHomeScene(), kHomeFadeSeconds);
+    engine::stage()->changeScreen(createHomeScene(), kHomeFadeSeconds);
 }
 
 void LevelsPlay::isSound() { flipSound(soundButton, kPlaySound); }

@@ -2,7 +2,7 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Label.h"
 #include "Log.h"
@@ -30,21 +30,21 @@ constexpr float kFadeSeconds = 1.0f;
 
 } // namespace
 
-std::unique_ptr<engine::Scene> LoadingScreen::createScene() {
-    return engine::Layer::createScene<LoadingScreen>("LoadingScreen");
+std::unique_ptr<engine::Scene> LoadingScreen::makeScene() {
+    return engine::Layer::makeScene<LoadingScreen>("LoadingScreen");
 }
 
-std::unique_ptr<engine::Scene> createLoadingScene() { return LoadingScreen::createScene(); }
+std::unique_ptr<engine::Scene> createLoadingScene() { return LoadingScreen::makeScene(); }
 
 LoadingScreen::~LoadingScreen() = default;
 
-bool LoadingScreen::init() {
-    if (!Layer::init()) return false;
+bool LoadingScreen::build() {
+    if (!Layer::build()) return false;
 
     AdBridge::showBanner(0);
     percent = 0;
 
-    const engine::Size visibleSize = engine::Director::getInstance()->getVisibleSize();
+    const engine::Size visibleSize = engine::stage()->visibleSize();
     const float W = visibleSize.width;
     const float H = visibleSize.height;
     BW_LOG("%3.0f", W);
@@ -76,8 +76,8 @@ bool LoadingScreen::init() {
         dots[i]->setPosition(kDotBlinks[i].designX * scaleX, kDotDesignY * scaleY);
     for (int i = 0; i < 3; ++i) {
         dots[i]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::DelayTime::create(kDotBlinks[i].firstDelay), engine::Show::create(),
-            engine::DelayTime::create(kDotBlinks[i].shownFor), engine::Hide::create())));
+            engine::Delay::create(kDotBlinks[i].firstDelay), engine::Show::create(),
+            engine::Delay::create(kDotBlinks[i].shownFor), engine::Hide::create())));
     }
 
     // Two blanks before the percent sign here; the ticks write one.
@@ -98,13 +98,13 @@ bool LoadingScreen::init() {
     auto bar = engine::ProgressBar::create(engine::Sprite::create("Loadindbar_2.png"));
     bar->setName("progressBar");
     bar->setMidpoint({0, 0});
-    bar->setBarChangeRate({1, 0});
-    bar->setPercentage(0);
+    bar->setChangeRate({1, 0});
+    bar->setPercent(0);
     bar->setPosition(518 * scaleX, 300 * scaleY);
     bar->setScale(scaleX, scaleY);
     progressBar = addChild(std::move(bar), 0);
 
-    schedule(&LoadingScreen::loadingProcess, kTickSeconds);
+    startTimer(&LoadingScreen::loadingProcess, kTickSeconds);
     listenToTouches(true);
     return true;
 }
@@ -112,31 +112,31 @@ bool LoadingScreen::init() {
 void LoadingScreen::loadingProcess(float) {
     // The bar only ever holds whole numbers, so it reaches exactly 100 on
     // tick 100 and this hands over on tick 101; the label never shows 100.
-    if (progressBar->getPercentage() == 100) {
-        unschedule(&LoadingScreen::loadingProcess);
-        scheduleOnce(&LoadingScreen::replaceScreen, 0);
+    if (progressBar->percent() == 100) {
+        cancelTimer(&LoadingScreen::loadingProcess);
+        startOneShot(&LoadingScreen::replaceScreen, 0);
         return;
     }
-    percent = static_cast<std::int32_t>(progressBar->getPercentage());
+    percent = static_cast<std::int32_t>(progressBar->percent());
     char text[32];
     std::snprintf(text, sizeof text, "%d %%", percent);
-    percentLabel->setString(text);
-    progressBar->setPercentage(progressBar->getPercentage() + 1);
+    percentLabel->setText(text);
+    progressBar->setPercent(progressBar->percent() + 1);
 }
 
 void LoadingScreen::replaceScreen(float) {
-    engine::Director::getInstance()->replaceScene(LEVEL == 0 ? createHomeScene() : createPlayScene(),
+    engine::stage()->changeScreen(LEVEL == 0 ? createHomeScene() : createPlayScene(),
                                                   kFadeSeconds);
 }
 
-bool LoadingScreen::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+bool LoadingScreen::touchDown(engine::Touch*) { return true; }
 
-void LoadingScreen::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    const engine::Vec2 location = touch->getLocationInView();
+void LoadingScreen::touchMove(engine::Touch* touch) {
+    const engine::Point location = touch->locationInView();
     BW_LOG("%3.0f %3.0f", location.x, location.y);
 }
 
-void LoadingScreen::onTouchEnded(engine::Touch*, engine::Event*) {}
+void LoadingScreen::touchUp(engine::Touch*) {}
 
 void LoadingScreen::dumpMembers(engine::MemberWriter& out) const {
     out.add("percent", static_cast<int>(percent));

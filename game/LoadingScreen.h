@@ -18,13 +18,13 @@ class Sprite;
 
 class LoadingScreen : public engine::Layer {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static std::unique_ptr<engine::Scene> makeScene();
 
     ~LoadingScreen() override;
-    bool init() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    bool build() override;
+    bool touchDown(engine::Touch* touch) override;
+    void touchMove(engine::Touch* touch) override;
+    void touchUp(engine::Touch* touch) override;
 
     // Every 0.1 s: one more percent on the bar, until it is full.
     void loadingProcess(float dt);

@@ -1,38 +1,38 @@
 #include "SoundSwitch.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "Sprite.h"
 
 namespace {
-engine::Audio& audio() { return engine::Director::getInstance()->getAudio(); }
+engine::Audio& audio() { return engine::stage()->audio(); }
 } // namespace
 
 const char* bringMusicInLine(const SoundPictures& screen) {
     if (MUSIC == 1) {
         audio().resumeAllEffects();
-        audio().resumeBackgroundMusic();
-        audio().playBackgroundMusic(screen.music, true);
+        audio().resumeMusic();
+        audio().playMusic(screen.music, true);
         return screen.on;
     }
     audio().stopAllEffects();
-    audio().stopBackgroundMusic();
+    audio().stopMusic();
     return screen.off;
 }
 
 void flipSound(engine::Sprite* soundButton, const SoundPictures& screen) {
     if (MUSIC == 1) {
-        soundButton->setTexture(screen.off);
+        soundButton->setImage(screen.off);
         MUSIC = 0;
         audio().stopAllEffects();
-        audio().stopBackgroundMusic();
+        audio().stopMusic();
         return;
     }
-    soundButton->setTexture(screen.on);
+    soundButton->setImage(screen.on);
     MUSIC = 1;
     audio().resumeAllEffects();
-    audio().resumeBackgroundMusic();
-    audio().playBackgroundMusic(screen.music, true);
+    audio().resumeMusic();
+    audio().playMusic(screen.music, true);
 }
 
 void playTapSound() { audio().playEffect("Button Tap.wav"); }

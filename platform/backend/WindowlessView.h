@@ -12,7 +12,7 @@ template <class Device> class WindowlessView : public engine::View {
 public:
     WindowlessView(std::string title, engine::Size size) : title_(std::move(title)), device_(size) {}
 
-    engine::Size getFrameSize() const override { return device_.viewSize(); }
+    engine::Size frameSize() const override { return device_.viewSize(); }
     Device& device() override { return device_; }
     const std::string& title() const override { return title_; }
 

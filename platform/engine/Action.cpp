@@ -30,8 +30,8 @@ Ticks IntervalAction::step(Ticks dt) {
 
 void ScaleTo::start(Node* target) {
     IntervalAction::start(target);
-    fromX_ = target->getScaleX();
-    fromY_ = target->getScaleY();
+    fromX_ = target->scaleX();
+    fromY_ = target->scaleY();
 }
 void ScaleTo::update(float t) {
     if (t >= 1.0f) return target_->setScale(toX_, toY_); // land exactly on the target
@@ -40,7 +40,7 @@ void ScaleTo::update(float t) {
 
 void MoveTo::start(Node* target) {
     IntervalAction::start(target);
-    from_ = target->getPosition();
+    from_ = target->position();
 }
 void MoveTo::update(float t) {
     if (t >= 1.0f) return target_->setPosition(to_);
@@ -49,7 +49,7 @@ void MoveTo::update(float t) {
 
 void FadeOut::start(Node* target) {
     IntervalAction::start(target);
-    from_ = target->getOpacity();
+    from_ = target->opacity();
 }
 void FadeOut::update(float t) {
     target_->setOpacity(static_cast<std::uint8_t>(std::clamp(from_ * (1.0f - t), 0.0f, 255.0f)));

@@ -26,7 +26,7 @@ public:
     virtual bool isDone() const { return done_; }
     // Total length; kForever for actions that never end.
     virtual Ticks duration() const = 0;
-    Node* getTarget() const { return target_; }
+    Node* target() const { return target_; }
 
     static constexpr Ticks kRunning = -1;
     static constexpr Ticks kForever = -1;
@@ -72,17 +72,17 @@ private:
 
 class MoveTo : public IntervalAction {
 public:
-    static std::unique_ptr<MoveTo> create(float seconds, Vec2 to) {
+    static std::unique_ptr<MoveTo> create(float seconds, Point to) {
         return std::make_unique<MoveTo>(seconds, to);
     }
-    MoveTo(float seconds, Vec2 to) : IntervalAction(seconds), to_(to) {}
+    MoveTo(float seconds, Point to) : IntervalAction(seconds), to_(to) {}
     void start(Node* target) override;
 
 protected:
     void update(float t) override;
 
 private:
-    Vec2 from_, to_;
+    Point from_, to_;
 };
 
 class FadeOut : public IntervalAction {
@@ -98,12 +98,12 @@ private:
     float from_ = 255;
 };
 
-class DelayTime : public IntervalAction {
+class Delay : public IntervalAction {
 public:
-    static std::unique_ptr<DelayTime> create(float seconds) {
-        return std::make_unique<DelayTime>(seconds);
+    static std::unique_ptr<Delay> create(float seconds) {
+        return std::make_unique<Delay>(seconds);
     }
-    explicit DelayTime(float seconds) : IntervalAction(seconds) {}
+    explicit Delay(float seconds) : IntervalAction(seconds) {}
 
 protected:
     void update(float) override {}

@@ -10,6 +10,6 @@ Application::Application() { instance = this; }
 Application::~Application() {
     if (instance == this) instance = nullptr;
 }
-Application* Application::getInstance() { return instance; }
+Application* application() { return instance; }
 
 } // namespace engine

@@ -8,12 +8,14 @@ class Application {
 public:
     Application();
     virtual ~Application();
-    static Application* getInstance();
 
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;
-    virtual void applicationWillEnterForeground() = 0;
-    virtual void initGLContextAttrs() {}
+    virtual bool onLaunch() = 0;
+    virtual void onBackground() = 0;
+    virtual void onForeground() = 0;
+    virtual void glContextAttributes() {}
 };
+
+// The one application; nullptr before it is made.
+Application* application();
 
 } // namespace engine

@@ -47,7 +47,7 @@ void Audio::resumeAllEffects() {
     device_.resumeAllEffects();
 }
 
-void Audio::playBackgroundMusic(const std::string& file, bool loop) {
+void Audio::playMusic(const std::string& file, bool loop) {
     observer_.music("play", file, loop);
     if (auto path = resolve(file)) {
         device_.playMusic(*path, loop);
@@ -58,17 +58,17 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     }
 }
 
-void Audio::pauseBackgroundMusic() {
+void Audio::pauseMusic() {
     observer_.music("pause", {}, false);
     device_.pauseMusic();
 }
 
-void Audio::resumeBackgroundMusic() {
+void Audio::resumeMusic() {
     observer_.music("resume", {}, false);
     device_.resumeMusic();
 }
 
-void Audio::stopBackgroundMusic(bool /*releaseData*/) {
+void Audio::stopMusic(bool /*releaseData*/) {
     // The device keeps at most one piece of music loaded either way.
     observer_.music("stop", {}, false);
     device_.stopMusic();

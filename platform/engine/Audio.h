@@ -26,11 +26,11 @@ public:
                     float gain = 1.0f);
     void stopAllEffects();
     void resumeAllEffects();
-    void playBackgroundMusic(const std::string& file, bool loop);
-    void pauseBackgroundMusic();
-    void resumeBackgroundMusic();
+    void playMusic(const std::string& file, bool loop);
+    void pauseMusic();
+    void resumeMusic();
     // Keeps the music's data loaded unless asked to release it.
-    void stopBackgroundMusic(bool releaseData = false);
+    void stopMusic(bool releaseData = false);
 
     AudioDevice& device() { return device_; }
 

@@ -37,9 +37,9 @@ public:
     float viewHeight() const { return viewHeight_; }
     // A textured quad: the rectangle (0,0)-(w,h) of node space under
     // toWorld, with texture coordinates u0..u1, v0..v1 (v0 the top row).
-    void addQuad(DeviceTexture* texture, BlendMode blend, const AffineTransform& toWorld, float w, float h,
-                 float u0, float v0, float u1, float v1, Color3B color, std::uint8_t alpha) {
-        const Vec2 corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
+    void addQuad(DeviceTexture* texture, BlendMode blend, const Transform& toWorld, float w, float h,
+                 float u0, float v0, float u1, float v1, Color color, std::uint8_t alpha) {
+        const Point corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
                                  toWorld.apply({0, h})};
         const float us[4] = {u0, u1, u1, u0};
         const float vs[4] = {v1, v1, v0, v0}; // node space is y up, textures are y down
@@ -47,7 +47,7 @@ public:
     }
     // A quad from four corners in world space (bottom-left, bottom-right,
     // top-right, top-left), for particles.
-    void addQuad(DeviceTexture* texture, BlendMode blend, const Vec2 corners[4], Color3B color,
+    void addQuad(DeviceTexture* texture, BlendMode blend, const Point corners[4], Color color,
                  std::uint8_t alpha) {
         static constexpr float us[4] = {0, 1, 1, 0};
         static constexpr float vs[4] = {1, 1, 0, 0};
@@ -61,7 +61,7 @@ public:
 private:
     // Written here, in the header, so that the colour and the corners of the
     // many quads of particles stay in registers.
-    void write(Vertex* v, const Vec2 corners[4], const float us[4], const float vs[4], Color3B color,
+    void write(Vertex* v, const Point corners[4], const float us[4], const float vs[4], Color color,
                std::uint8_t alpha) const {
         for (int i = 0; i < 4; ++i)
             v[i] = {corners[i].x, viewHeight_ - corners[i].y, color.r, color.g, color.b, alpha, us[i], vs[i]};

@@ -6,18 +6,17 @@
 
 namespace engine {
 
-struct Vec2 {
+struct Point {
     float x = 0;
     float y = 0;
 
-    constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr bool operator==(const Vec2&) const = default;
+    constexpr Point() = default;
+    constexpr Point(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Point operator+(Point o) const { return {x + o.x, y + o.y}; }
+    constexpr Point operator-(Point o) const { return {x - o.x, y - o.y}; }
+    constexpr Point operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Point&) const = default;
 };
-using Point = Vec2;
 
 struct Size {
     float width = 0;
@@ -29,58 +28,58 @@ struct Size {
 };
 
 struct Rect {
-    Vec2 origin;
+    Point origin;
     Size size;
 
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
 
-    constexpr float getMinX() const { return origin.x; }
-    constexpr float getMaxX() const { return origin.x + size.width; }
-    constexpr float getMinY() const { return origin.y; }
-    constexpr float getMaxY() const { return origin.y + size.height; }
-    constexpr float getMidX() const { return origin.x + size.width / 2; }
-    constexpr float getMidY() const { return origin.y + size.height / 2; }
+    constexpr float minX() const { return origin.x; }
+    constexpr float maxX() const { return origin.x + size.width; }
+    constexpr float minY() const { return origin.y; }
+    constexpr float maxY() const { return origin.y + size.height; }
+    constexpr float midX() const { return origin.x + size.width / 2; }
+    constexpr float midY() const { return origin.y + size.height / 2; }
 
     // Edges count as inside: a touch on the border of a button hits it.
-    constexpr bool containsPoint(Vec2 p) const {
-        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+    constexpr bool contains(Point p) const {
+        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
-    // Touching edges count as an intersection, like containsPoint.
-    constexpr bool intersectsRect(const Rect& r) const {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-                 r.getMaxY() < getMinY());
+    // Touching edges count as an intersection, like contains.
+    constexpr bool intersects(const Rect& r) const {
+        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() ||
+                 r.maxY() < minY());
     }
     constexpr bool operator==(const Rect&) const = default;
 };
 
-struct Color3B {
+struct Color {
     std::uint8_t r = 255;
     std::uint8_t g = 255;
     std::uint8_t b = 255;
 
-    constexpr bool operator==(const Color3B&) const = default;
-    static const Color3B WHITE;
-    static const Color3B RED;
-    static const Color3B YELLOW;
-    static const Color3B BLACK;
+    constexpr bool operator==(const Color&) const = default;
+    static const Color WHITE;
+    static const Color RED;
+    static const Color YELLOW;
+    static const Color BLACK;
 };
-inline constexpr Color3B Color3B::WHITE{255, 255, 255};
-inline constexpr Color3B Color3B::RED{255, 0, 0};
-inline constexpr Color3B Color3B::YELLOW{255, 255, 0};
-inline constexpr Color3B Color3B::BLACK{0, 0, 0};
+inline constexpr Color Color::WHITE{255, 255, 255};
+inline constexpr Color Color::RED{255, 0, 0};
+inline constexpr Color Color::YELLOW{255, 255, 0};
+inline constexpr Color Color::BLACK{0, 0, 0};
 
 // x' = a*x + c*y + tx ; y' = b*x + d*y + ty
-struct AffineTransform {
+struct Transform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
-    constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    constexpr Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (this * other): apply other first, then this.
-    constexpr AffineTransform operator*(const AffineTransform& o) const {
+    constexpr Transform operator*(const Transform& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
-    AffineTransform inverted() const;
+    Transform inverted() const;
     // The axis-aligned box of a rectangle under this transform.
     Rect applyToRect(const Rect& r) const;
 };

@@ -1,9 +1,9 @@
 #include "Label.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "DrawList.h"
 #include "Texture.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@ Label::Label(const std::string& text, const std::string& fontFile, float fontSiz
 
 Label::~Label() = default;
 
-void Label::setString(const std::string& text) {
+void Label::setText(const std::string& text) {
     if (text == text_ && renders_ > 0) return;
     text_ = text;
     render();
@@ -29,19 +29,19 @@ void Label::setString(const std::string& text) {
 void Label::render() {
     ++renders_;
     texture_.reset();
-    Director* director = Director::getInstance();
-    if (!director || !director->getOpenGLView()) return setContentSize({});
+    Stage* stage = engine::stage();
+    if (!stage || !stage->view()) return setContentSize({});
     const int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
     Size size;
-    texture_ = director->getTextureCache().text(fontFile_, points, text_, &size);
+    texture_ = stage->images().text(fontFile_, points, text_, &size);
     setContentSize(size);
 }
 
-void Label::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
+void Label::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
     if (!texture_) return;
-    const Size s = getContentSize();
-    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(getOpacity()) * parentOpacity + 0.5f);
-    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, getColor(), alpha);
+    const Size s = contentSize();
+    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
+    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(), alpha);
 }
 
 } // namespace engine

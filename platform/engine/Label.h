@@ -20,14 +20,14 @@ public:
     Label(const std::string& text, const std::string& fontFile, float fontSize);
     ~Label() override;
 
-    void setString(const std::string& text);
-    const std::string& getString() const { return text_; }
-    float getFontSize() const { return fontSize_; }
+    void setText(const std::string& text);
+    const std::string& text() const { return text_; }
+    float fontSize() const { return fontSize_; }
     // Number of times the text was set to a new one (a re-render only on
     // change; shared with another label's rendering, it costs nothing).
     int renderCount() const { return renders_; }
 
-    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override { return {"label", fontFile_, text_, -1}; }
 
 private:

@@ -1,27 +1,27 @@
 #include "Layer.h"
 
-#include "Director.h"
+#include "Stage.h"
 
 namespace engine {
 
-Layer::Layer() { setAnchorPoint({0, 0}); }
+Layer::Layer() { setAnchor({0, 0}); }
 Layer::~Layer() = default;
 
-bool Layer::init() {
-    if (Director* director = Director::getInstance()) setContentSize(director->getVisibleSize());
+bool Layer::build() {
+    if (Stage* stage = engine::stage()) setContentSize(stage->visibleSize());
     return true;
 }
 
-bool Layer::onTouchBegan(Touch*, Event*) { return false; }
-void Layer::onTouchMoved(Touch*, Event*) {}
-void Layer::onTouchEnded(Touch*, Event*) {}
+bool Layer::touchDown(Touch*) { return false; }
+void Layer::touchMove(Touch*) {}
+void Layer::touchUp(Touch*) {}
 
 void Layer::listenToTouches(bool swallow) {
     auto listener = std::make_unique<TouchListener>();
     listener->swallowTouches = swallow;
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener->touchDown = [this](Touch* t) { return touchDown(t); };
+    listener->touchMove = [this](Touch* t) { touchMove(t); };
+    listener->touchUp = [this](Touch* t) { touchUp(t); };
     addTouchListener(std::move(listener));
 }
 
@@ -29,13 +29,13 @@ std::unique_ptr<Scene> Layer::wrap(std::unique_ptr<Layer> layer, std::string_vie
     auto scene = std::make_unique<Scene>();
     scene->screenName_ = std::string(screenName);
     scene->layer_ = scene->addChild(std::move(layer));
-    if (Director* director = Director::getInstance()) director->getObserver().screenBuilt(screenName);
+    if (Stage* stage = engine::stage()) stage->observer().screenBuilt(screenName);
     return scene;
 }
 
 Scene::Scene() {
-    setAnchorPoint({0, 0});
-    if (Director* director = Director::getInstance()) setContentSize(director->getVisibleSize());
+    setAnchor({0, 0});
+    if (Stage* stage = engine::stage()) setContentSize(stage->visibleSize());
 }
 
 } // namespace engine

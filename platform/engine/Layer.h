@@ -22,7 +22,7 @@ public:
     virtual void add(std::string_view name, int value) = 0;
     virtual void add(std::string_view name, bool value) = 0;
     virtual void add(std::string_view name, float value) = 0;
-    virtual void add(std::string_view name, Vec2 value) = 0;
+    virtual void add(std::string_view name, Point value) = 0;
     virtual void add(std::string_view name, std::span<const int> values) = 0;
 };
 
@@ -32,11 +32,11 @@ public:
     ~Layer() override;
 
     // The build step. The base sets the layer's size to the visible size.
-    virtual bool init();
+    virtual bool build();
 
-    virtual bool onTouchBegan(Touch* touch, Event* event);
-    virtual void onTouchMoved(Touch* touch, Event* event);
-    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual bool touchDown(Touch* touch);
+    virtual void touchMove(Touch* touch);
+    virtual void touchUp(Touch* touch);
 
     // Registers the one-touch-at-a-time listener at the layer's place in the
     // scene graph, calling the three handlers above.
@@ -53,7 +53,7 @@ public:
     // Builds a new scene with one new T: runs T's build step and, when it
     // succeeds, reports the finished screen to the observer. Returns nullptr
     // when the build step fails.
-    template <class T> static std::unique_ptr<Scene> createScene(std::string_view screenName);
+    template <class T> static std::unique_ptr<Scene> makeScene(std::string_view screenName);
 
 private:
     static std::unique_ptr<Scene> wrap(std::unique_ptr<Layer> layer, std::string_view screenName);
@@ -72,9 +72,9 @@ private:
     Layer* layer_ = nullptr;
 };
 
-template <class T> std::unique_ptr<Scene> Layer::createScene(std::string_view screenName) {
+template <class T> std::unique_ptr<Scene> Layer::makeScene(std::string_view screenName) {
     auto layer = std::make_unique<T>();
-    if (!layer->init()) return nullptr;
+    if (!layer->build()) return nullptr;
     return wrap(std::move(layer), screenName);
 }
 

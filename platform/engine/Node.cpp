@@ -1,7 +1,7 @@
 #include "Node.h"
 
 #include "Action.h"
-#include "Director.h"
+#include "Stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,10 @@ Node::Node() = default;
 Node::~Node() {
     // Children go first, so that their timers and actions are gone before ours.
     children_.clear();
-    if (Director* director = Director::getInstance()) {
-        if (hasActions_) director->getActionManager().removeAllFrom(this);
-        if (hasTimers_) director->getScheduler().removeAllFrom(this);
-        for (const auto& listener : listeners_) director->getTouchDispatcher().forget(listener.get());
+    if (Stage* stage = engine::stage()) {
+        if (hasActions_) stage->actions().removeAllFrom(this);
+        if (hasTimers_) stage->timers().removeAllFrom(this);
+        for (const auto& listener : listeners_) stage->touches().forget(listener.get());
     }
 }
 
@@ -41,7 +41,7 @@ void Node::attachChild(std::unique_ptr<Node> child, int z) {
     lookChanged(drew); // a transparent node with a child to draw
 }
 
-const std::vector<Node*>& Node::getDrawnChildren() const {
+const std::vector<Node*>& Node::drawnChildren() const {
     if (drawnDirty_) {
         drawn_.clear();
         drawn_.reserve(children_.size());
@@ -59,11 +59,11 @@ void Node::forEachDescendant(const std::function<void(Node&)>& fn) {
     }
 }
 
-void Node::setPosition(Vec2 p) {
+void Node::setPosition(Point p) {
     position_ = p;
     markTransformDirty();
 }
-void Node::setAnchorPoint(Vec2 a) {
+void Node::setAnchor(Point a) {
     anchor_ = a;
     markTransformDirty();
 }
@@ -105,20 +105,20 @@ void Node::setContentSize(Size s) {
 }
 
 // position * rotation * skew * scale * (-anchor in points)
-const AffineTransform& Node::getNodeToParentTransform() const {
+const Transform& Node::toParent() const {
     if (!transformDirty_) return transform_;
     const float ax = anchor_.x * contentSize_.width;
     const float ay = anchor_.y * contentSize_.height;
-    AffineTransform m{scaleX_, 0, 0, scaleY_, -ax * scaleX_, -ay * scaleY_};
+    Transform m{scaleX_, 0, 0, scaleY_, -ax * scaleX_, -ay * scaleY_};
     if (skewX_ != 0 || skewY_ != 0) {
-        const AffineTransform skew{1, std::tan(radians(skewY_)), std::tan(radians(skewX_)), 1, 0, 0};
+        const Transform skew{1, std::tan(radians(skewY_)), std::tan(radians(skewX_)), 1, 0, 0};
         m = skew * m;
     }
     if (rotation_ != 0) {
         // Clockwise on screen, with y pointing up.
         const float r = -radians(rotation_);
         const float c = std::cos(r), s = std::sin(r);
-        m = AffineTransform{c, s, -s, c, 0, 0} * m;
+        m = Transform{c, s, -s, c, 0, 0} * m;
     }
     m.tx += position_.x;
     m.ty += position_.y;
@@ -127,59 +127,59 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::getNodeToAncestorTransform(const Node* ancestor) const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p && p != ancestor; p = p->parent_) t = p->getNodeToParentTransform() * t;
+Transform Node::toAncestor(const Node* ancestor) const {
+    Transform t = toParent();
+    for (const Node* p = parent_; p && p != ancestor; p = p->parent_) t = p->toParent() * t;
     return t;
 }
 
-Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+Rect Node::box() const {
+    return toParent().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-Rect Node::getBoundingBoxIn(const Node* ancestor) const {
-    return getNodeToAncestorTransform(ancestor).applyToRect(
+Rect Node::boxIn(const Node* ancestor) const {
+    return toAncestor(ancestor).applyToRect(
         {0, 0, contentSize_.width, contentSize_.height});
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
-    return getNodeToAncestorTransform(nullptr).inverted().apply(worldPoint);
+Point Node::worldToLocal(Point worldPoint) const {
+    return toAncestor(nullptr).inverted().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
-    return getNodeToAncestorTransform(nullptr).apply(nodePoint);
+Point Node::localToWorld(Point nodePoint) const {
+    return toAncestor(nullptr).apply(nodePoint);
 }
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
-    Director* director = Director::getInstance();
-    if (!director || !action) return nullptr;
+    Stage* stage = engine::stage();
+    if (!stage || !action) return nullptr;
     hasActions_ = true;
-    return director->getActionManager().add(this, std::move(action), director->getFrameCount());
+    return stage->actions().add(this, std::move(action), stage->frameCount());
 }
 
 void Node::stopAllActions() {
-    if (Director* director = Director::getInstance()) director->getActionManager().removeAllFrom(this);
+    if (Stage* stage = engine::stage()) stage->actions().removeAllFrom(this);
 }
 
-int Node::getNumberOfRunningActions() const {
-    Director* director = Director::getInstance();
-    return director ? director->getActionManager().countFor(this) : 0;
+int Node::runningActionCount() const {
+    Stage* stage = engine::stage();
+    return stage ? stage->actions().countFor(this) : 0;
 }
 
 void Node::addTimer(TimerKey key, std::function<void(float)> fn, float seconds, bool repeat) {
-    Director* director = Director::getInstance();
-    if (!director) return;
+    Stage* stage = engine::stage();
+    if (!stage) return;
     hasTimers_ = true;
-    director->getScheduler().add(this, key, std::move(fn), secondsToTicks(seconds), repeat,
-                                 director->getFrameCount());
+    stage->timers().add(this, key, std::move(fn), secondsToTicks(seconds), repeat,
+                                 stage->frameCount());
 }
 
 void Node::removeTimer(TimerKey key) {
-    if (Director* director = Director::getInstance()) director->getScheduler().remove(this, key);
+    if (Stage* stage = engine::stage()) stage->timers().remove(this, key);
 }
 
-void Node::unscheduleAllTimers() {
-    if (Director* director = Director::getInstance()) director->getScheduler().removeAllFrom(this);
+void Node::cancelAllTimers() {
+    if (Stage* stage = engine::stage()) stage->timers().removeAllFrom(this);
 }
 
 TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
@@ -187,6 +187,6 @@ TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
     return listeners_.back().get();
 }
 
-void Node::draw(DrawList&, const AffineTransform&, float) {}
+void Node::draw(DrawList&, const Transform&, float) {}
 
 } // namespace engine

@@ -55,46 +55,46 @@ public:
         attachChild(std::unique_ptr<Node>(std::move(child)), z);
         return raw;
     }
-    Node* getParent() const { return parent_; }
-    const std::vector<std::unique_ptr<Node>>& getChildren() const { return children_; }
-    int getLocalZOrder() const { return z_; }
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    int z() const { return z_; }
     // Every node below this one, depth first in drawing order.
     void forEachDescendant(const std::function<void(Node&)>& fn);
 
     // --- transform ---
-    void setPosition(Vec2 p);
-    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    Vec2 getPosition() const { return position_; }
-    float getPositionX() const { return position_.x; }
-    float getPositionY() const { return position_.y; }
-    void setAnchorPoint(Vec2 a);
-    Vec2 getAnchorPoint() const { return anchor_; }
+    void setPosition(Point p);
+    void setPosition(float x, float y) { setPosition(Point(x, y)); }
+    Point position() const { return position_; }
+    float x() const { return position_.x; }
+    float y() const { return position_.y; }
+    void setAnchor(Point a);
+    Point anchor() const { return anchor_; }
     void setScale(float s);
     void setScale(float sx, float sy);
     void setScaleX(float s);
     void setScaleY(float s);
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
     void setRotation(float degrees); // clockwise
-    float getRotation() const { return rotation_; }
+    float rotation() const { return rotation_; }
     void setSkewX(float degrees);
     void setSkewY(float degrees);
-    float getSkewX() const { return skewX_; }
-    float getSkewY() const { return skewY_; }
+    float skewX() const { return skewX_; }
+    float skewY() const { return skewY_; }
     void setContentSize(Size s);
-    Size getContentSize() const { return contentSize_; }
+    Size contentSize() const { return contentSize_; }
 
     // The node's space mapped into its parent's, from every property above.
-    const AffineTransform& getNodeToParentTransform() const;
+    const Transform& toParent() const;
     // The node's space mapped into an ancestor's (nullptr: the root's).
-    AffineTransform getNodeToAncestorTransform(const Node* ancestor) const;
+    Transform toAncestor(const Node* ancestor) const;
     // The content rectangle under the node-to-parent transform, in the
     // parent's space: it follows scale actions, and scale 0 gives size 0.
-    Rect getBoundingBox() const;
+    Rect box() const;
     // The same box in an ancestor's space.
-    Rect getBoundingBoxIn(const Node* ancestor) const;
-    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
-    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    Rect boxIn(const Node* ancestor) const;
+    Point worldToLocal(Point worldPoint) const;
+    Point localToWorld(Point nodePoint) const;
 
     // --- look ---
     // A node's opacity is its own: at 0 the node draws nothing, its children
@@ -110,32 +110,32 @@ public:
         opacity_ = o;
         lookChanged(drew);
     }
-    std::uint8_t getOpacity() const { return opacity_; }
-    void setColor(Color3B c) { color_ = c; }
-    Color3B getColor() const { return color_; }
+    std::uint8_t opacity() const { return opacity_; }
+    void setColor(Color c) { color_ = c; }
+    Color color() const { return color_; }
     void setName(std::string name) { name_ = std::move(name); }
-    const std::string& getName() const { return name_; }
+    const std::string& name() const { return name_; }
 
-    // --- actions (run by the director's action manager) ---
+    // --- actions (run by the stage's action runner) ---
     Action* runAction(std::unique_ptr<Action> action);
     void stopAllActions();
-    int getNumberOfRunningActions() const;
+    int runningActionCount() const;
 
-    // --- timers of this node (run by the director's scheduler) ---
-    template <class T> void schedule(void (T::*fn)(float), float interval) {
+    // --- timers of this node (run by the stage's timer list) ---
+    template <class T> void startTimer(void (T::*fn)(float), float interval) {
         addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
                  interval, true);
     }
-    template <class T> void scheduleOnce(void (T::*fn)(float), float delay) {
+    template <class T> void startOneShot(void (T::*fn)(float), float delay) {
         addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
                  delay, false);
     }
-    template <class T> void unschedule(void (T::*fn)(float)) { removeTimer(TimerKey::of(fn)); }
-    void unscheduleAllTimers();
+    template <class T> void cancelTimer(void (T::*fn)(float)) { removeTimer(TimerKey::of(fn)); }
+    void cancelAllTimers();
 
     // --- touch listeners attached to this node ---
     TouchListener* addTouchListener(std::unique_ptr<TouchListener> listener);
-    const std::vector<std::unique_ptr<TouchListener>>& getTouchListeners() const { return listeners_; }
+    const std::vector<std::unique_ptr<TouchListener>>& touchListeners() const { return listeners_; }
 
     // --- drawing and the harness ---
     // Whether the node or a child of it can draw anything: not when it is
@@ -148,9 +148,9 @@ public:
     // frames and made again only after a child's look or the children
     // changed, so that a screen's finished nodes (labels faded out, objects
     // shrunk away, closed popups) cost the frame nothing.
-    const std::vector<Node*>& getDrawnChildren() const;
+    const std::vector<Node*>& drawnChildren() const;
     // Appends this node's own quads (not its children's) to the draw list.
-    virtual void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity);
+    virtual void draw(DrawList& list, const Transform& toWorld, float parentOpacity);
     virtual NodeInfo describe() const { return {"node", {}, {}, -1}; }
 
 protected:
@@ -167,28 +167,28 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
-    mutable std::vector<Node*> drawn_; // see getDrawnChildren()
+    mutable std::vector<Node*> drawn_; // see drawnChildren()
     mutable bool drawnDirty_ = true;
     int z_ = 0;
     std::uint64_t arrival_ = 0;
 
-    Vec2 position_;
-    Vec2 anchor_{0.5f, 0.5f};
+    Point position_;
+    Point anchor_{0.5f, 0.5f};
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skewX_ = 0, skewY_ = 0;
-    mutable AffineTransform transform_;
+    mutable Transform transform_;
     mutable bool transformDirty_ = true;
 
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
-    Color3B color_;
+    Color color_;
     std::string name_;
 
     std::vector<std::unique_ptr<TouchListener>> listeners_;
     bool hasTimers_ = false;
     bool hasActions_ = false;
-    friend class ActionManager;
-    friend class Scheduler;
+    friend class ActionRunner;
+    friend class Timers;
 };
 
 } // namespace engine

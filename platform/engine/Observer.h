@@ -14,7 +14,7 @@ class Observer {
 public:
     virtual ~Observer() = default;
     virtual void screenBuilt(std::string_view /*screenName*/) {}
-    virtual void touch(TouchPhase, Vec2 /*location*/, bool /*claimed*/, std::string_view /*ignored*/) {}
+    virtual void touch(TouchPhase, Point /*location*/, bool /*claimed*/, std::string_view /*ignored*/) {}
     virtual void transition(std::string_view /*to*/, float /*duration*/) {}
     virtual void log(std::string_view /*tag*/, std::string_view /*text*/) {}
     virtual void effect(std::string_view /*file*/) {}

@@ -14,7 +14,7 @@ class AudioDevice;
 class Platform {
 public:
     virtual ~Platform() = default;
-    virtual std::unique_ptr<View> createView(const std::string& title, const GLContextAttrs& attrs) = 0;
+    virtual std::unique_ptr<View> createView(const std::string& title, const GLContextAttributes& attrs) = 0;
     virtual AudioDevice& audioDevice() = 0;
 
     static void install(Platform* platform);

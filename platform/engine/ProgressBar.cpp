@@ -13,25 +13,25 @@ std::unique_ptr<ProgressBar> ProgressBar::create(std::unique_ptr<Sprite> sprite)
 }
 
 ProgressBar::ProgressBar(std::unique_ptr<Sprite> sprite) : sprite_(std::move(sprite)) {
-    if (sprite_) setContentSize(sprite_->getContentSize());
+    if (sprite_) setContentSize(sprite_->contentSize());
 }
 
 ProgressBar::~ProgressBar() = default;
 
-void ProgressBar::setPercentage(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
+void ProgressBar::setPercent(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
 
-void ProgressBar::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
-    if (!sprite_ || !sprite_->getTexture() || percent_ <= 0) return;
-    const Size s = getContentSize();
+void ProgressBar::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    if (!sprite_ || !sprite_->texture() || percent_ <= 0) return;
+    const Size s = contentSize();
     const float fraction = percent_ / 100.0f;
-    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(getOpacity()) * parentOpacity + 0.5f);
+    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
     // Fills from the left: the left part of the image, unstretched.
-    list.addQuad(sprite_->getTexture()->device(), BlendMode::Blend, toWorld, s.width * fraction, s.height, 0,
-                 0, fraction, 1, getColor(), alpha);
+    list.addQuad(sprite_->texture()->device(), BlendMode::Blend, toWorld, s.width * fraction, s.height, 0,
+                 0, fraction, 1, color(), alpha);
 }
 
 NodeInfo ProgressBar::describe() const {
-    return {"progress", sprite_ ? std::string_view(sprite_->getFile()) : std::string_view(), {}, percent_};
+    return {"progress", sprite_ ? std::string_view(sprite_->file()) : std::string_view(), {}, percent_};
 }
 
 } // namespace engine

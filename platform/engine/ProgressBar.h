@@ -19,20 +19,20 @@ public:
     // Bar type and fill direction: the game only uses a horizontal bar that
     // fills from the left (midpoint (0, 0), change rate (1, 0)); these are
     // kept so that a caller states them.
-    void setMidpoint(Vec2 p) { midpoint_ = p; }
-    void setBarChangeRate(Vec2 r) { changeRate_ = r; }
+    void setMidpoint(Point p) { midpoint_ = p; }
+    void setChangeRate(Point r) { changeRate_ = r; }
     // Clamped to 0..100.
-    void setPercentage(float percent);
-    float getPercentage() const { return percent_; }
-    Sprite* getSprite() const { return sprite_.get(); }
+    void setPercent(float percent);
+    float percent() const { return percent_; }
+    Sprite* sprite() const { return sprite_.get(); }
 
-    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override;
 
 private:
     std::unique_ptr<Sprite> sprite_;
-    Vec2 midpoint_{0, 0};
-    Vec2 changeRate_{1, 0};
+    Point midpoint_{0, 0};
+    Point changeRate_{1, 0};
     float percent_ = 0;
 };
 

@@ -225,7 +225,7 @@ void SettingsStore::removeStaleTemporaryFiles() const {
     }
 }
 
-int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+int SettingsStore::intValue(const std::string& key, int defaultValue) {
     auto it = values_.find(key);
     std::optional<int> value;
     if (it != values_.end()) value = it->second;
@@ -241,7 +241,7 @@ std::optional<int> SettingsStore::find(const std::string& key) const {
     return value;
 }
 
-void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+void SettingsStore::setIntValue(const std::string& key, int value) {
     values_[key] = value;
     if (observer_) observer_->store("set", key, value);
     save();

@@ -32,10 +32,10 @@ public:
     SettingsStore(std::string folder, Observer* observer, ReadFunction read = nullptr);
 
     // Both reads are reported to the observer as a "get".
-    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    int intValue(const std::string& key, int defaultValue = 0);
     std::optional<int> find(const std::string& key) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
-    void setIntegerForKey(const std::string& key, int value);
+    void setIntValue(const std::string& key, int value);
     void flush();
 
     // The file's path; empty when the store lives in memory.

@@ -1,9 +1,9 @@
 #include "Sprite.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "DrawList.h"
 #include "Texture.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 
 namespace engine {
 
@@ -15,21 +15,21 @@ std::uint8_t alphaOf(std::uint8_t opacity, float parentOpacity) {
 
 std::unique_ptr<Sprite> Sprite::create(const std::string& file) { return std::make_unique<Sprite>(file); }
 
-Sprite::Sprite(const std::string& file) { setTexture(file); }
+Sprite::Sprite(const std::string& file) { setImage(file); }
 Sprite::~Sprite() = default;
 
-void Sprite::setTexture(const std::string& file) {
+void Sprite::setImage(const std::string& file) {
     file_ = file;
-    if (Director* director = Director::getInstance()) texture_ = director->getTextureCache().load(file);
+    if (Stage* stage = engine::stage()) texture_ = stage->images().load(file);
     setContentSize(texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
                             : Size());
 }
 
-void Sprite::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
+void Sprite::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
     if (!texture_) return;
-    const Size s = getContentSize();
-    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, getColor(),
-                 alphaOf(getOpacity(), parentOpacity));
+    const Size s = contentSize();
+    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(),
+                 alphaOf(opacity(), parentOpacity));
 }
 
 } // namespace engine

@@ -1,5 +1,5 @@
 // A decoded image on the drawing device. Textures are shared through the
-// texture cache; a missing or broken file yields a magenta placeholder. The
+// image cache; a missing or broken file yields a magenta placeholder. The
 // cache may put a file's decoding off (its size is read from the file's
 // header at once), and decodes it at the latest when it is first drawn.
 #pragma once
@@ -26,7 +26,7 @@ public:
 };
 
 struct DecodeJob;
-class TextureCache;
+class ImageCache;
 
 class Texture {
 public:
@@ -54,7 +54,7 @@ public:
     bool isPending() const { return decoder_ != nullptr; }
 
 private:
-    friend class TextureCache;
+    friend class ImageCache;
     void decodeNow() const;
 
     std::string file_;
@@ -63,7 +63,7 @@ private:
     mutable std::unique_ptr<DeviceTexture> device_;
     mutable bool placeholder_;
     // While the decoding is put off: the cache that finishes it, and the job.
-    mutable TextureCache* decoder_ = nullptr;
+    mutable ImageCache* decoder_ = nullptr;
     mutable std::shared_ptr<DecodeJob> job_;
 };
 

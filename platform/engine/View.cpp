@@ -5,8 +5,8 @@
 namespace engine {
 
 namespace {
-// Chosen by the application before its view is made (initGLContextAttrs).
-GLContextAttrs contextAttrs;
+// Chosen by the application before its view is made (glContextAttributes).
+GLContextAttributes contextAttrs;
 } // namespace
 
 std::unique_ptr<View> View::create(const std::string& title) {
@@ -15,7 +15,7 @@ std::unique_ptr<View> View::create(const std::string& title) {
     return platform->createView(title, contextAttrs);
 }
 
-void View::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
-GLContextAttrs View::getGLContextAttrs() { return contextAttrs; }
+void View::setGLContextAttributes(const GLContextAttributes& attrs) { contextAttrs = attrs; }
+GLContextAttributes View::glContextAttributes() { return contextAttrs; }
 
 } // namespace engine

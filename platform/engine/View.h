@@ -11,7 +11,7 @@ namespace engine {
 
 class RenderDevice;
 
-struct GLContextAttrs {
+struct GLContextAttributes {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
 };
 
@@ -20,10 +20,10 @@ public:
     virtual ~View() = default;
     // Made by the platform in use (see Platform).
     static std::unique_ptr<View> create(const std::string& title);
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
+    static void setGLContextAttributes(const GLContextAttributes& attrs);
+    static GLContextAttributes glContextAttributes();
 
-    virtual Size getFrameSize() const = 0;
+    virtual Size frameSize() const = 0;
     virtual RenderDevice& device() = 0;
     virtual const std::string& title() const = 0;
 };

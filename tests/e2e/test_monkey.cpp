@@ -1,7 +1,7 @@
 // The monkey: random touches over every screen with the game's invariants
 // checked after every frame. The short run here is the one CI makes under
 // the sanitizers; `make soak` runs a million touches.
-#include "Director.h"
+#include "Stage.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Harness.h"
@@ -210,13 +210,13 @@ TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
     engine::setLogToStderr(false);
     {
         TraceWriter trace; // not opened: no records
-        engine::Director director(engine::DirectorConfig{BW_ASSETS, ""}, &trace);
+        engine::Stage stage(engine::StageConfig{BW_ASSETS, ""}, &trace);
         GameApp app;
         LEVEL = 0;
-        app.applicationDidFinishLaunching();
+        app.onLaunch();
         MUSIC = 2;
 
-        Monkey run({.touches = 100, .seed = 42}, app, director, trace);
+        Monkey run({.touches = 100, .seed = 42}, app, stage, trace);
         testing::internal::CaptureStderr();
         const int status = run.run();
         const std::string said = testing::internal::GetCapturedStderr();

@@ -2,7 +2,7 @@
 // harness cannot reach: a LEVEL outside 1 to 10 (the command line refuses
 // one), and the play screen during its fade-out after the tenth find (the
 // harness only shows the screen fading in).
-#include "Director.h"
+#include "Stage.h"
 #include "Globals.h"
 #include "LevelsPlay.h"
 #include "Log.h"
@@ -24,7 +24,7 @@ struct Members : engine::MemberWriter {
     void add(std::string_view name, int value) override { numbers[std::string(name)] = value; }
     void add(std::string_view name, bool value) override { numbers[std::string(name)] = value; }
     void add(std::string_view name, float value) override { numbers[std::string(name)] = value; }
-    void add(std::string_view, engine::Vec2) override {}
+    void add(std::string_view, engine::Point) override {}
     void add(std::string_view, std::span<const int> values) override {
         foundFlags.assign(values.begin(), values.end());
     }
@@ -49,44 +49,44 @@ public:
     explicit PlayInProcess(int level) {
         engine::Platform::install(&platform_);
         engine::setLogToStderr(false);
-        director_ = std::make_unique<engine::Director>(engine::DirectorConfig{BW_ASSETS, ""}, &heard);
-        director_->setOpenGLView(platform_.createView("Bramblewick", {}));
+        stage_ = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, ""}, &heard);
+        stage_->setView(platform_.createView("Bramblewick", {}));
         MUSIC = 1;
         HINTS = 2;
         score = 0;
         LEVEL = level;
-        director_->runWithScene(createPlayScene());
-        play = director_->getRunningLayer();
+        stage_->start(createPlayScene());
+        play = stage_->runningLayer();
     }
     ~PlayInProcess() {
-        director_.reset();
+        stage_.reset();
         engine::Platform::install(nullptr);
         engine::setLogToStderr(true);
         LEVEL = 0;
     }
 
-    engine::Director& director() { return *director_; }
+    engine::Stage& stage() { return *stage_; }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
-            director_->frame(engine::kTicksPerFrame);
+            stage_->frame(engine::kTicksPerFrame);
     }
     void tap(Point p) {
-        const engine::Vec2 at(static_cast<float>(p.x), static_cast<float>(p.y));
-        director_->queueTouch(engine::TouchPhase::Down, at);
+        const engine::Point at(static_cast<float>(p.x), static_cast<float>(p.y));
+        stage_->queueTouch(engine::TouchPhase::Down, at);
         frames(1);
-        director_->queueTouch(engine::TouchPhase::Up, at);
+        stage_->queueTouch(engine::TouchPhase::Up, at);
         frames(1);
     }
     engine::Node* named(const std::string& name) const {
         engine::Node* found = nullptr;
         play->forEachDescendant([&](engine::Node& n) {
-            if (n.getName() == name) found = &n;
+            if (n.name() == name) found = &n;
         });
         return found;
     }
     Box boxOf(const std::string& name) const {
-        const engine::Rect r = named(name)->getBoundingBox();
-        return {r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY()};
+        const engine::Rect r = named(name)->box();
+        return {r.minX(), r.minY(), r.maxX(), r.maxY()};
     }
     void tapNode(const std::string& name) { tap(boxOf(name).centre()); }
 
@@ -95,7 +95,7 @@ public:
 
 private:
     backend::headless::Platform platform_{engine::Size(1024, 768)};
-    std::unique_ptr<engine::Director> director_;
+    std::unique_ptr<engine::Stage> stage_;
 };
 
 } // namespace
@@ -124,9 +124,9 @@ TEST(PlayWithoutLevel, BuildsWithoutLevelContentAndNoTapEverFindsAnything) {
         game.tap(middle);
         EXPECT_EQ(score, -5);
         game.tapNode("pauseButton");
-        EXPECT_TRUE(game.director().isPaused());
+        EXPECT_TRUE(game.stage().isPaused());
         game.tapNode("resumeItem");
-        EXPECT_FALSE(game.director().isPaused());
+        EXPECT_FALSE(game.stage().isPaused());
         game.tap(middle);
         EXPECT_EQ(score, -10);
         EXPECT_EQ(membersOf(*game.play).foundFlags, std::vector<int>(10, 0));
@@ -148,22 +148,22 @@ TEST(PlayEnd, TheTenthFindStopsTheClockAndTheScreenHearsNoMoreWhileItFadesOut) {
         if (k == 10) {
             // The clock ticks in frames 60, 120, ...: find the tenth just
             // after a tick, so that another would come during the fade.
-            while (game.director().getFrameCount() % 60 != 1)
+            while (game.stage().frameCount() % 60 != 1)
                 game.frames(1);
         }
         game.tap(*p);
     }
     EXPECT_EQ(score, 100);
-    ASSERT_TRUE(game.director().isFading());
-    ASSERT_NE(game.director().getRunningLayer(), game.play) << "the evidence screen fades in";
+    ASSERT_TRUE(game.stage().isFading());
+    ASSERT_NE(game.stage().runningLayer(), game.play) << "the evidence screen fades in";
     // The play screen lives on under the fade until it ends.
     EXPECT_FALSE(game.play->isTouchEnabled());
     EXPECT_FALSE(
-        game.director().getScheduler().isScheduled(game.play, engine::TimerKey::of(&LevelsPlay::timer)));
+        game.stage().timers().isScheduled(game.play, engine::TimerKey::of(&LevelsPlay::timer)));
     const Members atTheEnd = membersOf(*game.play);
     EXPECT_EQ(atTheEnd.numbers.at("scoredFinds"), 10);
     game.frames(57);
-    ASSERT_TRUE(game.director().isFading());
+    ASSERT_TRUE(game.stage().isFading());
     const Members later = membersOf(*game.play);
     EXPECT_EQ(later.numbers.at("seconds"), atTheEnd.numbers.at("seconds"));
     EXPECT_EQ(later.numbers.at("minutes"), atTheEnd.numbers.at("minutes"));
@@ -171,7 +171,7 @@ TEST(PlayEnd, TheTenthFindStopsTheClockAndTheScreenHearsNoMoreWhileItFadesOut) {
     const auto& effects = game.heard.effects;
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "level_end.wav"), 1);
     game.frames(60);
-    EXPECT_FALSE(game.director().isFading());
+    EXPECT_FALSE(game.stage().isFading());
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "level_end.wav"), 1);
     EXPECT_EQ(std::count(game.heard.logs.begin(), game.heard.logs.end(), "you win"), 1);
 }

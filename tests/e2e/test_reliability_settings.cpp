@@ -32,11 +32,11 @@ constexpr const char* kHintsKey = "get_Hints";
 // Its first message is the value it found in the file. It never returns.
 [[noreturn]] void writeForever(const std::string& folder, int ack) {
     engine::SettingsStore store(folder, nullptr);
-    int value = store.getIntegerForKey(kHintsKey);
+    int value = store.intValue(kHintsKey);
     if (::write(ack, &value, sizeof value) != sizeof value) _exit(3);
     for (int i = 0; i < 1000000; ++i) {
         ++value;
-        store.setIntegerForKey(kHintsKey, value);
+        store.setIntValue(kHintsKey, value);
         if (::write(ack, &value, sizeof value) != sizeof value) _exit(3);
     }
     _exit(0);

@@ -40,7 +40,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     engine::SettingsStore store(folder, nullptr);
     int failed = 0;
     for (int i = 0; i < sets; ++i) {
-        store.setIntegerForKey(kHintsKey, writer * 1000 + i);
+        store.setIntValue(kHintsKey, writer * 1000 + i);
         failed += !store.writable();
     }
     _exit(failed == 0 ? 0 : 1);

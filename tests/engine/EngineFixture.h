@@ -4,7 +4,7 @@
 // depends on the game's generated assets.
 #pragma once
 
-#include "Director.h"
+#include "Stage.h"
 #include "Log.h"
 #include "Observer.h"
 #include "Platform.h"
@@ -65,11 +65,11 @@ public:
 
     struct TouchCall {
         engine::TouchPhase phase;
-        engine::Vec2 location;
+        engine::Point location;
         bool operator==(const TouchCall&) const = default;
     };
 
-    void touch(engine::TouchPhase phase, engine::Vec2 location, bool, std::string_view) override {
+    void touch(engine::TouchPhase phase, engine::Point location, bool, std::string_view) override {
         touches.push_back({phase, location});
     }
     void log(std::string_view tag, std::string_view text) override { logs.emplace_back(tag, text); }
@@ -97,7 +97,7 @@ public:
     std::vector<StoreCall> storeCalls;
 };
 
-// Routes log lines to an observer for the life of the test (no director).
+// Routes log lines to an observer for the life of the test (no stage).
 class LogCapture {
 public:
     explicit LogCapture(engine::Observer& observer) {
@@ -141,30 +141,30 @@ inline std::optional<SDL_Color> pixelOf(const std::string& path, int x, int y, i
     return c;
 }
 
-// A director over the headless platform, with a headless view.
+// A stage over the headless platform, with a headless view.
 struct HeadlessEngine {
     explicit HeadlessEngine(std::string assetRoot, engine::Size viewSize = {1024, 768},
                             std::string settingsFolder = "")
         : platform(viewSize) {
         engine::Platform::install(&platform);
-        director = std::make_unique<engine::Director>(
-            engine::DirectorConfig{std::move(assetRoot), std::move(settingsFolder)}, &observer);
+        stage = std::make_unique<engine::Stage>(
+            engine::StageConfig{std::move(assetRoot), std::move(settingsFolder)}, &observer);
         engine::setLogToStderr(false);
-        director->setOpenGLView(engine::View::create("Bramblewick test"));
+        stage->setView(engine::View::create("Bramblewick test"));
     }
     ~HeadlessEngine() {
-        director.reset();
+        stage.reset();
         engine::setLogToStderr(true);
         engine::Platform::install(nullptr);
     }
 
     backend::headless::RenderDevice& device() {
-        return static_cast<backend::headless::RenderDevice&>(director->getOpenGLView()->device());
+        return static_cast<backend::headless::RenderDevice&>(stage->view()->device());
     }
 
     RecordingObserver observer;
     backend::headless::Platform platform;
-    std::unique_ptr<engine::Director> director;
+    std::unique_ptr<engine::Stage> stage;
 };
 
 } // namespace enginetest

@@ -1,9 +1,9 @@
 // A platform that draws nothing and plays nothing, for tests of the engine's
-// own rules: the director, its fades and pause, and touch delivery.
+// own rules: the stage, its fades and pause, and touch delivery.
 #pragma once
 
 #include "AudioDevice.h"
-#include "Director.h"
+#include "Stage.h"
 #include "Platform.h"
 #include "RenderDevice.h"
 
@@ -33,7 +33,7 @@ private:
 class FakeView : public engine::View {
 public:
     explicit FakeView(engine::Size size) : device_(size), title_("test") {}
-    engine::Size getFrameSize() const override { return device_.viewSize(); }
+    engine::Size frameSize() const override { return device_.viewSize(); }
     engine::RenderDevice& device() override { return device_; }
     const std::string& title() const override { return title_; }
     FakeDevice device_;
@@ -60,7 +60,7 @@ private:
 
 class FakePlatform : public engine::Platform {
 public:
-    std::unique_ptr<engine::View> createView(const std::string&, const engine::GLContextAttrs&) override {
+    std::unique_ptr<engine::View> createView(const std::string&, const engine::GLContextAttributes&) override {
         return std::make_unique<FakeView>(engine::Size(1024, 768));
     }
     engine::AudioDevice& audioDevice() override { return audio_; }
@@ -69,22 +69,22 @@ private:
     FakeAudio audio_;
 };
 
-// A director over the fake platform, with a 1024 x 768 view.
+// A stage over the fake platform, with a 1024 x 768 view.
 struct FakeEngine {
     FakeEngine(engine::Observer* observer = nullptr) {
         engine::Platform::install(&platform);
-        director = std::make_unique<engine::Director>(engine::DirectorConfig{"/nonexistent-assets", ""}, observer);
-        director->setOpenGLView(platform.createView("test", {}));
+        stage = std::make_unique<engine::Stage>(engine::StageConfig{"/nonexistent-assets", ""}, observer);
+        stage->setView(platform.createView("test", {}));
     }
     ~FakeEngine() {
-        director.reset();
+        stage.reset();
         engine::Platform::install(nullptr);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) director->frame(engine::kTicksPerFrame);
+        for (int i = 0; i < frames; ++i) stage->frame(engine::kTicksPerFrame);
     }
     FakePlatform platform;
-    std::unique_ptr<engine::Director> director;
+    std::unique_ptr<engine::Stage> stage;
 };
 
 } // namespace enginetest

@@ -28,11 +28,11 @@ TEST(Actions, MoveToInterpolatesAndLandsExactly) {
     auto move = MoveTo::create(1.0f, {60, 120});
     move->start(&n);
     for (int f = 0; f < 30; ++f) move->step(kFrame);
-    EXPECT_FLOAT_EQ(n.getPositionX(), 30);
-    EXPECT_FLOAT_EQ(n.getPositionY(), 60);
+    EXPECT_FLOAT_EQ(n.x(), 30);
+    EXPECT_FLOAT_EQ(n.y(), 60);
     for (int f = 0; f < 29; ++f) EXPECT_EQ(move->step(kFrame), Action::kRunning);
     EXPECT_EQ(move->step(kFrame), 0);
-    EXPECT_EQ(n.getPosition(), Vec2(60, 120));
+    EXPECT_EQ(n.position(), Point(60, 120));
 }
 
 TEST(Actions, SequenceLastsExactlyTheSumOfItsParts) {
@@ -42,10 +42,10 @@ TEST(Actions, SequenceLastsExactlyTheSumOfItsParts) {
         int frames;
     };
     Case cases[] = {
-        {"delays", Sequence::create(DelayTime::create(0.5f), DelayTime::create(1.0f)), 90},
-        {"instants take no time", Sequence::create(Hide::create(), DelayTime::create(0.5f), Show::create()), 30},
+        {"delays", Sequence::create(Delay::create(0.5f), Delay::create(1.0f)), 90},
+        {"instants take no time", Sequence::create(Hide::create(), Delay::create(0.5f), Show::create()), 30},
         // 0.1 s is 6 frames; leftovers never accumulate into an extra frame.
-        {"tenths", Repeat::create(DelayTime::create(0.1f), 10), 60},
+        {"tenths", Repeat::create(Delay::create(0.1f), 10), 60},
         {"move then jump", Sequence::create(MoveTo::create(3.0f, {1050, 511}), MoveTo::create(0, {522, 511})), 180},
         {"lone zero duration", MoveTo::create(0, {1, 1}), 1},
         {"empty sequence", Sequence::create(), 1},
@@ -62,7 +62,7 @@ TEST(Actions, LeftOverTimePassesToTheNextAction) {
     auto seq = Sequence::create(MoveTo::create(1.0f, {100, 0}), MoveTo::create(1.0f, {200, 0}));
     seq->start(&n);
     EXPECT_EQ(seq->step(kTicksPerSecond + kTicksPerSecond / 10), Action::kRunning);
-    EXPECT_NEAR(n.getPositionX(), 110, 1e-3);
+    EXPECT_NEAR(n.x(), 110, 1e-3);
 }
 
 TEST(Actions, RepeatForeverKeepsItsPeriodWithoutDrift) {
@@ -73,9 +73,9 @@ TEST(Actions, RepeatForeverKeepsItsPeriodWithoutDrift) {
     pulse->start(&n);
     for (int cycle = 0; cycle < 50; ++cycle) {
         for (int f = 0; f < 120; ++f) ASSERT_EQ(pulse->step(kFrame), Action::kRunning);
-        EXPECT_FLOAT_EQ(n.getScaleX(), 0.96f) << "cycle " << cycle;
+        EXPECT_FLOAT_EQ(n.scaleX(), 0.96f) << "cycle " << cycle;
         for (int f = 0; f < 120; ++f) pulse->step(kFrame);
-        EXPECT_FLOAT_EQ(n.getScaleX(), 1.0f) << "cycle " << cycle;
+        EXPECT_FLOAT_EQ(n.scaleX(), 1.0f) << "cycle " << cycle;
     }
 }
 
@@ -84,7 +84,7 @@ TEST(Actions, BlinkingDotFollowsItsCycle) {
     Node n;
     n.setVisible(false);
     auto blink = RepeatForever::create(
-        Sequence::create(DelayTime::create(0.5f), Show::create(), DelayTime::create(1.0f), Hide::create()));
+        Sequence::create(Delay::create(0.5f), Show::create(), Delay::create(1.0f), Hide::create()));
     blink->start(&n);
     for (int f = 1; f <= 270; ++f) {
         blink->step(kFrame);
@@ -106,7 +106,7 @@ TEST(Actions, FadeOutOfZeroSecondsHidesAtOnce) {
     auto fade = FadeOut::create(0);
     fade->start(&n);
     EXPECT_EQ(fade->step(0), 0);
-    EXPECT_EQ(n.getOpacity(), 0);
+    EXPECT_EQ(n.opacity(), 0);
 }
 
 TEST(Actions, ScaleToZeroCollapsesTheBox) {
@@ -116,8 +116,8 @@ TEST(Actions, ScaleToZeroCollapsesTheBox) {
     auto shrink = ScaleTo::create(0.5f, 0.0f, 0.0f);
     shrink->start(&n);
     for (int f = 0; f < 15; ++f) shrink->step(kFrame);
-    EXPECT_FLOAT_EQ(n.getBoundingBox().size.width, 20);
+    EXPECT_FLOAT_EQ(n.box().size.width, 20);
     for (int f = 0; f < 15; ++f) shrink->step(kFrame);
-    EXPECT_EQ(n.getBoundingBox().size, Size(0, 0));
-    EXPECT_FALSE(n.getBoundingBox().containsPoint({101, 100}));
+    EXPECT_EQ(n.box().size, Size(0, 0));
+    EXPECT_FALSE(n.box().contains({101, 100}));
 }

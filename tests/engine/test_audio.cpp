@@ -39,16 +39,16 @@ TEST_F(AudioTest, CallsAreReportedAndReachTheDevice) {
     EXPECT_TRUE(device.effectsStopped());
     audio.resumeAllEffects();
     EXPECT_FALSE(device.effectsStopped());
-    audio.playBackgroundMusic("theme.mp3", true);
+    audio.playMusic("theme.mp3", true);
     EXPECT_TRUE(device.isMusicPlaying());
     EXPECT_EQ(device.currentMusic(), dir.file("theme.mp3"));
     EXPECT_TRUE(device.musicLoops());
-    audio.pauseBackgroundMusic();
+    audio.pauseMusic();
     EXPECT_EQ(device.musicState(), MusicState::Paused);
     EXPECT_EQ(device.currentMusic(), dir.file("theme.mp3"));
-    audio.resumeBackgroundMusic();
+    audio.resumeMusic();
     EXPECT_TRUE(device.isMusicPlaying());
-    audio.stopBackgroundMusic();
+    audio.stopMusic();
     EXPECT_FALSE(device.isMusicPlaying());
     EXPECT_EQ(device.currentMusic(), "");
 
@@ -65,10 +65,10 @@ TEST_F(AudioTest, CallsAreReportedAndReachTheDevice) {
 }
 
 TEST_F(AudioTest, AMissingFileIsReportedButStaysSilentWithOneLogLine) {
-    audio.playBackgroundMusic("theme.mp3", true);
+    audio.playMusic("theme.mp3", true);
     for (int i = 0; i < 3; ++i)
         audio.playEffect("gone.wav");
-    audio.playBackgroundMusic("gone.mp3", false);
+    audio.playMusic("gone.mp3", false);
     EXPECT_EQ(observer.effectFiles.size(), 3u);
     EXPECT_EQ(observer.musicCalls.back(), (RecordingObserver::MusicCall{"play", "gone.mp3", false}));
     EXPECT_EQ(device.effectCount(), 0u);

@@ -30,12 +30,12 @@ TEST(Letterbox, TheViewFitsCentredWithItsShapeKept) {
 TEST(Letterbox, WindowPixelsBecomeScreenCoordinatesWithYUp) {
     const Size view(1024, 768);
     const Rect box = letterboxRect({1600, 768}, view); // 288 px bars
-    EXPECT_EQ(outputToScreen({288, 0}, box, view), Vec2(0, 768));
-    EXPECT_EQ(outputToScreen({288 + 1024, 768}, box, view), Vec2(1024, 0));
-    EXPECT_EQ(outputToScreen({288 + 512.5f, 384}, box, view), Vec2(512.5f, 384));
+    EXPECT_EQ(outputToScreen({288, 0}, box, view), Point(0, 768));
+    EXPECT_EQ(outputToScreen({288 + 1024, 768}, box, view), Point(1024, 0));
+    EXPECT_EQ(outputToScreen({288 + 512.5f, 384}, box, view), Point(512.5f, 384));
     // In the bar: outside the view.
     EXPECT_LT(outputToScreen({100, 10}, box, view).x, 0);
 
     const Rect half = letterboxRect({512, 384}, view);
-    EXPECT_EQ(outputToScreen({1, 1}, half, view), Vec2(2, 766)); // unrounded, scaled
+    EXPECT_EQ(outputToScreen({1, 1}, half, view), Point(2, 766)); // unrounded, scaled
 }

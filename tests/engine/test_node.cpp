@@ -25,7 +25,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h) {
 TEST(Node, BoundingBoxFollowsPositionAnchorAndScale) {
     struct Case {
         const char* name;
-        Vec2 anchor;
+        Point anchor;
         float sx, sy;
         Rect expected;
     };
@@ -40,10 +40,10 @@ TEST(Node, BoundingBoxFollowsPositionAnchorAndScale) {
     for (const Case& c : cases) {
         auto n = sized(40, 20);
         n->setPosition(100, 100);
-        n->setAnchorPoint(c.anchor);
+        n->setAnchor(c.anchor);
         n->setScale(c.sx, c.sy);
         SCOPED_TRACE(c.name);
-        expectRect(n->getBoundingBox(), c.expected.origin.x, c.expected.origin.y, c.expected.size.width,
+        expectRect(n->box(), c.expected.origin.x, c.expected.origin.y, c.expected.size.width,
                    c.expected.size.height);
     }
 }
@@ -52,20 +52,20 @@ TEST(Node, RotationAndSkewGiveTheAxisAlignedBoxOfTheContent) {
     auto n = sized(40, 20);
     n->setPosition(100, 100);
     n->setRotation(90);
-    expectRect(n->getBoundingBox(), 90, 80, 20, 40);
+    expectRect(n->box(), 90, 80, 20, 40);
 
     auto s = sized(10, 10);
-    s->setAnchorPoint({0, 0});
+    s->setAnchor({0, 0});
     s->setSkewX(45); // x shifts by y
-    expectRect(s->getBoundingBox(), 0, 0, 20, 10);
+    expectRect(s->box(), 0, 0, 20, 10);
 }
 
 TEST(Node, RotationIsClockwise) {
     auto n = sized(10, 10);
-    n->setAnchorPoint({0, 0});
+    n->setAnchor({0, 0});
     n->setRotation(90);
     // The node's x axis points down the screen after a clockwise quarter turn.
-    const Vec2 p = n->getNodeToParentTransform().apply({10, 0});
+    const Point p = n->toParent().apply({10, 0});
     EXPECT_NEAR(p.x, 0, 1e-4);
     EXPECT_NEAR(p.y, -10, 1e-4);
 }
@@ -73,27 +73,27 @@ TEST(Node, RotationIsClockwise) {
 TEST(Node, EdgesCountAsInside) {
     auto n = sized(40, 20);
     n->setPosition(100, 100);
-    const Rect box = n->getBoundingBox();
-    EXPECT_TRUE(box.containsPoint({80, 90}));
-    EXPECT_TRUE(box.containsPoint({120, 110}));
-    EXPECT_FALSE(box.containsPoint({120.01f, 110}));
-    EXPECT_TRUE(box.intersectsRect({120, 110, 5, 5}));
-    EXPECT_FALSE(box.intersectsRect({120.5f, 110, 5, 5}));
+    const Rect box = n->box();
+    EXPECT_TRUE(box.contains({80, 90}));
+    EXPECT_TRUE(box.contains({120, 110}));
+    EXPECT_FALSE(box.contains({120.01f, 110}));
+    EXPECT_TRUE(box.intersects({120, 110, 5, 5}));
+    EXPECT_FALSE(box.intersects({120.5f, 110, 5, 5}));
 }
 
 TEST(Node, BoxesAndPointsThroughParents) {
     auto parent = sized(0, 0);
-    parent->setAnchorPoint({0, 0});
+    parent->setAnchor({0, 0});
     parent->setPosition(50, 50);
     parent->setScale(2);
     Node* child = parent->addChild(sized(10, 10));
     child->setPosition(10, 10);
-    expectRect(child->getBoundingBox(), 5, 5, 10, 10);
-    expectRect(child->getBoundingBoxIn(nullptr), 60, 60, 20, 20);
-    const Vec2 local = child->convertToNodeSpace({70, 70});
+    expectRect(child->box(), 5, 5, 10, 10);
+    expectRect(child->boxIn(nullptr), 60, 60, 20, 20);
+    const Point local = child->worldToLocal({70, 70});
     EXPECT_NEAR(local.x, 5, 1e-4);
     EXPECT_NEAR(local.y, 5, 1e-4);
-    const Vec2 back = child->convertToWorldSpace(local);
+    const Point back = child->localToWorld(local);
     EXPECT_NEAR(back.x, 70, 1e-4);
 }
 
@@ -103,16 +103,16 @@ TEST(Node, ChildrenKeepZOrderThenOrderOfArrival) {
     const int zs[] = {0, 10, 0, -1, 10};
     for (int i = 0; i < 5; ++i) root->addChild(Node::create(), zs[i])->setName(names[i]);
     std::string order;
-    for (const auto& c : root->getChildren()) order += c->getName();
+    for (const auto& c : root->children()) order += c->name();
     EXPECT_EQ(order, "dacbe");
 }
 
 TEST(Node, TransformIsRecomputedOnlyAfterAChange) {
     auto n = sized(10, 10);
     n->setPosition(5, 5);
-    const AffineTransform* first = &n->getNodeToParentTransform();
+    const Transform* first = &n->toParent();
     const float tx = first->tx;
-    EXPECT_EQ(&n->getNodeToParentTransform(), first);
+    EXPECT_EQ(&n->toParent(), first);
     n->setPosition(6, 5);
-    EXPECT_FLOAT_EQ(n->getNodeToParentTransform().tx, tx + 1);
+    EXPECT_FLOAT_EQ(n->toParent().tx, tx + 1);
 }

@@ -8,7 +8,7 @@
 #include "EngineFixture.h"
 #include "GameRig.h"
 #include "Label.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ long allocationsOnQuietFrames(GameRig& rig) {
         for (int i = 0; i < 120 && clock->renderCount() == renders; ++i)
             rig.frames(1);
     }
-    EXPECT_EQ(rig.director().getTextureCache().pendingCount(), 0u) << "an image still waits to be decoded";
+    EXPECT_EQ(rig.stage().images().pendingCount(), 0u) << "an image still waits to be decoded";
     const int rendersBefore = clock ? clock->renderCount() : 0;
     allocations = 0;
     counting = true;
@@ -113,8 +113,8 @@ TEST(NoAllocationPerFrame, OnEveryScreenOnceWarm) {
 TEST(NoAllocationPerFrame, AfterThePlayScreensLabelsAndEffectsHaveComeAndGone) {
     GameRig rig(BW_ASSETS);
     rig.show(kScreenCases[3]); // play_1
-    const engine::Rect hint = rig.named("hintButton")->getBoundingBoxIn(rig.director().getRunningLayer());
-    rig.tap({hint.getMidX(), hint.getMidY()}); // a hint effect that runs for ever
+    const engine::Rect hint = rig.named("hintButton")->boxIn(rig.stage().runningLayer());
+    rig.tap({hint.midX(), hint.midY()}); // a hint effect that runs for ever
     for (int i = 0; i < 20; ++i)
         rig.tap({500, 300}); // wrong taps or finds: labels that rise and fade
     rig.frames(120);
@@ -140,7 +140,7 @@ TEST(OutOfMemory, AnImageThatFindsNoMemoryIsAPlaceholderAndOneLogLine) {
     enginetest::LogCapture capture(observer);
     backend::headless::RenderDevice device{engine::Size(64, 64)};
     engine::Assets assets(dir.path());
-    engine::TextureCache cache(device, assets);
+    engine::ImageCache cache(device, assets);
     largestGranted = 1 << 20;
     std::string error;
     const std::optional<engine::Image> image = engine::decodeImageFile(dir.file("big.png"), &error);

@@ -22,24 +22,24 @@ struct Drawn : Node {
     std::string* out;
     char id;
     Drawn(std::string* o, char c) : out(o), id(c) {}
-    void draw(DrawList&, const AffineTransform&, float) override { *out += id; }
+    void draw(DrawList&, const Transform&, float) override { *out += id; }
 };
 
-std::string drawnOrder(Director& d, std::string& order) {
+std::string drawnOrder(Stage& d, std::string& order) {
     order.clear();
     d.buildDrawList();
     return order;
 }
 
-std::size_t quads(Director& d) { return d.buildDrawList().vertices().size() / 4; }
+std::size_t quads(Stage& d) { return d.buildDrawList().vertices().size() / 4; }
 
 } // namespace
 
 TEST(DeadNodes, ThousandsOfFinishedNodesAddNothingToTheFrame) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Screen"));
-    Layer* layer = d.getRunningLayer();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Screen"));
+    Layer* layer = d.runningLayer();
     layer->addChild(Sprite::create("live.png"));
     const std::size_t fresh = quads(d);
     const std::size_t freshBatches = d.buildDrawList().batches().size();
@@ -58,15 +58,15 @@ TEST(DeadNodes, ThousandsOfFinishedNodesAddNothingToTheFrame) {
     }
     EXPECT_EQ(quads(d), fresh);
     EXPECT_EQ(d.buildDrawList().batches().size(), freshBatches);
-    EXPECT_EQ(layer->getDrawnChildren().size(), 1u);
-    EXPECT_EQ(layer->getChildren().size(), 3001u) << "finished nodes stay in the scene graph";
+    EXPECT_EQ(layer->drawnChildren().size(), 1u);
+    EXPECT_EQ(layer->children().size(), 3001u) << "finished nodes stay in the scene graph";
 }
 
 TEST(DeadNodes, NodesThatComeBackAreDrawnAgainInTheirPlace) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Screen"));
-    Layer* layer = d.getRunningLayer();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Screen"));
+    Layer* layer = d.runningLayer();
     std::string order;
     Node* a = layer->addChild(std::make_unique<Drawn>(&order, 'a'), 1);
     Node* b = layer->addChild(std::make_unique<Drawn>(&order, 'b'), 0);
@@ -93,9 +93,9 @@ TEST(DeadNodes, NodesThatComeBackAreDrawnAgainInTheirPlace) {
 
 TEST(DeadNodes, ATransparentNodeDrawsItsChildrenButNotItself) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Screen"));
-    Layer* layer = d.getRunningLayer();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Screen"));
+    Layer* layer = d.runningLayer();
     std::string order;
     Node* parent = layer->addChild(std::make_unique<Drawn>(&order, 'p'));
     parent->setOpacity(0);
@@ -113,9 +113,9 @@ TEST(DeadNodes, ATransparentNodeDrawsItsChildrenButNotItself) {
 
 TEST(DeadNodes, ActionsThatFinishANodeTakeItOutOfTheFrame) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Screen"));
-    Layer* layer = d.getRunningLayer();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Screen"));
+    Layer* layer = d.runningLayer();
     Sprite* label = layer->addChild(Sprite::create("minus5.png"));
     Sprite* object = layer->addChild(Sprite::create("object.png"));
     label->runAction(Sequence::create(MoveTo::create(0.5f, {10, 60}), FadeOut::create(0)));
@@ -124,7 +124,7 @@ TEST(DeadNodes, ActionsThatFinishANodeTakeItOutOfTheFrame) {
     EXPECT_EQ(quads(d), 2u);
     engine.run(30);
     EXPECT_EQ(quads(d), 0u);
-    EXPECT_TRUE(layer->getDrawnChildren().empty());
+    EXPECT_TRUE(layer->drawnChildren().empty());
     object->runAction(ScaleTo::create(0.5f, 1, 1));
     engine.run(2);
     EXPECT_EQ(quads(d), 1u);

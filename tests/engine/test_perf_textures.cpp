@@ -1,4 +1,4 @@
-// How the texture cache keeps decoding off the frames: a PNG's or JPEG's
+// How the image cache keeps decoding off the frames: a PNG's or JPEG's
 // size read from its header at once and its pixels decoded on the decoder's
 // thread, due by the time a fade first shows the new screen; images kept for
 // a few screen changes after the last screen that loaded them; and labels of
@@ -7,7 +7,7 @@
 #include "Label.h"
 #include "Layer.h"
 #include "Sprite.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
     LogCapture capture;
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
-    TextureCache cache;
+    ImageCache cache;
 };
 
 std::vector<int> firstPixel(const Texture& t) {
@@ -138,8 +138,8 @@ namespace {
 
 struct Screen : Layer {
     static inline int images = 0;
-    bool init() override {
-        if (!Layer::init()) return false;
+    bool build() override {
+        if (!Layer::build()) return false;
         for (int i = 0; i < images; ++i)
             addChild(Sprite::create("img" + std::to_string(i) + ".png"));
         return true;
@@ -154,16 +154,16 @@ TEST(PutOffDecodingUnderAFade, TheNewScreensImagesAreReadyWhenItFirstShows) {
     for (int i = 0; i < Screen::images; ++i)
         enginetest::writeSolidPng(dir.file("img" + std::to_string(i) + ".png"), 300, 200, {0, 0, 255, 255});
     HeadlessEngine engine(dir.path());
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Before"));
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Before"));
     d.frame(kTicksPerFrame);
-    d.replaceScene(Layer::createScene<Screen>("After"), 1.0f);
-    EXPECT_EQ(d.getTextureCache().pendingCount(), 12u);
+    d.changeScreen(Layer::makeScene<Screen>("After"), 1.0f);
+    EXPECT_EQ(d.images().pendingCount(), 12u);
     for (int frame = 1; frame <= 30; ++frame)
         d.frame(kTicksPerFrame);
     // Frame 30 is the first to show the new screen.
-    EXPECT_EQ(d.getTextureCache().pendingCount(), 0u);
-    EXPECT_EQ(d.getTextureCache().decodeCount(), 12u);
+    EXPECT_EQ(d.images().pendingCount(), 0u);
+    EXPECT_EQ(d.images().decodeCount(), 12u);
     const DrawList& list = d.buildDrawList();
     ASSERT_EQ(list.batches().size(), 13u); // twelve images and the fade's black
     for (std::size_t i = 0; i + 1 < list.batches().size(); ++i)
@@ -178,10 +178,10 @@ TEST(LabelRenders, LabelsOfTheSameTextShareOneRenderingWhileOneOfThemLives) {
                                     dir.file("fonts/arial.ttf"), ec))
         GTEST_SKIP() << "no TrueType font on this machine";
     HeadlessEngine engine(dir.path());
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Layer>("Labels"));
-    Layer* layer = d.getRunningLayer();
-    TextureCache& cache = d.getTextureCache();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Labels"));
+    Layer* layer = d.runningLayer();
+    ImageCache& cache = d.images();
 
     Label* first = layer->addChild(Label::create("-5", "fonts/arial.ttf", 30));
     for (int i = 0; i < 99; ++i)
@@ -190,12 +190,12 @@ TEST(LabelRenders, LabelsOfTheSameTextShareOneRenderingWhileOneOfThemLives) {
     layer->addChild(Label::create("-5", "fonts/arial.ttf", 35));
     layer->addChild(Label::create("+10", "fonts/arial.ttf", 30));
     EXPECT_EQ(cache.textRenderCount(), 3u);
-    const Size size = first->getContentSize();
+    const Size size = first->contentSize();
     EXPECT_GT(size.width, 0);
-    first->setString("-10");
+    first->setText("-10");
     EXPECT_EQ(cache.textRenderCount(), 4u);
-    first->setString("-5"); // the other 99 still show it
+    first->setText("-5"); // the other 99 still show it
     EXPECT_EQ(cache.textRenderCount(), 4u);
-    EXPECT_EQ(first->getContentSize(), size);
+    EXPECT_EQ(first->contentSize(), size);
     EXPECT_EQ(first->renderCount(), 3);
 }

@@ -22,9 +22,9 @@ namespace {
 
 class CountingApp : public Application {
 public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override { ++background; }
-    void applicationWillEnterForeground() override { ++foreground; }
+    bool onLaunch() override { return true; }
+    void onBackground() override { ++background; }
+    void onForeground() override { ++foreground; }
     int background = 0;
     int foreground = 0;
 };
@@ -39,12 +39,12 @@ protected:
         if (!platform) throw std::runtime_error(error);
         Platform::install(platform.get());
         setLogToStderr(false);
-        director = std::make_unique<Director>(DirectorConfig{dir.path(), ""}, &observer);
-        director->setOpenGLView(View::create("Bramblewick"));
-        view = dynamic_cast<backend::sdl::View*>(director->getOpenGLView());
+        stage = std::make_unique<Stage>(StageConfig{dir.path(), ""}, &observer);
+        stage->setView(View::create("Bramblewick"));
+        view = dynamic_cast<backend::sdl::View*>(stage->view());
     }
     ~SdlBackendTest() override {
-        director.reset();
+        stage.reset();
         Platform::install(nullptr);
         platform.reset();
         setLogToStderr(true);
@@ -79,7 +79,7 @@ protected:
     TempDir dir;
     RecordingObserver observer;
     std::unique_ptr<backend::sdl::Platform> platform;
-    std::unique_ptr<Director> director;
+    std::unique_ptr<Stage> stage;
     backend::sdl::View* view = nullptr;
 };
 
@@ -88,7 +88,7 @@ protected:
 TEST_F(SdlBackendTest, TheWindowIsTitledAndThereIsOnlyOne) {
     ASSERT_NE(view, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(view->window()), "Bramblewick");
-    EXPECT_EQ(view->getFrameSize(), Size(1024, 768));
+    EXPECT_EQ(view->frameSize(), Size(1024, 768));
     EXPECT_EQ(platform->createView("again", {}), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SdlBackendTest, MouseEventsBecomeTouchesInScreenCoordinates) {
     pushMouse(SDL_MOUSEMOTION, 200, 150);
     pushMouse(SDL_MOUSEBUTTONUP, 200, 150);
     int frames = 0;
-    EXPECT_EQ(backend::sdl::runMainLoop(*director, [&] { return ++frames < 3; }), 0);
+    EXPECT_EQ(backend::sdl::runMainLoop(*stage, [&] { return ++frames < 3; }), 0);
     using Touch = RecordingObserver::TouchCall;
     EXPECT_EQ(observer.touches, (std::vector<Touch>{{TouchPhase::Down, {100, 668}},
                                                     {TouchPhase::Move, {200, 618}},
@@ -113,14 +113,14 @@ TEST_F(SdlBackendTest, OnlyALeftPressStartsATouch) {
     pushMouse(SDL_MOUSEMOTION, 10, 10); // a drag with no touch down
     pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
     int frames = 0;
-    backend::sdl::runMainLoop(*director, [&] { return ++frames < 2; });
+    backend::sdl::runMainLoop(*stage, [&] { return ++frames < 2; });
     EXPECT_TRUE(observer.touches.empty());
 }
 
 TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     CountingApp app;
     int frames = 0;
-    const int status = backend::sdl::runMainLoop(*director, [&] {
+    const int status = backend::sdl::runMainLoop(*stage, [&] {
         ++frames;
         if (frames == 1) {
             // Minimising sends both; the application hears it once.
@@ -143,13 +143,13 @@ TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
 
 TEST_F(SdlBackendTest, ASnapshotReadsBackTheWindowsFrameAtTheViewsSize) {
     enginetest::writeSolidPng(dir.file("red.png"), 4, 4, {255, 0, 0, 255});
-    director->runWithScene(Layer::createScene<Layer>("Test"));
-    auto* sprite = director->getRunningLayer()->addChild(Sprite::create("red.png"));
-    sprite->setAnchorPoint({0, 0});
+    stage->start(Layer::makeScene<Layer>("Test"));
+    auto* sprite = stage->runningLayer()->addChild(Sprite::create("red.png"));
+    sprite->setAnchor({0, 0});
     sprite->setScale(512.0f / 4, 768.0f / 4); // the left half
-    director->frame(kTicksPerFrame);
+    stage->frame(kTicksPerFrame);
     const std::string png = dir.file("window.png");
-    ASSERT_TRUE(director->snapshot(png));
+    ASSERT_TRUE(stage->snapshot(png));
     int width = 0, height = 0;
     auto left = enginetest::pixelOf(png, 100, 300, &width, &height);
     ASSERT_TRUE(left);
@@ -175,8 +175,8 @@ TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {
     pushMouse(SDL_MOUSEBUTTONDOWN, 512 + 100, 100);
     pushMouse(SDL_MOUSEBUTTONUP, 2000, 700); // a drag may end in the bar
     int frames = 0;
-    backend::sdl::runMainLoop(*director, [&] { return ++frames < 2; });
-    EXPECT_EQ(view->getFrameSize(), Size(1024, 768));
+    backend::sdl::runMainLoop(*stage, [&] { return ++frames < 2; });
+    EXPECT_EQ(view->frameSize(), Size(1024, 768));
     EXPECT_EQ(view->device().letterbox(), Rect(512, 0, 1024, 768));
     using Touch = RecordingObserver::TouchCall;
     EXPECT_EQ(observer.touches,

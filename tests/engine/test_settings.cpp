@@ -42,20 +42,20 @@ TEST(Settings, ValuesSurviveARestartOnTheSameFolder) {
     TempDir dir;
     {
         SettingsStore first(dir.path(), nullptr);
-        first.setIntegerForKey("get_Hints", 5);
-        first.setIntegerForKey("other", -3);
-        first.setIntegerForKey("get_Hints", 4);
+        first.setIntValue("get_Hints", 5);
+        first.setIntValue("other", -3);
+        first.setIntValue("get_Hints", 4);
     }
     SettingsStore second(dir.path(), nullptr);
     EXPECT_EQ(second.path(), dir.file("settings.json"));
-    EXPECT_EQ(second.getIntegerForKey("get_Hints"), 4);
-    EXPECT_EQ(second.getIntegerForKey("other"), -3);
+    EXPECT_EQ(second.intValue("get_Hints"), 4);
+    EXPECT_EQ(second.intValue("other"), -3);
 }
 
 TEST(Settings, EverySetIsOnTheDiskBeforeItReturnsAndLeavesNoTemporaryFile) {
     TempDir dir;
     SettingsStore store(dir.path(), nullptr);
-    store.setIntegerForKey("get_Hints", 7);
+    store.setIntValue("get_Hints", 7);
     // No flush: the file already holds the value.
     auto parsed = SettingsStore::parse(readAll(dir.file("settings.json")), nullptr);
     ASSERT_TRUE(parsed);
@@ -68,24 +68,24 @@ TEST(Settings, AbsentIsToldApartFromZero) {
     TempDir dir;
     {
         SettingsStore store(dir.path(), nullptr);
-        store.setIntegerForKey("zero", 0);
+        store.setIntValue("zero", 0);
     }
     SettingsStore store(dir.path(), nullptr);
     EXPECT_EQ(store.find("zero"), 0);
     EXPECT_TRUE(store.hasKey("zero"));
     EXPECT_EQ(store.find("missing"), std::nullopt);
     EXPECT_FALSE(store.hasKey("missing"));
-    EXPECT_EQ(store.getIntegerForKey("missing"), 0);
-    EXPECT_EQ(store.getIntegerForKey("missing", 2), 2);
-    EXPECT_EQ(store.getIntegerForKey("zero", 2), 0);
+    EXPECT_EQ(store.intValue("missing"), 0);
+    EXPECT_EQ(store.intValue("missing", 2), 2);
+    EXPECT_EQ(store.intValue("zero", 2), 0);
 }
 
 TEST(Settings, WithoutAFolderTheStoreLivesInMemory) {
     SettingsStore store("", nullptr);
     EXPECT_TRUE(store.path().empty());
     EXPECT_EQ(store.find("get_Hints"), std::nullopt);
-    store.setIntegerForKey("get_Hints", 3);
-    EXPECT_EQ(store.getIntegerForKey("get_Hints"), 3);
+    store.setIntValue("get_Hints", 3);
+    EXPECT_EQ(store.intValue("get_Hints"), 3);
     EXPECT_TRUE(store.writable());
 }
 
@@ -93,7 +93,7 @@ TEST(Settings, AMissingDataFolderIsMade) {
     TempDir dir;
     const std::string folder = dir.file("not/yet");
     SettingsStore store(folder, nullptr);
-    store.setIntegerForKey("get_Hints", 1);
+    store.setIntValue("get_Hints", 1);
     EXPECT_TRUE(store.writable());
     EXPECT_EQ(SettingsStore(folder, nullptr).find("get_Hints"), 1);
 }
@@ -101,9 +101,9 @@ TEST(Settings, AMissingDataFolderIsMade) {
 TEST(Settings, StoreCallsAreReportedWithTheirValues) {
     RecordingObserver observer;
     SettingsStore store("", &observer);
-    store.getIntegerForKey("get_Hints", 2);
-    store.setIntegerForKey("get_Hints", 9);
-    store.getIntegerForKey("get_Hints");
+    store.intValue("get_Hints", 2);
+    store.setIntValue("get_Hints", 9);
+    store.intValue("get_Hints");
     store.flush();
     using Call = RecordingObserver::StoreCall;
     EXPECT_EQ(observer.storeCalls, (std::vector<Call>{{"get", "get_Hints", std::nullopt},
@@ -165,7 +165,7 @@ TEST(Settings, ACorruptFileIsReadAsEmptyWithOneLogLineAndKeptAside) {
         EXPECT_NE(observer.logs[0].second.find(dir.file("settings.json")), std::string::npos);
         EXPECT_EQ(readAll(dir.file("settings.json.corrupt")), garbage);
         // And the game goes on saving.
-        store.setIntegerForKey("get_Hints", 2);
+        store.setIntValue("get_Hints", 2);
         EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2) << garbage;
         EXPECT_EQ(observer.logs.size(), 1u);
     }
@@ -199,9 +199,9 @@ TEST(Settings, AnUnwritableFolderLetsTheGameGoOnWithOneLogLine) {
         LogCapture capture(observer);
         SettingsStore store(folder, &observer);
         for (int hints = 1; hints <= 3; ++hints)
-            store.setIntegerForKey("get_Hints", hints);
+            store.setIntValue("get_Hints", hints);
         EXPECT_FALSE(store.writable()) << c.name;
-        EXPECT_EQ(store.getIntegerForKey("get_Hints"), 3) << c.name;
+        EXPECT_EQ(store.intValue("get_Hints"), 3) << c.name;
         EXPECT_EQ(observer.logs.size(), 1u) << c.name;
         EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1) << c.name;
     }
@@ -236,22 +236,22 @@ private:
 TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     TempDir dir;
     SettingsStore store(dir.path(), nullptr);
-    store.setIntegerForKey("get_Hints", 1);
+    store.setIntValue("get_Hints", 1);
     const std::string before = readAll(dir.file("settings.json"));
     RecordingObserver observer;
     LogCapture capture(observer);
     {
         FullDisk full;
-        store.setIntegerForKey("get_Hints", 2);
+        store.setIntValue("get_Hints", 2);
     }
     EXPECT_FALSE(store.writable());
     EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1);
     EXPECT_EQ(readAll(dir.file("settings.json")), before);
-    EXPECT_EQ(store.getIntegerForKey("get_Hints"), 2);
+    EXPECT_EQ(store.intValue("get_Hints"), 2);
     // The failed save leaves nothing behind.
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.json"});
     // Once there is room again the next set saves everything.
-    store.setIntegerForKey("other", 5);
+    store.setIntValue("other", 5);
     EXPECT_TRUE(store.writable());
     EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2);
 }

@@ -96,7 +96,7 @@ TEST(SettingsFiles, SavesNeitherUseNorFollowWhatLiesAtTheOldTemporaryName) {
         {
             SettingsStore store(folder, &observer);
             for (int hints = 1; hints <= 3; ++hints) {
-                store.setIntegerForKey("get_Hints", hints);
+                store.setIntValue("get_Hints", hints);
                 EXPECT_TRUE(store.writable()) << "set " << hints;
             }
         }
@@ -140,7 +140,7 @@ TEST(SettingsFiles, AFileThatCannotBeReadIsKeptAsideNeverReplaced) {
                                                "; starting with empty settings, the old file is kept as " +
                                                dir.file("settings.json.corrupt"));
         EXPECT_FALSE(fs::exists(dir.file("settings.json")));
-        store.setIntegerForKey("get_Hints", 5);
+        store.setIntValue("get_Hints", 5);
         EXPECT_TRUE(store.writable());
     }
     expectKeptAsideAndSavingGoesOn(dir, original);
@@ -175,7 +175,7 @@ TEST(SettingsFiles, AFileWithoutReadPermissionIsKeptAsideNeverReplaced) {
             LogCapture capture(observer);
             SettingsStore store(dir.path(), &observer);
             if (store.find("get_Hints")) failures += "the store is not empty; ";
-            store.setIntegerForKey("get_Hints", 5);
+            store.setIntValue("get_Hints", 5);
             if (!store.writable()) failures += "the set did not save; ";
         }
         if (observer.logs.size() != 1)
@@ -232,7 +232,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         SettingsStore store(dir.path(), &observer);
         EXPECT_EQ(store.hasKey("k0000000"), c.loads);
         EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.loads ? 0 : 1);
-        store.setIntegerForKey("get_Hints", 3);
+        store.setIntValue("get_Hints", 3);
         EXPECT_EQ(store.writable(), c.saves);
         EXPECT_EQ(observer.logsContaining("cannot save settings: "), c.saves ? 0 : 1);
         EXPECT_LE(fs::file_size(dir.file("settings.json")), kLimit);

@@ -29,14 +29,14 @@ TEST(Snapshot, AFullScreenRedSpriteGivesARedPngOfTheViewSize) {
     TempDir dir;
     enginetest::writeSolidPng(dir.file("red.png"), 8, 8, {255, 0, 0, 255});
     HeadlessEngine engine(dir.path(), Size(320, 200));
-    engine.director->runWithScene(Layer::createScene<Layer>("Test"));
-    auto* sprite = engine.director->getRunningLayer()->addChild(Sprite::create("red.png"));
-    sprite->setAnchorPoint({0, 0});
+    engine.stage->start(Layer::makeScene<Layer>("Test"));
+    auto* sprite = engine.stage->runningLayer()->addChild(Sprite::create("red.png"));
+    sprite->setAnchor({0, 0});
     sprite->setScale(320.0f / 8, 200.0f / 8);
-    engine.director->frame(kTicksPerFrame);
+    engine.stage->frame(kTicksPerFrame);
 
     const std::string png = dir.file("shot.png");
-    ASSERT_TRUE(engine.director->snapshot(png));
+    ASSERT_TRUE(engine.stage->snapshot(png));
     int width = 0, height = 0;
     auto centre = enginetest::pixelOf(png, 160, 100, &width, &height);
     ASSERT_TRUE(centre);
@@ -67,9 +67,9 @@ TEST(Snapshot, BlendModesMapOntoSdls) {
     for (const auto& c : cases) {
         DrawList list;
         list.setViewHeight(16);
-        list.addQuad(redTexture.get(), BlendMode::Blend, AffineTransform{}, 16, 16, 0, 0, 1, 1,
-                     Color3B::WHITE, 255);
-        list.addQuad(greenTexture.get(), c.mode, AffineTransform{}, 16, 16, 0, 0, 1, 1, Color3B::WHITE, 128);
+        list.addQuad(redTexture.get(), BlendMode::Blend, Transform{}, 16, 16, 0, 0, 1, 1,
+                     Color::WHITE, 255);
+        list.addQuad(greenTexture.get(), c.mode, Transform{}, 16, 16, 0, 0, 1, 1, Color::WHITE, 128);
         const std::string png = dir.file("blend.png");
         ASSERT_TRUE(device.snapshot(list, png));
         EXPECT_TRUE(near(*enginetest::pixelOf(png, 8, 8), c.expected)) << static_cast<int>(c.mode);
@@ -82,7 +82,7 @@ TEST(Snapshot, UntexturedQuadsAreSolidColourAndTheRestIsBlack) {
     DrawList list;
     list.setViewHeight(10);
     // The left half, in screen coordinates (origin bottom-left).
-    list.addQuad(nullptr, BlendMode::Blend, AffineTransform{}, 10, 10, 0, 0, 1, 1, Color3B::YELLOW, 255);
+    list.addQuad(nullptr, BlendMode::Blend, Transform{}, 10, 10, 0, 0, 1, 1, Color::YELLOW, 255);
     const std::string png = dir.file("solid.png");
     ASSERT_TRUE(device.snapshot(list, png));
     EXPECT_TRUE(near(*enginetest::pixelOf(png, 4, 5), {255, 255, 0, 255}));
@@ -104,7 +104,7 @@ TEST(Snapshot, AnUnwritablePathFailsWithOneLogLine) {
 TEST(Snapshot, TurnedAndMirroredQuadsShowTheRightTexels) {
     struct Case {
         const char* name;
-        AffineTransform transform; // node space (y up) into the view
+        Transform transform; // node space (y up) into the view
         bool alongRows;            // sample left to right, else top to bottom
         const char* expected;      // the four colour columns as seen
     };
@@ -129,7 +129,7 @@ TEST(Snapshot, TurnedAndMirroredQuadsShowTheRightTexels) {
     for (const auto& c : cases) {
         DrawList list;
         list.setViewHeight(n);
-        list.addQuad(texture.get(), BlendMode::Blend, c.transform, n, n, 0, 0, 1, 1, Color3B::WHITE, 255);
+        list.addQuad(texture.get(), BlendMode::Blend, c.transform, n, n, 0, 0, 1, 1, Color::WHITE, 255);
         const std::string png = dir.file("turned.png");
         ASSERT_TRUE(device.snapshot(list, png)) << c.name;
         std::string seen;

@@ -1,7 +1,7 @@
 // Touch routing: listeners of nodes drawn later hear a touch first; a
 // swallowing listener that claims it hides it from those below; only
 // listeners that claimed the touch-down hear its moves and up.
-#include "TouchDispatcher.h"
+#include "TouchRouter.h"
 #include "Node.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@ struct Recorder {
     TouchListener* attach(Node& node, const std::string& name, bool claims, bool swallows) {
         auto l = std::make_unique<TouchListener>();
         l->swallowTouches = swallows;
-        l->onTouchBegan = [this, name, claims](Touch*, Event*) {
+        l->touchDown = [this, name, claims](Touch*) {
             log += name + ":down ";
             return claims;
         };
-        l->onTouchMoved = [this, name](Touch*, Event*) { log += name + ":move "; };
-        l->onTouchEnded = [this, name](Touch*, Event*) { log += name + ":up "; };
+        l->touchMove = [this, name](Touch*) { log += name + ":move "; };
+        l->touchUp = [this, name](Touch*) { log += name + ":up "; };
         return node.addTouchListener(std::move(l));
     }
 };
@@ -50,10 +50,10 @@ TEST(Touch, RoutingByDrawingOrderClaimAndSwallow) {
         Recorder r;
         r.attach(*screen, "screen", c.screenClaims, false);
         r.attach(*menu, "menu", c.menuClaims, c.menuSwallows);
-        TouchDispatcher d;
-        const TouchOutcome down = d.dispatch(&scene, TouchPhase::Down, {10, 10}, 768);
-        d.dispatch(&scene, TouchPhase::Move, {12, 10}, 768);
-        d.dispatch(&scene, TouchPhase::Up, {12, 10}, 768);
+        TouchRouter d;
+        const TouchOutcome down = d.route(&scene, TouchPhase::Down, {10, 10}, 768);
+        d.route(&scene, TouchPhase::Move, {12, 10}, 768);
+        d.route(&scene, TouchPhase::Up, {12, 10}, 768);
         EXPECT_EQ(r.log, c.expected) << c.name;
         EXPECT_EQ(down.claimed, c.claimed) << c.name;
     }
@@ -61,27 +61,27 @@ TEST(Touch, RoutingByDrawingOrderClaimAndSwallow) {
 
 TEST(Touch, LocationsInScreenAndViewCoordinates) {
     Node scene;
-    Vec2 seen, inView;
+    Point seen, inView;
     auto l = std::make_unique<TouchListener>();
-    l->onTouchBegan = [&](Touch* t, Event*) {
-        seen = t->getLocation();
-        inView = t->getLocationInView();
+    l->touchDown = [&](Touch* t) {
+        seen = t->location();
+        inView = t->locationInView();
         return true;
     };
     scene.addTouchListener(std::move(l));
-    TouchDispatcher d;
-    d.dispatch(&scene, TouchPhase::Down, {100.25f, 700.5f}, 768);
-    EXPECT_EQ(seen, Vec2(100.25f, 700.5f));
-    EXPECT_EQ(inView, Vec2(100.25f, 67.5f));
+    TouchRouter d;
+    d.route(&scene, TouchPhase::Down, {100.25f, 700.5f}, 768);
+    EXPECT_EQ(seen, Point(100.25f, 700.5f));
+    EXPECT_EQ(inView, Point(100.25f, 67.5f));
 }
 
 TEST(Touch, AForgottenListenerHearsNoMore) {
     Node scene;
     Recorder r;
     TouchListener* l = r.attach(scene, "screen", true, false);
-    TouchDispatcher d;
-    d.dispatch(&scene, TouchPhase::Down, {1, 1}, 768);
+    TouchRouter d;
+    d.route(&scene, TouchPhase::Down, {1, 1}, 768);
     d.forget(l);
-    d.dispatch(&scene, TouchPhase::Up, {1, 1}, 768);
+    d.route(&scene, TouchPhase::Up, {1, 1}, 768);
     EXPECT_EQ(r.log, "screen:down ");
 }

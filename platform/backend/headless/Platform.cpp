@@ -4,7 +4,7 @@
 
 namespace backend::headless {
 
-std::unique_ptr<engine::View> Platform::createView(const std::string& title, const engine::GLContextAttrs&) {
+std::unique_ptr<engine::View> Platform::createView(const std::string& title, const engine::GLContextAttributes&) {
     return std::make_unique<View>(title, viewSize_);
 }
 

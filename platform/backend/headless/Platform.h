@@ -1,6 +1,6 @@
 // The headless platform: views of a size fixed at start-up, no window, and
-// a silent sound device that keeps its state. Install it before the director
-// is made, and keep it alive until the director is gone.
+// a silent sound device that keeps its state. Install it before the stage
+// is made, and keep it alive until the stage is gone.
 #pragma once
 
 #include "backend/headless/AudioDevice.h"
@@ -13,7 +13,7 @@ public:
     explicit Platform(engine::Size viewSize) : viewSize_(viewSize) {}
 
     std::unique_ptr<engine::View> createView(const std::string& title,
-                                             const engine::GLContextAttrs&) override;
+                                             const engine::GLContextAttributes&) override;
     AudioDevice& audioDevice() override { return audio_; }
     engine::Size viewSize() const { return viewSize_; }
 

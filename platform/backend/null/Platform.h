@@ -1,7 +1,7 @@
 // The headless platform with the null drawing device: views of a size fixed
 // at start-up that draw nothing, and the headless backend's silent sound
-// device, which keeps its state. Install it before the director is made and
-// keep it alive until the director is gone.
+// device, which keeps its state. Install it before the stage is made and
+// keep it alive until the stage is gone.
 #pragma once
 
 #include "backend/headless/AudioDevice.h"
@@ -14,7 +14,7 @@ public:
     explicit Platform(engine::Size viewSize) : viewSize_(viewSize) {}
 
     std::unique_ptr<engine::View> createView(const std::string& title,
-                                             const engine::GLContextAttrs&) override;
+                                             const engine::GLContextAttributes&) override;
     headless::AudioDevice& audioDevice() override { return audio_; }
     engine::Size viewSize() const { return viewSize_; }
 

@@ -1,4 +1,4 @@
-// The null drawing device: the director builds each frame's draw list just as
+// The null drawing device: the stage builds each frame's draw list just as
 // for the window, and this device takes it and draws nothing. It keeps no
 // pixels, only the sizes of what it was given and counts of what it was
 // handed, so that the engine's own cost can be measured without a rasteriser

@@ -14,6 +14,6 @@ engine::Rect letterboxRect(engine::Size output, engine::Size view);
 // A point in output pixels (origin top-left, y down) in the view's screen
 // coordinates (origin bottom-left, y up), unrounded. Points in the bars lie
 // outside 0..view size.
-engine::Vec2 outputToScreen(engine::Vec2 outputPoint, const engine::Rect& letterbox, engine::Size view);
+engine::Point outputToScreen(engine::Point outputPoint, const engine::Rect& letterbox, engine::Size view);
 
 } // namespace backend::sdl

@@ -2,7 +2,7 @@
 
 #include "backend/sdl/View.h"
 #include "engine/Application.h"
-#include "engine/Director.h"
+#include "engine/Stage.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -21,7 +21,7 @@ constexpr int kBackgroundWaitMs = 100;
 // Turns SDL's mouse and finger events into the engine's one touch at a time.
 class TouchInput {
 public:
-    TouchInput(engine::Director& director, const View& view) : director_(director), view_(view) {}
+    TouchInput(engine::Stage& stage, const View& view) : stage_(stage), view_(view) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -34,7 +34,7 @@ public:
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
                 active_ == Source::Mouse)
-                director_.queueTouch(
+                stage_.queueTouch(
                     engine::TouchPhase::Move,
                     view_.windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
@@ -48,7 +48,7 @@ public:
             break;
         case SDL_FINGERMOTION:
             if (active_ == Source::Finger && e.tfinger.fingerId == finger_)
-                director_.queueTouch(engine::TouchPhase::Move, fingerPoint(e.tfinger));
+                stage_.queueTouch(engine::TouchPhase::Move, fingerPoint(e.tfinger));
             break;
         case SDL_FINGERUP:
             if (active_ == Source::Finger && e.tfinger.fingerId == finger_) end(fingerPoint(e.tfinger));
@@ -64,25 +64,25 @@ private:
     bool onWindow(Uint32 windowID) const { return windowID == SDL_GetWindowID(view_.window()); }
 
     // Finger positions come normalised to the window, 0..1.
-    engine::Vec2 fingerPoint(const SDL_TouchFingerEvent& f) const {
+    engine::Point fingerPoint(const SDL_TouchFingerEvent& f) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(view_.window(), &w, &h);
         return view_.windowToScreen(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
     }
 
-    void begin(Source source, SDL_FingerID finger, engine::Vec2 at) {
+    void begin(Source source, SDL_FingerID finger, engine::Point at) {
         if (active_ != Source::None || !view_.contains(at)) return;
         active_ = source;
         finger_ = finger;
-        director_.queueTouch(engine::TouchPhase::Down, at);
+        stage_.queueTouch(engine::TouchPhase::Down, at);
     }
 
-    void end(engine::Vec2 at) {
+    void end(engine::Point at) {
         active_ = Source::None;
-        director_.queueTouch(engine::TouchPhase::Up, at);
+        stage_.queueTouch(engine::TouchPhase::Up, at);
     }
 
-    engine::Director& director_;
+    engine::Stage& stage_;
     const View& view_;
     Source active_ = Source::None;
     SDL_FingerID finger_ = 0;
@@ -116,12 +116,12 @@ private:
     void setBackground(bool background) {
         if (background == background_) return;
         background_ = background;
-        engine::Application* app = engine::Application::getInstance();
+        engine::Application* app = engine::application();
         if (!app) return;
         if (background)
-            app->applicationDidEnterBackground();
+            app->onBackground();
         else
-            app->applicationWillEnterForeground();
+            app->onForeground();
     }
 
     bool background_ = false;
@@ -129,13 +129,13 @@ private:
 
 } // namespace
 
-int runMainLoop(engine::Director& director, const std::function<bool()>& perFrame) {
-    auto* view = dynamic_cast<View*>(director.getOpenGLView());
+int runMainLoop(engine::Stage& stage, const std::function<bool()>& perFrame) {
+    auto* view = dynamic_cast<View*>(stage.view());
     if (!view) {
         engine::logLine("sdl", "the frame loop needs the window's view");
         return 1;
     }
-    TouchInput touches(director, *view);
+    TouchInput touches(stage, *view);
     Visibility visibility;
     const Uint32 windowID = SDL_GetWindowID(view->window());
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -155,7 +155,7 @@ int runMainLoop(engine::Director& director, const std::function<bool()>& perFram
         const Uint64 now = SDL_GetPerformanceCounter();
         const double step = std::min(static_cast<double>(now - last) / frequency, kMaxStepSeconds);
         last = now;
-        director.frame(engine::secondsToTicks(step));
+        stage.frame(engine::secondsToTicks(step));
         if (!perFrame()) return 0;
 
         if (!view->device().hasVsync() && !visibility.inBackground()) {

@@ -1,5 +1,5 @@
 // The desktop platform: one SDL window with its renderer, and SDL_mixer for
-// sound. Made at start-up, before the director, and kept until the director
+// sound. Made at start-up, before the stage, and kept until the stage
 // is gone.
 #pragma once
 
@@ -28,7 +28,7 @@ public:
     // SDL_Renderer picks its own drawing context, so the GL attributes are
     // not needed for the game's 2D drawing.
     std::unique_ptr<engine::View> createView(const std::string& title,
-                                             const engine::GLContextAttrs&) override;
+                                             const engine::GLContextAttributes&) override;
     engine::AudioDevice& audioDevice() override { return *audio_; }
 
 private:

@@ -15,20 +15,20 @@ View::~View() {
     SDL_DestroyWindow(window_);
 }
 
-engine::Vec2 View::windowToScreen(float x, float y) const {
+engine::Point View::windowToScreen(float x, float y) const {
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     const engine::Size output = device_->outputSize();
     // Window coordinates are points; on HiDPI the drawing area has more pixels.
     const float toPixelsX = windowW > 0 ? output.width / static_cast<float>(windowW) : 1.0f;
     const float toPixelsY = windowH > 0 ? output.height / static_cast<float>(windowH) : 1.0f;
-    return outputToScreen({x * toPixelsX, y * toPixelsY}, letterboxRect(output, getFrameSize()),
-                          getFrameSize());
+    return outputToScreen({x * toPixelsX, y * toPixelsY}, letterboxRect(output, frameSize()),
+                          frameSize());
 }
 
-bool View::contains(engine::Vec2 p) const {
-    const engine::Size size = getFrameSize();
-    return engine::Rect(0, 0, size.width, size.height).containsPoint(p);
+bool View::contains(engine::Point p) const {
+    const engine::Size size = frameSize();
+    return engine::Rect(0, 0, size.width, size.height).contains(p);
 }
 
 } // namespace backend::sdl

@@ -19,16 +19,16 @@ public:
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
-    engine::Size getFrameSize() const override { return device_->viewSize(); }
+    engine::Size frameSize() const override { return device_->viewSize(); }
     RenderDevice& device() override { return *device_; }
     const std::string& title() const override { return title_; }
 
     SDL_Window* window() const { return window_; }
     // A point in window coordinates (as mouse events give them) in the
     // view's screen coordinates, origin bottom-left, y up.
-    engine::Vec2 windowToScreen(float x, float y) const;
+    engine::Point windowToScreen(float x, float y) const;
     // Whether a point in screen coordinates lies on the view, not in a bar.
-    bool contains(engine::Vec2 screenPoint) const;
+    bool contains(engine::Point screenPoint) const;
 
 private:
     SDL_Window* window_;

@@ -1,4 +1,4 @@
-#include "ActionManager.h"
+#include "ActionRunner.h"
 
 #include "Action.h"
 #include "Node.h"
@@ -7,14 +7,14 @@
 
 namespace engine {
 
-Action* ActionManager::add(Node* target, std::unique_ptr<Action> action, std::uint64_t frame) {
+Action* ActionRunner::add(Node* target, std::unique_ptr<Action> action, std::uint64_t frame) {
     action->start(target);
     Action* raw = action.get();
     entries_.push_back({target, std::move(action), frame});
     return raw;
 }
 
-void ActionManager::removeAllFrom(Node* target) {
+void ActionRunner::removeAllFrom(Node* target) {
     if (stepping_) {
         // Entries are only marked while the loop below walks them.
         for (auto& e : entries_)
@@ -25,13 +25,13 @@ void ActionManager::removeAllFrom(Node* target) {
     std::erase_if(entries_, [target](const Entry& e) { return e.target == target; });
 }
 
-int ActionManager::countFor(const Node* target) const {
+int ActionRunner::countFor(const Node* target) const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) {
         return e.target == target && !e.action->isDone();
     }));
 }
 
-void ActionManager::step(Ticks dt, std::uint64_t frame) {
+void ActionRunner::step(Ticks dt, std::uint64_t frame) {
     stepping_ = true;
     // Actions added by a callback during this loop land past `count` and wait
     // for the next frame anyway; index access survives the vector growing.

@@ -3,7 +3,7 @@
 // screen that loaded it, so that a screen that comes back (the loading
 // screen between cases, the play screen's buttons) finds its images ready.
 // purgeUnused() releases at once everything no node holds; purgeStale(),
-// which the director calls when a replaced screen is released, keeps what
+// which the stage calls when a replaced screen is released, keeps what
 // the last screens loaded. Parsed particle files and open fonts are cached
 // here too, and so are the rendered texts of labels, shared by every label
 // that shows the same text in the same font while one of them lives.
@@ -38,12 +38,12 @@ class Assets;
 class ImageDecoder;
 class RenderDevice;
 
-class TextureCache {
+class ImageCache {
 public:
-    TextureCache(RenderDevice& device, const Assets& assets);
-    ~TextureCache();
-    TextureCache(const TextureCache&) = delete;
-    TextureCache& operator=(const TextureCache&) = delete;
+    ImageCache(RenderDevice& device, const Assets& assets);
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
 
     // Never nullptr: a missing or undecodable file logs one line naming it
     // and gives a magenta placeholder (a file whose header reads well but

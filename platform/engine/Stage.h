@@ -1,4 +1,4 @@
-// The director runs the frame loop. Frame n runs game time (n-1)/60 to n/60
+// The stage runs the frame loop. Frame n runs game time (n-1)/60 to n/60
 // headless (a measured step in the window), in this order: the touches
 // queued for it, timers, actions, particles and the fade, then drawing.
 // Whatever starts in frame n is first stepped in frame n + 1.
@@ -9,15 +9,15 @@
 // built; the outgoing scene and all its nodes are released when it ends.
 #pragma once
 
-#include "ActionManager.h"
+#include "ActionRunner.h"
 #include "Assets.h"
 #include "Audio.h"
 #include "DrawList.h"
 #include "Observer.h"
-#include "Scheduler.h"
+#include "Timers.h"
 #include "SettingsStore.h"
-#include "TextureCache.h"
-#include "TouchDispatcher.h"
+#include "ImageCache.h"
+#include "TouchRouter.h"
 #include "View.h"
 
 #include <cstdint>
@@ -29,33 +29,32 @@
 namespace engine {
 
 class Layer;
-class ParticleSystem;
+class ParticleEffect;
 class Scene;
 
-struct DirectorConfig {
+struct StageConfig {
     std::string assetRoot = "assets";
     std::string settingsFolder; // empty: settings in memory
 };
 
-class Director {
+class Stage {
 public:
-    // There is one director; it installs itself as the instance.
-    Director(const DirectorConfig& config, Observer* observer);
-    ~Director();
-    static Director* getInstance();
+    // There is one stage; it installs itself as the one stage() returns.
+    Stage(const StageConfig& config, Observer* observer);
+    ~Stage();
 
     // --- view ---
-    View* getOpenGLView() const { return view_.get(); }
-    void setOpenGLView(std::unique_ptr<View> view);
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
-    Size getWinSize() const { return getVisibleSize(); }
+    View* view() const { return view_.get(); }
+    void setView(std::unique_ptr<View> view);
+    Size visibleSize() const;
+    Point visibleOrigin() const { return {0, 0}; }
+    Size viewSize() const { return visibleSize(); }
 
     // --- screens ---
-    void runWithScene(std::unique_ptr<Scene> scene);
-    void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds);
-    Scene* getRunningScene() const { return running_.get(); }
-    Layer* getRunningLayer() const;
+    void start(std::unique_ptr<Scene> scene);
+    void changeScreen(std::unique_ptr<Scene> scene, float fadeSeconds);
+    Scene* runningScene() const { return running_.get(); }
+    Layer* runningLayer() const;
     bool isFading() const { return outgoing_ != nullptr; }
 
     // --- engine pause: timers, actions, particles and fades stand still ---
@@ -64,44 +63,44 @@ public:
     bool isPaused() const { return paused_; }
 
     // --- frame loop ---
-    void stopAnimation();
-    void startAnimation(); // the first frame after it has a step of 0
-    bool isAnimating() const { return animating_; }
+    void stopFrameLoop();
+    void startFrameLoop(); // the first frame after it has a step of 0
+    bool isFrameLoopRunning() const { return frameLoopRunning_; }
     // Queues a touch for the start of the next frame, in screen coordinates.
-    void queueTouch(TouchPhase phase, Vec2 location);
+    void queueTouch(TouchPhase phase, Point location);
     // Runs one frame of dt ticks (ignored and replaced by 0 right after a
     // restart of the frame loop). Does nothing while the loop is stopped.
     void frame(Ticks dt);
-    std::uint64_t getFrameCount() const { return frame_; }
-    Ticks getRunningTime() const { return runningTicks_; }
+    std::uint64_t frameCount() const { return frame_; }
+    Ticks runningTime() const { return runningTicks_; }
 
     // --- drawing ---
     const DrawList& buildDrawList();
     bool snapshot(const std::string& pngPath);
 
     // --- services ---
-    Scheduler& getScheduler() { return scheduler_; }
-    ActionManager& getActionManager() { return actions_; }
-    TextureCache& getTextureCache() { return *textures_; }
-    Audio& getAudio() { return *audio_; }
-    SettingsStore& getSettings() { return settings_; }
-    const Assets& getAssets() const { return assets_; }
-    Observer& getObserver() { return *observer_; }
-    TouchDispatcher& getTouchDispatcher() { return touches_; }
+    Timers& timers() { return timers_; }
+    ActionRunner& actions() { return actions_; }
+    ImageCache& images() { return *images_; }
+    Audio& audio() { return *audio_; }
+    SettingsStore& settings() { return settings_; }
+    const Assets& assets() const { return assets_; }
+    Observer& observer() { return *observer_; }
+    TouchRouter& touches() { return touches_; }
 
-    // Particle systems register themselves so that they are stepped.
-    void addParticleSystem(ParticleSystem* p);
-    void removeParticleSystem(ParticleSystem* p);
+    // Particle effects register themselves so that they are stepped.
+    void addParticleEffect(ParticleEffect* p);
+    void removeParticleEffect(ParticleEffect* p);
 
 private:
     struct QueuedTouch {
         TouchPhase phase;
-        Vec2 location;
+        Point location;
     };
     void deliverTouches();
     void stepFade(Ticks dt);
     float decodingDue() const;
-    void visit(Node& node, const AffineTransform& parent, float parentOpacity);
+    void visit(Node& node, const Transform& parent, float parentOpacity);
     void releaseOutgoing();
 
     Observer defaultObserver_;
@@ -109,12 +108,12 @@ private:
     Assets assets_;
     SettingsStore settings_;
     std::unique_ptr<View> view_;
-    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<ImageCache> images_;
     std::unique_ptr<Audio> audio_;
-    Scheduler scheduler_;
-    ActionManager actions_;
-    TouchDispatcher touches_;
-    std::vector<ParticleSystem*> particles_;
+    Timers timers_;
+    ActionRunner actions_;
+    TouchRouter touches_;
+    std::vector<ParticleEffect*> particles_;
     std::deque<QueuedTouch> queued_;
 
     std::unique_ptr<Scene> running_;
@@ -128,8 +127,11 @@ private:
     std::uint64_t frame_ = 0;
     Ticks runningTicks_ = 0;
     bool paused_ = false;
-    bool animating_ = true;
+    bool frameLoopRunning_ = true;
     bool zeroNextStep_ = false;
 };
+
+// The one stage; nullptr while none is made (nodes may live without one).
+Stage* stage();
 
 } // namespace engine

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class Scheduler {
+class Timers {
 public:
     // Replaces an existing timer with the same target and key.
     void add(Node* target, TimerKey key, std::function<void(float)> fn, Ticks interval, bool repeat,

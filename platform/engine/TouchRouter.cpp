@@ -1,4 +1,4 @@
-#include "TouchDispatcher.h"
+#include "TouchRouter.h"
 
 #include "Node.h"
 
@@ -11,19 +11,18 @@ namespace {
 // Listeners in drawing order: a node's listeners come when the node is drawn
 // (after its children of negative z, before the others).
 void collect(Node& node, std::vector<TouchListener*>& out) {
-    const auto& children = node.getChildren();
+    const auto& children = node.children();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(*children[i], out);
-    for (const auto& l : node.getTouchListeners()) out.push_back(l.get());
+    for (; i < children.size() && children[i]->z() < 0; ++i) collect(*children[i], out);
+    for (const auto& l : node.touchListeners()) out.push_back(l.get());
     for (; i < children.size(); ++i) collect(*children[i], out);
 }
 
 } // namespace
 
-TouchOutcome TouchDispatcher::dispatch(Node* root, TouchPhase phase, Vec2 location, float viewHeight) {
+TouchOutcome TouchRouter::route(Node* root, TouchPhase phase, Point location, float viewHeight) {
     TouchOutcome outcome;
     touch_ = Touch(location, viewHeight);
-    Event event;
     if (phase == TouchPhase::Down) {
         claimed_.clear();
         down_ = true;
@@ -33,7 +32,7 @@ TouchOutcome TouchDispatcher::dispatch(Node* root, TouchPhase phase, Vec2 locati
         // Drawn later means on top, so it hears the touch first.
         for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
             TouchListener* l = *it;
-            if (!l->onTouchBegan || !l->onTouchBegan(&touch_, &event)) continue;
+            if (!l->touchDown || !l->touchDown(&touch_)) continue;
             claimed_.push_back(l);
             outcome.claimed = true;
             if (l->swallowTouches) break;
@@ -46,8 +45,8 @@ TouchOutcome TouchDispatcher::dispatch(Node* root, TouchPhase phase, Vec2 locati
     scratch_ = claimed_;
     for (TouchListener* l : scratch_) {
         if (std::find(claimed_.begin(), claimed_.end(), l) == claimed_.end()) continue;
-        if (phase == TouchPhase::Move && l->onTouchMoved) l->onTouchMoved(&touch_, &event);
-        if (phase == TouchPhase::Up && l->onTouchEnded) l->onTouchEnded(&touch_, &event);
+        if (phase == TouchPhase::Move && l->touchMove) l->touchMove(&touch_);
+        if (phase == TouchPhase::Up && l->touchUp) l->touchUp(&touch_);
     }
     if (phase == TouchPhase::Up) {
         claimed_.clear();
@@ -56,12 +55,12 @@ TouchOutcome TouchDispatcher::dispatch(Node* root, TouchPhase phase, Vec2 locati
     return outcome;
 }
 
-void TouchDispatcher::cancel() {
+void TouchRouter::cancel() {
     claimed_.clear();
     down_ = false;
 }
 
-void TouchDispatcher::forget(const TouchListener* listener) {
+void TouchRouter::forget(const TouchListener* listener) {
     std::erase(claimed_, listener);
 }
 

@@ -17,11 +17,11 @@ struct TouchOutcome {
     std::string_view ignored; // "fade" or "background" when no listener heard it
 };
 
-class TouchDispatcher {
+class TouchRouter {
 public:
     // root: the running scene; nullptr drops the touch. Listeners claimed
     // by a down are kept until its up.
-    TouchOutcome dispatch(Node* root, TouchPhase phase, Vec2 location, float viewHeight);
+    TouchOutcome route(Node* root, TouchPhase phase, Point location, float viewHeight);
     // Forget the touch in progress, e.g. when the screen it began on goes.
     void cancel();
     // Called by a node that is being destroyed, so no dangling listener stays.

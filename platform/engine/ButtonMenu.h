@@ -16,12 +16,12 @@ namespace engine {
 
 class Texture;
 
-class MenuItemImage : public Node {
+class ImageButton : public Node {
 public:
-    static std::unique_ptr<MenuItemImage> create(const std::string& normal,
+    static std::unique_ptr<ImageButton> create(const std::string& normal,
                                                  const std::string& selected,
                                                  std::function<void()> callback);
-    MenuItemImage(const std::string& normal, const std::string& selected,
+    ImageButton(const std::string& normal, const std::string& selected,
                   std::function<void()> callback);
 
     void setSelected(bool selected);
@@ -29,9 +29,9 @@ public:
     void activate();
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
-    const std::string& getFile() const { return normal_; }
+    const std::string& file() const { return normal_; }
 
-    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override { return {"button", normal_, {}, -1}; }
 
 private:
@@ -44,23 +44,23 @@ private:
     bool enabled_ = true;
 };
 
-class Menu : public Node {
+class ButtonMenu : public Node {
 public:
-    static std::unique_ptr<Menu> create(std::vector<std::unique_ptr<MenuItemImage>> items);
-    template <class... I> static std::unique_ptr<Menu> create(std::unique_ptr<I>... items) {
-        std::vector<std::unique_ptr<MenuItemImage>> list;
+    static std::unique_ptr<ButtonMenu> create(std::vector<std::unique_ptr<ImageButton>> items);
+    template <class... I> static std::unique_ptr<ButtonMenu> create(std::unique_ptr<I>... items) {
+        std::vector<std::unique_ptr<ImageButton>> list;
         (list.push_back(std::move(items)), ...);
         return create(std::move(list));
     }
-    explicit Menu(std::vector<std::unique_ptr<MenuItemImage>> items);
+    explicit ButtonMenu(std::vector<std::unique_ptr<ImageButton>> items);
 
     NodeInfo describe() const override { return {"menu", {}, {}, -1}; }
 
 private:
-    MenuItemImage* itemAt(Vec2 worldPoint) const;
+    ImageButton* buttonAt(Point worldPoint) const;
     bool respondsToTouches() const;
 
-    MenuItemImage* tracked_ = nullptr;
+    ImageButton* tracked_ = nullptr;
 };
 
 } // namespace engine

@@ -1,4 +1,4 @@
-#include "TextureCache.h"
+#include "ImageCache.h"
 
 #include "Assets.h"
 #include "ImageDecoder.h"
@@ -90,9 +90,9 @@ std::optional<Image> renderText(TTF_Font* font, const std::string& text) {
     return image;
 }
 
-TextureCache::TextureCache(RenderDevice& device, const Assets& assets) : device_(device), assets_(assets) {}
+ImageCache::ImageCache(RenderDevice& device, const Assets& assets) : device_(device), assets_(assets) {}
 
-TextureCache::~TextureCache() {
+ImageCache::~ImageCache() {
     // A texture that outlives the cache can no longer be decoded by it.
     for (const auto& waiting : inFlight_)
         if (auto texture = waiting.lock()) {
@@ -106,7 +106,7 @@ TextureCache::~TextureCache() {
     if (ttfStarted_) TTF_Quit();
 }
 
-std::shared_ptr<Texture> TextureCache::placeholder(const std::string& file) {
+std::shared_ptr<Texture> ImageCache::placeholder(const std::string& file) {
     auto texture = std::make_shared<Texture>(file, kPlaceholderSize, kPlaceholderSize,
                                              device_.createTexture(placeholderImage()), true);
     // Cached under the file's name, so the missing file is reported once
@@ -115,7 +115,7 @@ std::shared_ptr<Texture> TextureCache::placeholder(const std::string& file) {
     return texture;
 }
 
-std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
+std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) {
         it->second.lastScreen = screens_;
         return it->second.item;
@@ -160,12 +160,12 @@ void Texture::decodeNow() const {
     if (decoder_) decoder_->finish(*this);
 }
 
-void TextureCache::finish(const Texture& texture) {
+void ImageCache::finish(const Texture& texture) {
     decoder_->finish(*texture.job_);
     install(texture);
 }
 
-void TextureCache::install(const Texture& texture) {
+void ImageCache::install(const Texture& texture) {
     const std::shared_ptr<DecodeJob> job = std::move(texture.job_);
     texture.decoder_ = nullptr;
     std::string error = job->error;
@@ -182,14 +182,14 @@ void TextureCache::install(const Texture& texture) {
     texture.placeholder_ = true;
 }
 
-void TextureCache::cancelPending(const Texture& texture) {
+void ImageCache::cancelPending(const Texture& texture) {
     if (!texture.job_) return;
     decoder_->cancel(*texture.job_);
     texture.job_.reset();
     texture.decoder_ = nullptr;
 }
 
-void TextureCache::advanceDecoding(float due) {
+void ImageCache::advanceDecoding(float due) {
     if (inFlight_.empty()) return;
     if (due > 0) decoder_->waitFor(due, kLongestDecodingWait);
     std::erase_if(inFlight_, [this](const std::weak_ptr<Texture>& waiting) {
@@ -201,7 +201,7 @@ void TextureCache::advanceDecoding(float due) {
     });
 }
 
-std::size_t TextureCache::pendingCount() const {
+std::size_t ImageCache::pendingCount() const {
     return static_cast<std::size_t>(
         std::count_if(inFlight_.begin(), inFlight_.end(), [](const auto& waiting) {
             const auto texture = waiting.lock();
@@ -209,18 +209,18 @@ std::size_t TextureCache::pendingCount() const {
         }));
 }
 
-std::size_t TextureCache::pixelCount() const {
+std::size_t ImageCache::pixelCount() const {
     std::size_t pixels = 0;
     for (const auto& [file, kept] : textures_)
         pixels += static_cast<std::size_t>(kept.item->width()) * static_cast<std::size_t>(kept.item->height());
     return pixels;
 }
 
-std::unique_ptr<Texture> TextureCache::createTexture(const std::string& name, const Image& image) {
+std::unique_ptr<Texture> ImageCache::createTexture(const std::string& name, const Image& image) {
     return std::make_unique<Texture>(name, image.width, image.height, device_.createTexture(image), false);
 }
 
-std::shared_ptr<Texture> TextureCache::text(const std::string& fontFile, int pointSize,
+std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int pointSize,
                                             const std::string& text, Size* size) {
     std::string key = fontFile;
     key += '\0';
@@ -253,7 +253,7 @@ std::shared_ptr<Texture> TextureCache::text(const std::string& fontFile, int poi
     return texture;
 }
 
-std::shared_ptr<const ParticleConfig> TextureCache::loadParticleConfig(const std::string& file) {
+std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::string& file) {
     if (auto it = particles_.find(file); it != particles_.end()) {
         it->second.lastScreen = screens_;
         return it->second.item;
@@ -278,7 +278,7 @@ std::shared_ptr<const ParticleConfig> TextureCache::loadParticleConfig(const std
     return shared;
 }
 
-TTF_Font* TextureCache::font(const std::string& file, int pointSize) {
+TTF_Font* ImageCache::font(const std::string& file, int pointSize) {
     auto key = std::make_pair(file, pointSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
@@ -311,7 +311,7 @@ TTF_Font* TextureCache::font(const std::string& file, int pointSize) {
     return font;
 }
 
-void TextureCache::purgeUnused() {
+void ImageCache::purgeUnused() {
     std::erase_if(textures_, [this](const auto& entry) {
         if (entry.second.item.use_count() != 1) return false;
         cancelPending(*entry.second.item);
@@ -324,7 +324,7 @@ void TextureCache::purgeUnused() {
     fonts_.clear();
 }
 
-void TextureCache::purgeStale(unsigned screensKept) {
+void ImageCache::purgeStale(unsigned screensKept) {
     ++screens_;
     const auto stale = [this, screensKept](const auto& entry) {
         return entry.second.item.use_count() == 1 && screens_ - entry.second.lastScreen > screensKept;

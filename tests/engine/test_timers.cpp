@@ -1,7 +1,7 @@
 // Timers: a repeating timer's n-th call comes on the first frame at or after
 // n x interval; one-shots with delay 0 fire on the next frame; timers added
 // during frame n wait for frame n + 1; a callback may cancel or add timers.
-#include "Scheduler.h"
+#include "Timers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ struct Target : Node {
 };
 
 struct Clock {
-    Scheduler scheduler;
+    Timers timers;
     std::uint64_t frame = 0;
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) scheduler.step(kTicksPerFrame, ++frame);
+        for (int i = 0; i < frames; ++i) timers.step(kTicksPerFrame, ++frame);
     }
 };
 
 } // namespace
 
-TEST(Scheduler, RepeatingTimerKeepsItsPeriodWithoutDrift) {
+TEST(Timers, RepeatingTimerKeepsItsPeriodWithoutDrift) {
     struct Case {
         float interval;
         int frames;
@@ -37,49 +37,49 @@ TEST(Scheduler, RepeatingTimerKeepsItsPeriodWithoutDrift) {
         Clock clock;
         Target t;
         int calls = 0;
-        clock.scheduler.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls; }, secondsToTicks(c.interval),
+        clock.timers.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls; }, secondsToTicks(c.interval),
                             true, 0);
         clock.run(c.frames);
         EXPECT_EQ(calls, c.expectedCalls) << c.interval << " s over " << c.frames << " frames";
     }
 }
 
-TEST(Scheduler, CallsComeOnTheFrameOfTheirDeadline) {
+TEST(Timers, CallsComeOnTheFrameOfTheirDeadline) {
     Clock clock;
     Target t;
     std::vector<std::uint64_t> frames;
-    clock.scheduler.add(&t, TimerKey::of(&Target::tick), [&](float) { frames.push_back(clock.frame); },
+    clock.timers.add(&t, TimerKey::of(&Target::tick), [&](float) { frames.push_back(clock.frame); },
                         secondsToTicks(0.1), true, 0);
     clock.run(30);
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{6, 12, 18, 24, 30}));
 }
 
-TEST(Scheduler, OneShotWithZeroDelayFiresOnTheNextFrameOnce) {
+TEST(Timers, OneShotWithZeroDelayFiresOnTheNextFrameOnce) {
     Clock clock;
     Target t;
     clock.run(3);
     int calls = 0;
     std::uint64_t firedIn = 0;
-    clock.scheduler.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls, firedIn = clock.frame; }, 0, false,
+    clock.timers.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls, firedIn = clock.frame; }, 0, false,
                         clock.frame);
     clock.run(5);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(firedIn, 4u);
-    EXPECT_EQ(clock.scheduler.size(), 0u);
+    EXPECT_EQ(clock.timers.size(), 0u);
 }
 
-TEST(Scheduler, ACallbackCanCancelItselfAndStartAnother) {
+TEST(Timers, ACallbackCanCancelItselfAndStartAnother) {
     // The loading screen's hand-over: the repeating timer cancels itself and
     // starts a one-shot with delay 0, which fires on the following frame.
     Clock clock;
     Target t;
     int ticks = 0, handovers = 0;
     std::uint64_t handoverFrame = 0;
-    clock.scheduler.add(&t, TimerKey::of(&Target::tick),
+    clock.timers.add(&t, TimerKey::of(&Target::tick),
                         [&](float) {
                             if (++ticks < 3) return;
-                            clock.scheduler.remove(&t, TimerKey::of(&Target::tick));
-                            clock.scheduler.add(&t, TimerKey::of(&Target::other),
+                            clock.timers.remove(&t, TimerKey::of(&Target::tick));
+                            clock.timers.add(&t, TimerKey::of(&Target::other),
                                                 [&](float) { ++handovers, handoverFrame = clock.frame; }, 0, false,
                                                 clock.frame);
                         },
@@ -90,35 +90,35 @@ TEST(Scheduler, ACallbackCanCancelItselfAndStartAnother) {
     EXPECT_EQ(handoverFrame, 19u);
 }
 
-TEST(Scheduler, RemovingATargetStopsAllItsTimers) {
+TEST(Timers, RemovingATargetStopsAllItsTimers) {
     Clock clock;
     Target a, b;
     int callsA = 0, callsB = 0;
-    clock.scheduler.add(&a, TimerKey::of(&Target::tick), [&](float) { ++callsA; }, 0, true, 0);
-    clock.scheduler.add(&a, TimerKey::of(&Target::other), [&](float) { ++callsA; }, 0, true, 0);
-    clock.scheduler.add(&b, TimerKey::of(&Target::tick), [&](float) { ++callsB; }, 0, true, 0);
+    clock.timers.add(&a, TimerKey::of(&Target::tick), [&](float) { ++callsA; }, 0, true, 0);
+    clock.timers.add(&a, TimerKey::of(&Target::other), [&](float) { ++callsA; }, 0, true, 0);
+    clock.timers.add(&b, TimerKey::of(&Target::tick), [&](float) { ++callsB; }, 0, true, 0);
     clock.run(1);
-    clock.scheduler.removeAllFrom(&a);
+    clock.timers.removeAllFrom(&a);
     clock.run(2);
     EXPECT_EQ(callsA, 2);
     EXPECT_EQ(callsB, 3);
 }
 
-TEST(Scheduler, SchedulingTheSameCallbackAgainReplacesIt) {
+TEST(Timers, SchedulingTheSameCallbackAgainReplacesIt) {
     Clock clock;
     Target t;
     int calls = 0;
     for (int i = 0; i < 3; ++i)
-        clock.scheduler.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls; }, 0, true, 0);
+        clock.timers.add(&t, TimerKey::of(&Target::tick), [&](float) { ++calls; }, 0, true, 0);
     clock.run(2);
     EXPECT_EQ(calls, 2);
 }
 
-TEST(Scheduler, TheArgumentIsTheTimeSinceTheLastCall) {
+TEST(Timers, TheArgumentIsTheTimeSinceTheLastCall) {
     Clock clock;
     Target t;
     std::vector<float> args;
-    clock.scheduler.add(&t, TimerKey::of(&Target::tick), [&](float dt) { args.push_back(dt); }, secondsToTicks(0.5),
+    clock.timers.add(&t, TimerKey::of(&Target::tick), [&](float dt) { args.push_back(dt); }, secondsToTicks(0.5),
                         true, 0);
     clock.run(60);
     ASSERT_EQ(args.size(), 2u);

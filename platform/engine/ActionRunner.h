@@ -13,7 +13,7 @@ namespace engine {
 
 class Node;
 
-class ActionManager {
+class ActionRunner {
 public:
     Action* add(Node* target, std::unique_ptr<Action> action, std::uint64_t frame);
     void removeAllFrom(Node* target);

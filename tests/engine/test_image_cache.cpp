@@ -1,11 +1,11 @@
-// The texture cache: each file decoded once while used, a magenta
+// The image cache: each file decoded once while used, a magenta
 // placeholder and one log line for what cannot be loaded, fonts and text,
 // and purgeUnused releasing what no node holds.
 #include "Assets.h"
 #include "CraftedFiles.h"
 #include "EngineFixture.h"
 #include "Harness.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
 
 #include <SDL_ttf.h>
@@ -20,9 +20,9 @@ using enginetest::TempDir;
 
 namespace {
 
-class TextureCacheTest : public ::testing::Test {
+class ImageCacheTest : public ::testing::Test {
 protected:
-    TextureCacheTest() : capture(observer), assets(dir.path()), cache(device, assets) {}
+    ImageCacheTest() : capture(observer), assets(dir.path()), cache(device, assets) {}
 
     // Copies a font the machine has into the asset folder; false when none.
     bool installFont(const std::string& name) {
@@ -39,7 +39,7 @@ protected:
     LogCapture capture;
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
-    TextureCache cache;
+    ImageCache cache;
 };
 
 const Image& pixelsOf(const Texture& t) {
@@ -48,7 +48,7 @@ const Image& pixelsOf(const Texture& t) {
 
 } // namespace
 
-TEST_F(TextureCacheTest, EachFileIsDecodedOnce) {
+TEST_F(ImageCacheTest, EachFileIsDecodedOnce) {
     enginetest::writeSolidPng(dir.file("bg.png"), 6, 3, {10, 20, 30, 255});
     auto first = cache.load("bg.png");
     auto second = cache.load("bg.png");
@@ -63,7 +63,7 @@ TEST_F(TextureCacheTest, EachFileIsDecodedOnce) {
     EXPECT_TRUE(observer.logs.empty());
 }
 
-TEST_F(TextureCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
+TEST_F(ImageCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
     enginetest::writeFile(dir.file("garbage.png"), "this is not a picture");
     enginetest::writeFile(dir.file("empty.png"), "");
     for (const char* file : {"missing.png", "garbage.png", "empty.png", "../outside.png", "/etc/hostname"}) {
@@ -84,7 +84,7 @@ TEST_F(TextureCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
     }
 }
 
-TEST_F(TextureCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
+TEST_F(ImageCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
     enginetest::writeSolidPng(dir.file("a.png"), 2, 2, {255, 0, 0, 255});
     enginetest::writeSolidPng(dir.file("b.png"), 2, 2, {0, 255, 0, 255});
     auto held = cache.load("a.png");
@@ -98,7 +98,7 @@ TEST_F(TextureCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
     EXPECT_EQ(cache.decodeCount(), 3u); // b was decoded again, a was not
 }
 
-TEST_F(TextureCacheTest, ParticleFilesAreParsedOnceAndPurged) {
+TEST_F(ImageCacheTest, ParticleFilesAreParsedOnceAndPurged) {
     enginetest::writeFile(dir.file("fx.plist"),
                           "<plist><dict><key>maxParticles</key><real>9</real></dict></plist>");
     auto first = cache.loadParticleConfig("fx.plist");
@@ -118,7 +118,7 @@ TEST_F(TextureCacheTest, ParticleFilesAreParsedOnceAndPurged) {
     EXPECT_EQ(observer.logsContaining("nothing.plist"), 1);
 }
 
-TEST_F(TextureCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
+TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
     if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
     TTF_Font* font = cache.font("arial.ttf", 24);
     ASSERT_NE(font, nullptr);
@@ -144,14 +144,14 @@ TEST_F(TextureCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
     EXPECT_EQ(texture->width(), 0);
 }
 
-TEST_F(TextureCacheTest, AMissingFontLogsOnceAndGivesNothing) {
+TEST_F(ImageCacheTest, AMissingFontLogsOnceAndGivesNothing) {
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(observer.logsContaining("fonts/arial.ttf"), 1);
     EXPECT_EQ(renderText(nullptr, "x"), std::nullopt);
 }
 
-TEST_F(TextureCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
+TEST_F(ImageCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
     // A PNG whose header claims 60000 x 60000: decoding it would take about
     // 14 GB. It gets the placeholder and one log line instead.
     enginetest::writeSolidPng(dir.file("small.png"), 4, 4, {1, 2, 3, 255});
@@ -173,7 +173,7 @@ TEST_F(TextureCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
     EXPECT_EQ(observer.logsContaining("huge.png"), 1);
 }
 
-TEST_F(TextureCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheLimit) {
+TEST_F(ImageCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheLimit) {
     // Pictures of other kinds, a few hundred bytes each, that declare
     // 6000 x 6000 pixels: a general loader would decode them to hundreds of
     // megabytes (the PNG and JPEG limit did not apply to them). Whatever the

@@ -1,9 +1,9 @@
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 
-#include "Director.h"
+#include "Stage.h"
 #include "DrawList.h"
 #include "Log.h"
-#include "TextureCache.h"
+#include "ImageCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,13 +50,13 @@ const std::shared_ptr<const ParticleConfig>& emptyConfig() {
 
 } // namespace
 
-std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
-    return std::make_unique<ParticleSystem>(plistFile);
+std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plistFile) {
+    return std::make_unique<ParticleEffect>(plistFile);
 }
 
-ParticleSystem::ParticleSystem(const std::string& plistFile) : file_(plistFile), random_(seedFor(plistFile)) {
-    Director* director = Director::getInstance();
-    TextureCache* cache = director && director->getOpenGLView() ? &director->getTextureCache() : nullptr;
+ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile), random_(seedFor(plistFile)) {
+    Stage* stage = engine::stage();
+    ImageCache* cache = stage && stage->view() ? &stage->images() : nullptr;
     if (cache)
         config_ = cache->loadParticleConfig(plistFile); // logs when it cannot
     else
@@ -69,24 +69,24 @@ ParticleSystem::ParticleSystem(const std::string& plistFile) : file_(plistFile),
         // The one allocation: the particles never outgrow it.
         particles_.reserve(static_cast<std::size_t>(config_->maxParticles));
     }
-    if (director) {
-        addedFrame_ = director->getFrameCount();
-        director->addParticleSystem(this);
+    if (stage) {
+        addedFrame_ = stage->frameCount();
+        stage->addParticleEffect(this);
     }
 }
 
-ParticleSystem::~ParticleSystem() {
-    if (Director* director = Director::getInstance()) director->removeParticleSystem(this);
+ParticleEffect::~ParticleEffect() {
+    if (Stage* stage = engine::stage()) stage->removeParticleEffect(this);
 }
 
-int ParticleSystem::getParticleCount() const { return static_cast<int>(particles_.size()); }
+int ParticleEffect::particleCount() const { return static_cast<int>(particles_.size()); }
 
-bool ParticleSystem::isActive() const {
+bool ParticleEffect::isActive() const {
     bool emitting = config_->duration < 0 || elapsed_ < secondsToTicks(config_->duration);
     return (!placeholder_ && emitting) || !particles_.empty();
 }
 
-void ParticleSystem::emit() {
+void ParticleEffect::emit() {
     const ParticleConfig& c = *config_;
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     auto vary = [&](float base, float variance) { return base + variance * unit(random_); };
@@ -128,17 +128,17 @@ void ParticleSystem::emit() {
         p.deltaRadius = (c.minRadius - startRadius) / life;
         p.angle = direction;
         p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kRadiansPerDegree;
-        p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+        p.pos = p.origin + Point(std::cos(p.angle), std::sin(p.angle)) * p.radius;
     } else {
         float speed = vary(c.speed, c.speedVariance);
-        p.velocity = Vec2(std::cos(direction), std::sin(direction)) * speed;
+        p.velocity = Point(std::cos(direction), std::sin(direction)) * speed;
         p.radialAccel = vary(c.radialAcceleration, c.radialAccelVariance);
         p.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelVariance);
     }
     particles_.push_back(p);
 }
 
-void ParticleSystem::update(Ticks dt) {
+void ParticleEffect::update(Ticks dt) {
     if (dt <= 0 || placeholder_) return;
     const ParticleConfig& c = *config_;
     const float seconds = static_cast<float>(ticksToSeconds(dt));
@@ -156,14 +156,14 @@ void ParticleSystem::update(Ticks dt) {
         if (c.emitterType == 1) {
             p.angle += p.degreesPerSecond * seconds;
             p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
-            p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+            p.pos = p.origin + Point(std::cos(p.angle), std::sin(p.angle)) * p.radius;
         } else {
-            Vec2 radial;
+            Point radial;
             float length = std::hypot(p.pos.x, p.pos.y);
             if (length > 0) radial = p.pos * (1.0f / length);
-            Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel =
-                Vec2(c.gravityx, c.gravityy) + radial * p.radialAccel + tangential * p.tangentialAccel;
+            Point tangential(-radial.y, radial.x);
+            Point accel =
+                Point(c.gravityx, c.gravityy) + radial * p.radialAccel + tangential * p.tangentialAccel;
             p.velocity = p.velocity + accel * seconds;
             p.pos = p.pos + p.velocity * seconds;
         }
@@ -205,14 +205,14 @@ void ParticleSystem::update(Ticks dt) {
     emitCarry_ = std::min(emitCarry_, 1.0);
 }
 
-void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) {
-    const float opacity = parentOpacity * static_cast<float>(getOpacity()) / 255.0f;
-    const Color3B tint = getColor();
+void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    const float alpha = parentOpacity * static_cast<float>(opacity()) / 255.0f;
+    const Color tint = color();
     if (placeholder_) {
         const float h = kPlaceholderSize / 2;
-        const Vec2 corners[4] = {toWorld.apply({-h, -h}), toWorld.apply({h, -h}), toWorld.apply({h, h}),
+        const Point corners[4] = {toWorld.apply({-h, -h}), toWorld.apply({h, -h}), toWorld.apply({h, h}),
                                  toWorld.apply({-h, h})};
-        list.addQuad(nullptr, BlendMode::Blend, corners, Color3B{255, 0, 255}, toByte(opacity));
+        list.addQuad(nullptr, BlendMode::Blend, corners, Color{255, 0, 255}, toByte(alpha));
         return;
     }
     DeviceTexture* texture = texture_ ? texture_->device() : nullptr;
@@ -229,14 +229,14 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& toWorld, float 
             cs = std::cos(radians) * h;
             sn = std::sin(radians) * h;
         }
-        const Vec2 corners[4] = {
+        const Point corners[4] = {
             toWorld.apply({p.pos.x - cs + sn, p.pos.y - sn - cs}),
             toWorld.apply({p.pos.x + cs + sn, p.pos.y + sn - cs}),
             toWorld.apply({p.pos.x + cs - sn, p.pos.y + sn + cs}),
             toWorld.apply({p.pos.x - cs - sn, p.pos.y - sn + cs}),
         };
-        const Color3B color{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB)};
-        list.addQuad(texture, blend, corners, color, toByte(p.color.a * opacity));
+        const Color color{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB)};
+        list.addQuad(texture, blend, corners, color, toByte(p.color.a * alpha));
     }
 }
 

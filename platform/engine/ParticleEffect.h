@@ -18,36 +18,36 @@ namespace engine {
 
 class Texture;
 
-class ParticleSystem : public Node {
+class ParticleEffect : public Node {
 public:
     // A file that cannot be read gives an effect that draws a placeholder
     // and one log line, never nullptr.
-    static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
-    explicit ParticleSystem(const std::string& plistFile);
-    ~ParticleSystem() override;
+    static std::unique_ptr<ParticleEffect> create(const std::string& plistFile);
+    explicit ParticleEffect(const std::string& plistFile);
+    ~ParticleEffect() override;
 
-    // One step of the simulation; called by the director.
+    // One step of the simulation; called by the stage.
     void update(Ticks dt);
-    int getParticleCount() const;
+    int particleCount() const;
     // Emitting, or still showing particles.
     bool isActive() const;
     // Births tried since the start, the lived and the stillborn alike: the
     // measure of the emitter's work.
-    std::uint64_t getBirthsTried() const { return birthsTried_; }
-    const std::string& getFile() const { return file_; }
+    std::uint64_t birthsTried() const { return birthsTried_; }
+    const std::string& file() const { return file_; }
     const ParticleConfig& config() const { return *config_; }
     std::uint64_t addedFrame() const { return addedFrame_; }
 
-    void draw(DrawList& list, const AffineTransform& toWorld, float parentOpacity) override;
+    void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override { return {"particle", file_, {}, -1}; }
 
     // One living particle, in the node's space with the emitter at its origin.
     struct Particle {
-        Vec2 pos;
-        Vec2 origin;         // the birth point, around which radial particles turn
+        Point pos;
+        Point origin;         // the birth point, around which radial particles turn
         Ticks ticksLeft = 0; // whole ticks, so a particle dies exactly when its life is over
         // gravity mode
-        Vec2 velocity;
+        Point velocity;
         float radialAccel = 0, tangentialAccel = 0;
         // radial mode
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;

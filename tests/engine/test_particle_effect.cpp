@@ -3,7 +3,7 @@
 // files that are missing, and lifespans too short to emit at any rate.
 #include "DrawList.h"
 #include "EngineFixture.h"
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ std::string effect(int emitterType, double duration, const char* texture = "dot.
                  "<key>textureFileName</key><string>" + texture + "</string>");
 }
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleEffectTest : public ::testing::Test {
 protected:
-    ParticleSystemTest() {
+    ParticleEffectTest() {
         enginetest::writeSolidPng(dir.file("dot.png"), 4, 4, {255, 255, 255, 255});
         enginetest::writeFile(dir.file("gravity.plist"), effect(0, -1));
         enginetest::writeFile(dir.file("radial.plist"), effect(1, -1));
@@ -50,15 +50,15 @@ protected:
 
     void runSeconds(double seconds) {
         for (int f = 0; f < static_cast<int>(std::lround(seconds * 60)); ++f)
-            engine->director->frame(kTicksPerFrame);
+            engine->stage->frame(kTicksPerFrame);
     }
 
     // Centre of each drawn particle, in view pixels (origin top-left).
-    static std::vector<Vec2> centres(ParticleSystem& system) {
+    static std::vector<Point> centres(ParticleEffect& system) {
         DrawList list;
         list.setViewHeight(0);
-        system.draw(list, AffineTransform{}, 1.0f);
-        std::vector<Vec2> result;
+        system.draw(list, Transform{}, 1.0f);
+        std::vector<Point> result;
         const auto& v = list.vertices();
         for (std::size_t i = 0; i + 3 < v.size(); i += 4)
             result.push_back({(v[i].x + v[i + 2].x) / 2, -(v[i].y + v[i + 2].y) / 2});
@@ -71,66 +71,66 @@ protected:
 
 } // namespace
 
-TEST_F(ParticleSystemTest, OneSecondEmitsRateParticlesInEitherMode) {
-    auto gravity = ParticleSystem::create("gravity.plist");
-    auto radial = ParticleSystem::create("radial.plist");
+TEST_F(ParticleEffectTest, OneSecondEmitsRateParticlesInEitherMode) {
+    auto gravity = ParticleEffect::create("gravity.plist");
+    auto radial = ParticleEffect::create("radial.plist");
     runSeconds(1);
-    EXPECT_EQ(gravity->getParticleCount(), 50);
-    EXPECT_EQ(radial->getParticleCount(), 50);
+    EXPECT_EQ(gravity->particleCount(), 50);
+    EXPECT_EQ(radial->particleCount(), 50);
     // Gravity particles fly off upwards (angle 90 +- 30, then pulled down a
     // little; the newest are still at the emitter); radial ones circle
     // between the two radii.
-    for (Vec2 p : centres(*gravity))
+    for (Point p : centres(*gravity))
         EXPECT_GE(p.y, 0);
-    for (Vec2 p : centres(*radial)) {
+    for (Point p : centres(*radial)) {
         float r = std::hypot(p.x, p.y);
         EXPECT_GE(r, 10 - 0.01f);
         EXPECT_LE(r, 100 + 0.01f);
     }
 }
 
-TEST_F(ParticleSystemTest, AnEndlessEffectStillEmitsAfterTenSeconds) {
-    auto system = ParticleSystem::create("gravity.plist");
+TEST_F(ParticleEffectTest, AnEndlessEffectStillEmitsAfterTenSeconds) {
+    auto system = ParticleEffect::create("gravity.plist");
     runSeconds(10);
     // Each particle lives 2 s: anything alive now was born after 8 s.
-    EXPECT_EQ(system->getParticleCount(), 100);
+    EXPECT_EQ(system->particleCount(), 100);
     EXPECT_TRUE(system->isActive());
     runSeconds(1.0 / 60);
-    EXPECT_EQ(system->getParticleCount(), 100);
+    EXPECT_EQ(system->particleCount(), 100);
 }
 
-TEST_F(ParticleSystemTest, AFiniteBurstStopsEmittingAndEmpties) {
-    auto system = ParticleSystem::create("burst.plist");
+TEST_F(ParticleEffectTest, AFiniteBurstStopsEmittingAndEmpties) {
+    auto system = ParticleEffect::create("burst.plist");
     runSeconds(0.5);
-    EXPECT_EQ(system->getParticleCount(), 25);
+    EXPECT_EQ(system->particleCount(), 25);
     runSeconds(1.0);
-    EXPECT_EQ(system->getParticleCount(), 25); // no more born, none died yet
+    EXPECT_EQ(system->particleCount(), 25); // no more born, none died yet
     EXPECT_TRUE(system->isActive());
     runSeconds(1.0);
-    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_EQ(system->particleCount(), 0);
     EXPECT_FALSE(system->isActive());
 }
 
-TEST_F(ParticleSystemTest, AnEffectMadeDuringAFrameStartsOnTheNext) {
+TEST_F(ParticleEffectTest, AnEffectMadeDuringAFrameStartsOnTheNext) {
     runSeconds(1);
-    auto system = ParticleSystem::create("gravity.plist");
+    auto system = ParticleEffect::create("gravity.plist");
     EXPECT_EQ(system->addedFrame(), 60u);
     runSeconds(1);
-    EXPECT_EQ(system->getParticleCount(), 50);
+    EXPECT_EQ(system->particleCount(), 50);
 }
 
-TEST_F(ParticleSystemTest, PauseHoldsTheEffect) {
-    auto system = ParticleSystem::create("gravity.plist");
+TEST_F(ParticleEffectTest, PauseHoldsTheEffect) {
+    auto system = ParticleEffect::create("gravity.plist");
     runSeconds(0.5);
-    engine->director->pause();
+    engine->stage->pause();
     runSeconds(3);
-    engine->director->resume();
-    EXPECT_EQ(system->getParticleCount(), 25);
+    engine->stage->resume();
+    EXPECT_EQ(system->particleCount(), 25);
 }
 
-TEST_F(ParticleSystemTest, TheSameEffectRunsTheSameEveryTime) {
-    auto first = ParticleSystem::create("gravity.plist");
-    auto second = ParticleSystem::create("gravity.plist");
+TEST_F(ParticleEffectTest, TheSameEffectRunsTheSameEveryTime) {
+    auto first = ParticleEffect::create("gravity.plist");
+    auto second = ParticleEffect::create("gravity.plist");
     runSeconds(1.5);
     auto a = centres(*first), b = centres(*second);
     ASSERT_EQ(a.size(), b.size());
@@ -138,46 +138,46 @@ TEST_F(ParticleSystemTest, TheSameEffectRunsTheSameEveryTime) {
         EXPECT_EQ(a[i], b[i]);
 }
 
-TEST_F(ParticleSystemTest, AMissingTextureDrawsPlaceholderParticlesWithOneLogLine) {
-    auto system = ParticleSystem::create("notexture.plist");
+TEST_F(ParticleEffectTest, AMissingTextureDrawsPlaceholderParticlesWithOneLogLine) {
+    auto system = ParticleEffect::create("notexture.plist");
     runSeconds(1);
-    EXPECT_EQ(system->getParticleCount(), 50);
+    EXPECT_EQ(system->particleCount(), 50);
     EXPECT_EQ(engine->observer.logsContaining("nope.png"), 1);
     DrawList own;
-    system->draw(own, AffineTransform{}, 1.0f);
+    system->draw(own, Transform{}, 1.0f);
     EXPECT_EQ(own.vertices().size(), 50u * 4);
     ASSERT_FALSE(own.batches().empty());
     EXPECT_NE(own.batches()[0].texture, nullptr); // the magenta placeholder texture
 }
 
-TEST_F(ParticleSystemTest, AMissingFileDrawsAMagentaSquareWithOneLogLine) {
-    auto system = ParticleSystem::create("absent.plist");
+TEST_F(ParticleEffectTest, AMissingFileDrawsAMagentaSquareWithOneLogLine) {
+    auto system = ParticleEffect::create("absent.plist");
     runSeconds(1);
     EXPECT_EQ(engine->observer.logsContaining("absent.plist"), 1);
-    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_EQ(system->particleCount(), 0);
     EXPECT_FALSE(system->isActive());
     DrawList list;
-    system->draw(list, AffineTransform{}, 1.0f);
+    system->draw(list, Transform{}, 1.0f);
     ASSERT_EQ(list.vertices().size(), 4u);
     const Vertex& v = list.vertices()[0];
     EXPECT_EQ((std::array<int, 4>{v.r, v.g, v.b, v.a}), (std::array<int, 4>{255, 0, 255, 255}));
     EXPECT_FLOAT_EQ(list.vertices()[2].x - v.x, 64);
 }
 
-TEST_F(ParticleSystemTest, BrokenFilesOfEveryKindGiveThePlaceholder) {
+TEST_F(ParticleEffectTest, BrokenFilesOfEveryKindGiveThePlaceholder) {
     enginetest::writeFile(dir.file("truncated.plist"), effect(0, -1).substr(0, 80));
     enginetest::writeFile(dir.file("garbage.plist"), std::string("\x89PNG\r\n\x1a\n\0\0", 10));
     for (const char* file : {"truncated.plist", "garbage.plist", "../escape.plist", ""}) {
-        auto system = ParticleSystem::create(file);
+        auto system = ParticleEffect::create(file);
         runSeconds(0.1);
-        EXPECT_EQ(system->getParticleCount(), 0) << file;
+        EXPECT_EQ(system->particleCount(), 0) << file;
         DrawList list;
-        system->draw(list, AffineTransform{}, 1.0f);
+        system->draw(list, Transform{}, 1.0f);
         EXPECT_EQ(list.vertices().size(), 4u) << file;
     }
 }
 
-TEST_F(ParticleSystemTest, BlendFactorsChooseTheBlendMode) {
+TEST_F(ParticleEffectTest, BlendFactorsChooseTheBlendMode) {
     struct Case {
         int source, destination;
         BlendMode mode;
@@ -194,17 +194,17 @@ TEST_F(ParticleSystemTest, BlendFactorsChooseTheBlendMode) {
                                                     real("duration", -1) + real("blendFuncSource", c.source) +
                                                     real("blendFuncDestination", c.destination) +
                                                     "<key>textureFileName</key><string>dot.png</string>"));
-        auto system = ParticleSystem::create(name);
+        auto system = ParticleEffect::create(name);
         system->update(kTicksPerSecond);
         DrawList list;
-        system->draw(list, AffineTransform{}, 1.0f);
+        system->draw(list, Transform{}, 1.0f);
         ASSERT_FALSE(list.batches().empty()) << name;
         EXPECT_EQ(list.batches()[0].blend, c.mode) << name;
     }
 }
 
-TEST_F(ParticleSystemTest, ADestroyedEffectIsNoLongerStepped) {
-    auto system = ParticleSystem::create("gravity.plist");
+TEST_F(ParticleEffectTest, ADestroyedEffectIsNoLongerStepped) {
+    auto system = ParticleEffect::create("gravity.plist");
     runSeconds(0.1);
     system.reset();
     runSeconds(0.1); // would touch freed memory under the sanitizer
@@ -216,7 +216,7 @@ TEST_F(ParticleSystemTest, ADestroyedEffectIsNoLongerStepped) {
 // it is seen to move. Whatever the file says, a frame tries at most the
 // capacity's worth of births, and only particles that live a whole frame
 // are born.
-TEST_F(ParticleSystemTest, NoLifespanMakesAFrameWorkWithoutBound) {
+TEST_F(ParticleEffectTest, NoLifespanMakesAFrameWorkWithoutBound) {
     struct Case {
         const char* name;
         std::string lifespan, variance, maxParticles;
@@ -246,12 +246,12 @@ TEST_F(ParticleSystemTest, NoLifespanMakesAFrameWorkWithoutBound) {
             plist(real("maxParticles", c.maxParticles) + real("particleLifespan", c.lifespan) +
                   real("particleLifespanVariance", c.variance) + real("duration", c.duration) +
                   real("speed", 60) + "<key>textureFileName</key><string>dot.png</string>"));
-        auto system = ParticleSystem::create(name);
+        auto system = ParticleEffect::create(name);
         const auto capacity = static_cast<std::uint64_t>(system->config().maxParticles);
         int shortLived = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const auto before = static_cast<std::size_t>(system->getParticleCount());
-            engine->director->frame(kTicksPerFrame);
+            const auto before = static_cast<std::size_t>(system->particleCount());
+            engine->stage->frame(kTicksPerFrame);
             // Those past the count before the frame were born in it, and have
             // all their life left.
             const auto& alive = system->particles();
@@ -259,7 +259,7 @@ TEST_F(ParticleSystemTest, NoLifespanMakesAFrameWorkWithoutBound) {
                 shortLived += alive[i].ticksLeft < kTicksPerFrame;
         }
         EXPECT_EQ(shortLived, 0) << c.name;
-        EXPECT_LE(system->getBirthsTried(), kFrames * capacity) << c.name;
-        EXPECT_EQ(system->getParticleCount() > 0, c.someLive) << c.name;
+        EXPECT_LE(system->birthsTried(), kFrames * capacity) << c.name;
+        EXPECT_EQ(system->particleCount() > 0, c.someLive) << c.name;
     }
 }

@@ -1,11 +1,11 @@
-// The director's frame: fades that ignore touches and release the old
+// The stage's frame: fades that ignore touches and release the old
 // screen, engine pause, the zero step after a restart of the frame loop, and
 // drawing order.
 #include "FakePlatform.h"
 
 #include "Action.h"
 #include "Layer.h"
-#include "Menu.h"
+#include "ButtonMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 struct Events : Observer {
     std::vector<std::string> touches;
     std::vector<std::string> screens;
-    void touch(TouchPhase, Vec2, bool claimed, std::string_view ignored) override {
+    void touch(TouchPhase, Point, bool claimed, std::string_view ignored) override {
         touches.push_back(!ignored.empty() ? std::string(ignored) : claimed ? "claimed" : "unclaimed");
     }
     void screenBuilt(std::string_view name) override { screens.emplace_back(name); }
@@ -32,32 +32,32 @@ struct Probe : Layer {
     int touchesDown = 0;
     Probe() { ++alive; }
     ~Probe() override { --alive; }
-    bool init() override {
-        if (!Layer::init()) return false;
+    bool build() override {
+        if (!Layer::build()) return false;
         listenToTouches(true);
-        schedule(&Probe::tick, 0.1f);
+        startTimer(&Probe::tick, 0.1f);
         return true;
     }
     void tick(float) { ++ticks; }
-    bool onTouchBegan(Touch*, Event*) override {
+    bool touchDown(Touch*) override {
         ++touchesDown;
         return true;
     }
-    static Probe* of(Director& d) { return static_cast<Probe*>(d.getRunningLayer()); }
+    static Probe* of(Stage& d) { return static_cast<Probe*>(d.runningLayer()); }
 };
 
 } // namespace
 
-TEST(Director, FadeIgnoresTouchesKeepsBothScreensRunningAndReleasesTheOldOne) {
+TEST(Stage, FadeIgnoresTouchesKeepsBothScreensRunningAndReleasesTheOldOne) {
     Events events;
     FakeEngine engine(&events);
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Probe>("Old"));
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Probe>("Old"));
     engine.run(6);
     Probe* old = Probe::of(d);
     EXPECT_EQ(old->ticks, 1);
 
-    d.replaceScene(Layer::createScene<Probe>("New"), 1.0f); // begun in frame 6
+    d.changeScreen(Layer::makeScene<Probe>("New"), 1.0f); // begun in frame 6
     Probe* fresh = Probe::of(d);
     EXPECT_EQ(Probe::alive, 2);
     EXPECT_TRUE(d.isFading());
@@ -80,21 +80,21 @@ TEST(Director, FadeIgnoresTouchesKeepsBothScreensRunningAndReleasesTheOldOne) {
     EXPECT_EQ(events.screens, (std::vector<std::string>{"Old", "New"}));
 }
 
-TEST(Director, PauseStopsTimersActionsAndFadesButNotTouchesOrMenus) {
+TEST(Stage, PauseStopsTimersActionsAndFadesButNotTouchesOrMenus) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Probe>("Screen"));
     Probe* probe = Probe::of(d);
     Node* mover = probe->addChild(Node::create());
     mover->runAction(MoveTo::create(1.0f, {60, 0}));
     int pressed = 0;
-    auto* menu = probe->addChild(Menu::create(MenuItemImage::create("b.png", "b.png", [&] { ++pressed; })), 15);
-    menu->getChildren()[0]->setPosition(100, 100);
+    auto* menu = probe->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })), 15);
+    menu->children()[0]->setPosition(100, 100);
     engine.run(30);
     d.pause();
     engine.run(600);
     EXPECT_EQ(probe->ticks, 5);
-    EXPECT_FLOAT_EQ(mover->getPositionX(), 30);
+    EXPECT_FLOAT_EQ(mover->x(), 30);
 
     // The placeholder button is 64 x 64 around (100, 100).
     d.queueTouch(TouchPhase::Down, {100, 100});
@@ -107,36 +107,36 @@ TEST(Director, PauseStopsTimersActionsAndFadesButNotTouchesOrMenus) {
     d.resume();
     engine.run(30);
     EXPECT_EQ(probe->ticks, 10) << "nothing fires to catch up after a pause";
-    EXPECT_FLOAT_EQ(mover->getPositionX(), 60);
+    EXPECT_FLOAT_EQ(mover->x(), 60);
 }
 
-TEST(Director, FirstFrameAfterARestartOfTheLoopHasAZeroStep) {
+TEST(Stage, FirstFrameAfterARestartOfTheLoopHasAZeroStep) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Probe>("Screen"));
     engine.run(5);
-    d.stopAnimation();
+    d.stopFrameLoop();
     engine.run(100); // no frame runs while the loop is stopped
-    EXPECT_EQ(d.getFrameCount(), 5u);
-    d.startAnimation();
+    EXPECT_EQ(d.frameCount(), 5u);
+    d.startFrameLoop();
     engine.run(1);
     EXPECT_EQ(Probe::of(d)->ticks, 0) << "the time away does not count";
     engine.run(1);
     EXPECT_EQ(Probe::of(d)->ticks, 1);
 }
 
-TEST(Director, ActionsAddedInAFrameAreFirstSteppedInTheNext) {
+TEST(Stage, ActionsAddedInAFrameAreFirstSteppedInTheNext) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Probe>("Screen"));
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Probe>("Screen"));
     Node* n = Probe::of(d)->addChild(Node::create());
     n->runAction(MoveTo::create(0, {7, 7}));
-    EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(n->position(), Point(0, 0));
     engine.run(1);
-    EXPECT_EQ(n->getPosition(), Vec2(7, 7));
+    EXPECT_EQ(n->position(), Point(7, 7));
 }
 
-TEST(Director, MenusAtScaleZeroOrHiddenDoNotRespond) {
+TEST(Stage, MenusAtScaleZeroOrHiddenDoNotRespond) {
     struct Case {
         const char* name;
         bool hideParent;
@@ -146,12 +146,12 @@ TEST(Director, MenusAtScaleZeroOrHiddenDoNotRespond) {
     const Case cases[] = {{"shown", false, 1, 1}, {"scaled to zero", false, 0, 0}, {"parent hidden", true, 1, 0}};
     for (const Case& c : cases) {
         FakeEngine engine;
-        Director& d = *engine.director;
-        d.runWithScene(Layer::createScene<Probe>("Screen"));
+        Stage& d = *engine.stage;
+        d.start(Layer::makeScene<Probe>("Screen"));
         int pressed = 0;
         Node* holder = Probe::of(d)->addChild(Node::create(), 15);
-        auto* menu = holder->addChild(Menu::create(MenuItemImage::create("b.png", "b.png", [&] { ++pressed; })));
-        menu->getChildren()[0]->setPosition(100, 100);
+        auto* menu = holder->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })));
+        menu->children()[0]->setPosition(100, 100);
         menu->setScale(c.scale);
         holder->setVisible(!c.hideParent);
         d.queueTouch(TouchPhase::Down, {100, 100});
@@ -166,11 +166,11 @@ TEST(DrawList, ConsecutiveQuadsOfOneTextureAndBlendShareABatch) {
     enginetest::FakeTexture a, b;
     DrawList list;
     list.setViewHeight(768);
-    const AffineTransform id;
-    for (int i = 0; i < 5; ++i) list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
-    list.addQuad(&b, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
-    list.addQuad(&b, BlendMode::Add, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
-    list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color3B::WHITE, 255);
+    const Transform id;
+    for (int i = 0; i < 5; ++i) list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
+    list.addQuad(&b, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
+    list.addQuad(&b, BlendMode::Add, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
+    list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
     ASSERT_EQ(list.batches().size(), 4u);
     EXPECT_EQ(list.batches()[0].indexCount, 30);
     // Node space is y up; the device's is y down.
@@ -178,17 +178,17 @@ TEST(DrawList, ConsecutiveQuadsOfOneTextureAndBlendShareABatch) {
     EXPECT_FLOAT_EQ(list.vertices()[2].y, 758);
 }
 
-TEST(Director, DrawsByZOrderThenOrderAddedAndSkipsHiddenAndCollapsedNodes) {
+TEST(Stage, DrawsByZOrderThenOrderAddedAndSkipsHiddenAndCollapsedNodes) {
     FakeEngine engine;
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Probe>("Screen"));
-    Layer* layer = d.getRunningLayer();
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Probe>("Screen"));
+    Layer* layer = d.runningLayer();
     std::string order;
     struct Drawn : Node {
         std::string* out;
         char id;
         Drawn(std::string* o, char c) : out(o), id(c) {}
-        void draw(DrawList&, const AffineTransform&, float) override { *out += id; }
+        void draw(DrawList&, const Transform&, float) override { *out += id; }
     };
     layer->addChild(std::make_unique<Drawn>(&order, 'a'), 10);
     layer->addChild(std::make_unique<Drawn>(&order, 'b'), 0);
@@ -204,27 +204,27 @@ namespace {
 // A screen that, once it is fading out, asks for another change from its
 // own timer, the way a second level end would.
 struct Leaver : Layer {
-    bool init() override {
-        if (!Layer::init()) return false;
-        scheduleOnce(&Leaver::leave, 0.5f);
+    bool build() override {
+        if (!Layer::build()) return false;
+        startOneShot(&Leaver::leave, 0.5f);
         return true;
     }
     void leave(float) {
-        Director::getInstance()->replaceScene(Layer::createScene<Probe>("Third"), 1.0f);
+        engine::stage()->changeScreen(Layer::makeScene<Probe>("Third"), 1.0f);
         // Still alive here: the screen it dropped goes at the end of the frame.
         setName("left");
     }
 };
 } // namespace
 
-TEST(Director, AFadingScreenMayStartAnotherChangeFromItsOwnTimer) {
+TEST(Stage, AFadingScreenMayStartAnotherChangeFromItsOwnTimer) {
     Events events;
     FakeEngine engine(&events);
-    Director& d = *engine.director;
-    d.runWithScene(Layer::createScene<Leaver>("First"));
-    d.replaceScene(Layer::createScene<Probe>("Second"), 1.0f);
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Leaver>("First"));
+    d.changeScreen(Layer::makeScene<Probe>("Second"), 1.0f);
     engine.run(31); // the first screen's timer fires while it fades out
-    EXPECT_EQ(d.getRunningScene()->screenName(), "Third");
+    EXPECT_EQ(d.runningScene()->screenName(), "Third");
     EXPECT_TRUE(d.isFading());
     EXPECT_EQ(Probe::alive, 2) << "the second screen fades out; the first is gone";
     engine.run(60);

@@ -1,10 +1,10 @@
-#include "Scheduler.h"
+#include "Timers.h"
 
 #include <algorithm>
 
 namespace engine {
 
-void Scheduler::add(Node* target, TimerKey key, std::function<void(float)> fn, Ticks interval,
+void Timers::add(Node* target, TimerKey key, std::function<void(float)> fn, Ticks interval,
                     bool repeat, std::uint64_t frame) {
     for (auto& t : timers_) {
         if (t.target == target && t.key == key && !t.dead) t.dead = true;
@@ -13,24 +13,24 @@ void Scheduler::add(Node* target, TimerKey key, std::function<void(float)> fn, T
                        repeat, frame});
 }
 
-void Scheduler::remove(Node* target, TimerKey key) {
+void Timers::remove(Node* target, TimerKey key) {
     for (auto& t : timers_)
         if (t.target == target && t.key == key) t.dead = true;
     if (!stepping_) std::erase_if(timers_, [](const Timer& t) { return t.dead; });
 }
 
-void Scheduler::removeAllFrom(Node* target) {
+void Timers::removeAllFrom(Node* target) {
     for (auto& t : timers_)
         if (t.target == target) t.dead = true;
     if (!stepping_) std::erase_if(timers_, [](const Timer& t) { return t.dead; });
 }
 
-bool Scheduler::isScheduled(const Node* target, TimerKey key) const {
+bool Timers::isScheduled(const Node* target, TimerKey key) const {
     return std::any_of(timers_.begin(), timers_.end(),
                        [&](const Timer& t) { return t.target == target && t.key == key && !t.dead; });
 }
 
-void Scheduler::step(Ticks dt, std::uint64_t frame) {
+void Timers::step(Ticks dt, std::uint64_t frame) {
     stepping_ = true;
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
