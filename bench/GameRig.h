@@ -147,18 +147,18 @@ public:
     static std::unique_ptr<engine::Scene> build(Screen screen) {
         switch (screen) {
         case Screen::Loading:
-            return createLoadingScene();
+            return makeLoadingScene();
         case Screen::Home:
-            return createHomeScene();
+            return makeHomeScene();
         case Screen::LevelSelect:
-            return createLevelSelectScene();
+            return makeLevelSelectScene();
         case Screen::Play:
         case Screen::Pause:
-            return createPlayScene();
+            return makePlayScene();
         case Screen::Evidence:
-            return createEvidenceScene();
+            return makeEvidenceScene();
         case Screen::LineUp:
-            return createLineUpScene();
+            return makeLineUpScene();
         }
         return nullptr;
     }

@@ -118,7 +118,7 @@ void playThrough(Device device) {
 
     LEVEL = 0;
     const Clock::time_point buildStart = Clock::now();
-    rig.stage().start(createLoadingScene());
+    rig.stage().start(makeLoadingScene());
     const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
     rig.frames(1);
     std::printf("{\"kind\":\"launch\",\"build_ms\":%.3f}\n", buildMs);

@@ -59,7 +59,7 @@ std::unique_ptr<engine::Scene> Avidance::makeScene() {
     return engine::Layer::makeScene<Avidance>("Avidance");
 }
 
-std::unique_ptr<engine::Scene> createEvidenceScene() { return Avidance::makeScene(); }
+std::unique_ptr<engine::Scene> makeEvidenceScene() { return Avidance::makeScene(); }
 
 Avidance::~Avidance() = default;
 
@@ -111,7 +111,7 @@ bool Avidance::touchDown(engine::Touch* touch) {
         nextButton->runAction(popupPressAnimation(scaleX, scaleY));
         // This tap sounds whatever the sound switch says.
         engine::stage()->audio().playEffect("Button Tap.wav");
-        engine::stage()->changeScreen(createLineUpScene(), kFadeSeconds);
+        engine::stage()->changeScreen(makeLineUpScene(), kFadeSeconds);
     }
     return true;
 }

@@ -23,7 +23,7 @@ bool GameApp::onLaunch() {
     // stores one, and spends hints only while some are left.
     HINTS = std::max(0, stage->settings().intValue(kHintsKey, kStartingHints));
 
-    stage->start(createLoadingScene());
+    stage->start(makeLoadingScene());
     return true;
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<engine::Scene> HelloWorld::makeScene() {
     return engine::Layer::makeScene<HelloWorld>("HelloWorld");
 }
 
-std::unique_ptr<engine::Scene> createHomeScene() { return HelloWorld::makeScene(); }
+std::unique_ptr<engine::Scene> makeHomeScene() { return HelloWorld::makeScene(); }
 
 HelloWorld::~HelloWorld() = default;
 
@@ -133,7 +133,7 @@ bool HelloWorld::touchDown(engine::Touch* touch) {
     if (playButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         playButton->runAction(pressAnimation(scaleX, scaleY));
-        engine::stage()->changeScreen(createLevelSelectScene(), kFadeSeconds);
+        engine::stage()->changeScreen(makeLevelSelectScene(), kFadeSeconds);
     }
     if (soundButton->box().contains(touchLocation)) {
         isSound();

@@ -65,7 +65,7 @@ std::unique_ptr<engine::Scene> Level1_2::makeScene() {
     return engine::Layer::makeScene<Level1_2>("Level1_2");
 }
 
-std::unique_ptr<engine::Scene> createLineUpScene() { return Level1_2::makeScene(); }
+std::unique_ptr<engine::Scene> makeLineUpScene() { return Level1_2::makeScene(); }
 
 Level1_2::~Level1_2() = default;
 
@@ -170,14 +170,14 @@ void Level1_2::levelCompleted(float) {
 
 void Level1_2::gohomeLevelFinished() {
     homeButton->runAction(popupPressAnimation(scaleX, scaleY));
-    engine::stage()->changeScreen(createHomeScene(), kFadeSeconds);
+    engine::stage()->changeScreen(makeHomeScene(), kFadeSeconds);
 }
 
 void Level1_2::restartgame() {
     // This tap sounds whatever the sound switch says.
     engine::stage()->audio().playEffect("Button Tap.wav");
     engine::stage()->resume();
-    engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
+    engine::stage()->changeScreen(makePlayScene(), kFadeSeconds);
 }
 
 void Level1_2::goNextLevel() {
@@ -186,7 +186,7 @@ void Level1_2::goNextLevel() {
     if (LEVEL < 1 || LEVEL >= kLastLevel) return;
     LEVEL = LEVEL + 1;
     AdBridge::showInterstitial(AdNetwork::AdMob);
-    engine::stage()->changeScreen(createLoadingScene(), kFadeSeconds);
+    engine::stage()->changeScreen(makeLoadingScene(), kFadeSeconds);
 }
 
 void Level1_2::dumpMembers(engine::MemberWriter& out) const {

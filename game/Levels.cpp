@@ -49,7 +49,7 @@ N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, 
 
 std::unique_ptr<engine::Scene> Levels::makeScene() { return engine::Layer::makeScene<Levels>("Levels"); }
 
-std::unique_ptr<engine::Scene> createLevelSelectScene() { return Levels::makeScene(); }
+std::unique_ptr<engine::Scene> makeLevelSelectScene() { return Levels::makeScene(); }
 
 Levels::~Levels() = default;
 
@@ -99,7 +99,7 @@ bool Levels::touchDown(engine::Touch* touch) {
     if (homeButton->box().contains(touchLocation)) {
         tap_Button_Sound();
         homeButton->runAction(pressAnimation(scaleX, scaleY));
-        engine::stage()->changeScreen(createHomeScene(), kFadeSeconds);
+        engine::stage()->changeScreen(makeHomeScene(), kFadeSeconds);
     }
     for (int i = 0; i < kLevelButtonCount; ++i) {
         if (!levelButtons[i]->box().contains(touchLocation)) continue;
@@ -107,7 +107,7 @@ bool Levels::touchDown(engine::Touch* touch) {
         // The play screen reads the level while it is built.
         LEVEL = i + 1;
         levelButtons[i]->runAction(pressAnimation(scaleX, scaleY));
-        engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
+        engine::stage()->changeScreen(makePlayScene(), kFadeSeconds);
     }
     // Claimed always, so that the moves of this touch reach the screen.
     return true;

@@ -86,7 +86,7 @@ engine::SettingsStore& settings() { return engine::stage()->settings(); }
 
 } // namespace
 
-std::unique_ptr<engine::Scene> createPlayScene() { return LevelsPlay::makeScene(); }
+std::unique_ptr<engine::Scene> makePlayScene() { return LevelsPlay::makeScene(); }
 
 LevelsPlay::~LevelsPlay() = default;
 
@@ -328,7 +328,7 @@ void LevelsPlay::timer(float) {
 
 void LevelsPlay::levelCompleted(float) {
     if (MUSIC == 1) audio().playEffect("level_end.wav");
-    engine::stage()->changeScreen(createEvidenceScene(), kFadeSeconds);
+    engine::stage()->changeScreen(makeEvidenceScene(), kFadeSeconds);
     setTouchEnabled(false);
 }
 

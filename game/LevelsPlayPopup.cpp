@@ -85,14 +85,14 @@ void LevelsPlay::clickedResumePopup() {
 void LevelsPlay::restartgame() {
     playTapSound();
     engine::stage()->resume();
-    engine::stage()->changeScreen(createPlayScene(), kFadeSeconds);
+    engine::stage()->changeScreen(makePlayScene(), kFadeSeconds);
 }
 
 void LevelsPlay::clickedHomePopup() {
     penaltyGuard = 0;
     engine::stage()->resume();
     homeItem->runAction(popupPressAnimation(scaleX, scaleY));
-    engine::stage()->changeScreen(createHomeScene(), kHomeFadeSeconds);
+    engine::stage()->changeScreen(makeHomeScene(), kHomeFadeSeconds);
 }
 
 void LevelsPlay::isSound() { flipSound(soundButton, kPlaySound); }

@@ -34,7 +34,7 @@ std::unique_ptr<engine::Scene> LoadingScreen::makeScene() {
     return engine::Layer::makeScene<LoadingScreen>("LoadingScreen");
 }
 
-std::unique_ptr<engine::Scene> createLoadingScene() { return LoadingScreen::makeScene(); }
+std::unique_ptr<engine::Scene> makeLoadingScene() { return LoadingScreen::makeScene(); }
 
 LoadingScreen::~LoadingScreen() = default;
 
@@ -125,7 +125,7 @@ void LoadingScreen::loadingProcess(float) {
 }
 
 void LoadingScreen::replaceScreen(float) {
-    engine::stage()->changeScreen(LEVEL == 0 ? createHomeScene() : createPlayScene(),
+    engine::stage()->changeScreen(LEVEL == 0 ? makeHomeScene() : makePlayScene(),
                                                   kFadeSeconds);
 }
 

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-std::unique_ptr<engine::Scene> createLoadingScene();     // LoadingScreen
-std::unique_ptr<engine::Scene> createHomeScene();        // HelloWorld
-std::unique_ptr<engine::Scene> createLevelSelectScene(); // Levels
-std::unique_ptr<engine::Scene> createPlayScene();        // LevelsPlay
-std::unique_ptr<engine::Scene> createEvidenceScene();    // Avidance
-std::unique_ptr<engine::Scene> createLineUpScene();      // Level1_2
+std::unique_ptr<engine::Scene> makeLoadingScene();     // LoadingScreen
+std::unique_ptr<engine::Scene> makeHomeScene();        // HelloWorld
+std::unique_ptr<engine::Scene> makeLevelSelectScene(); // Levels
+std::unique_ptr<engine::Scene> makePlayScene();        // LevelsPlay
+std::unique_ptr<engine::Scene> makeEvidenceScene();    // Avidance
+std::unique_ptr<engine::Scene> makeLineUpScene();      // Level1_2

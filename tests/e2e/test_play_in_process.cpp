@@ -55,7 +55,7 @@ public:
         HINTS = 2;
         score = 0;
         LEVEL = level;
-        stage_->start(createPlayScene());
+        stage_->start(makePlayScene());
         play = stage_->runningLayer();
     }
     ~PlayInProcess() {
