@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include "LevelTable.h"
 #include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kLastLevel = 10;
+constexpr int kLastLevel = levels::kLevelCount;
 
 // The longest a screen keeps a player waiting is the loading screen's bar,
 // about 11 s; a minute with nothing to do means the road is blocked.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kLastLevel = 10;
+constexpr int kLastLevel = levels::kLevelCount;
 constexpr int kFindPoints = 10;
 constexpr int kWrongTapCost = 5;
 
@@ -122,7 +122,7 @@ int elementIndex(std::string_view name, std::string_view array) {
 std::optional<std::string> brokenInvariant(const GameReading& r) {
     if (r.screen.empty()) return "no screen is running";
     if (!screenIndex(r.screen)) return "the running screen is " + quoted(r.screen) + ", not one of the six";
-    if (r.level < 0 || r.level > kLastLevel) return "LEVEL is " + std::to_string(r.level) + ", outside 0..10";
+    if (r.level < 0 || r.level > kLastLevel) return "LEVEL is " + std::to_string(r.level) + ", outside 0.." + std::to_string(kLastLevel);
     if (r.music != 0 && r.music != 1) return "MUSIC is " + std::to_string(r.music) + ", neither 0 nor 1";
     if (r.hints < 0) return "HINTS is " + std::to_string(r.hints) + ", below 0";
     if (r.screen == "LevelsPlay") {

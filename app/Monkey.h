@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Gesture.h"
+#include "LevelTable.h"
 #include "PlayerMoves.h"
 #include "Time.h"
 
@@ -88,7 +89,7 @@ private:
 
 class Monkey {
 public:
-    static constexpr int kPlayObjects = 10;
+    static constexpr int kPlayObjects = levels::kObjectCount;
     static constexpr int kPassed = 0;
     static constexpr int kBroken = 1;
 

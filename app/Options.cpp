@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "LevelTable.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "bramblewick 0.1.0";
+constexpr const char* kVersion = "bramblewick " BW_VERSION;
 
 // CLI11 may explain an error over several lines; we keep to one.
 std::string oneLine(std::string text) {
@@ -78,7 +80,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)")
         ->type_name("DIR");
     std::string level;
-    app.add_option("--level", level, "start with LEVEL = N, 0 to 10")->type_name("N");
+    app.add_option("--level", level, "start with LEVEL = N, 0 to " + std::to_string(levels::kLevelCount))->type_name("N");
     app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
     app.add_option("--draw", o.draw,
                    "headless drawing device: 'software' (default; keeps pixels for snapshots) or 'null' "
@@ -131,9 +133,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     o.width = viewSize->first;
     o.height = viewSize->second;
     if (app.count("--level") > 0) {
-        const auto value = parseDecimal(level, 0, 10);
+        const auto value = parseDecimal(level, 0, levels::kLevelCount);
         if (!value) {
-            parsed.exitStatus = refuse("--level: expected a whole number from 0 to 10, got " + echoed(level));
+            parsed.exitStatus = refuse("--level: expected a whole number from 0 to " + std::to_string(levels::kLevelCount) + ", got " +
+                                     echoed(level));
             return parsed;
         }
         o.level = *value;

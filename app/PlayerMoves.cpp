@@ -1,5 +1,6 @@
 #include "PlayerMoves.h"
 
+#include "LevelTable.h"
 #include "Stage.h"
 #include "Globals.h"
 
@@ -11,8 +12,8 @@ namespace {
 // taps on or beyond these lines reach the buttons only.
 constexpr float kPlayAreaBottom = 90;
 constexpr float kPlayAreaTop = 630;
-constexpr int kObjectCount = 10;
-constexpr int kLastLevel = 10;
+constexpr int kObjectCount = levels::kObjectCount;
+constexpr int kLastLevel = levels::kLevelCount;
 
 // A finger needs a pixel at least: a thinner strip of free space is none.
 constexpr float kNarrowestCell = 1.0f;

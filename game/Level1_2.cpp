@@ -50,7 +50,7 @@ constexpr DesignPoint kNextButtonAt{740, 300};
 constexpr int kPopupBackgroundZ = 10;
 constexpr int kPopupZ = 15;
 
-constexpr int kLastLevel = 10;
+constexpr int kLastLevel = levels::kLevelCount;
 constexpr float kFadeSeconds = 1.0f;
 
 int starsFor(int caseScore) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Layer.h"
+#include "LevelTable.h"
 
 #include <memory>
 
@@ -29,7 +30,7 @@ public:
     void dumpMembers(engine::MemberWriter& out) const override;
 
 private:
-    static constexpr int kLevelButtonCount = 10;
+    static constexpr int kLevelButtonCount = levels::kLevelCount;
 
     // Plain pointers into the scene graph, which owns the nodes.
     engine::Point touchLocation;

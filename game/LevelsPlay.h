@@ -50,7 +50,7 @@ public:
 
     void dumpMembers(engine::MemberWriter& out) const override;
 
-    static constexpr int kObjectCount = 10;
+    static constexpr int kObjectCount = levels::kObjectCount;
 
 private:
     // penaltyGuard holds this after the hint or the pause button.

@@ -27,6 +27,19 @@ def _block(source, name):
     return source[start.end() : end]
 
 
+def counts(path=LEVEL_TABLE):
+    """Returns (levels, objects): kLevelCount and kObjectCount as the table declares them."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    found = []
+    for name in ("kLevelCount", "kObjectCount"):
+        m = re.search(r"constexpr int " + name + r" = (\d+);", source)
+        if not m:
+            raise ValueError(f"no {name} in {path}")
+        found.append(int(m.group(1)))
+    return tuple(found)
+
+
 def parse(path=LEVEL_TABLE):
     """Returns (objects, icons): objects[n - 1][k - 1] and icons[k - 1] as (x, y)."""
     with open(path, encoding="utf-8") as f:

@@ -27,11 +27,14 @@ import gen_level_table  # noqa: E402
 
 ASSETS = None  # set from the command line
 LEVELS, ICONS = gen_level_table.parse()
+LEVEL_COUNT, OBJECT_COUNT = gen_level_table.counts()
+LEVEL_NUMBERS = range(1, LEVEL_COUNT + 1)
+OBJECT_NUMBERS = range(1, OBJECT_COUNT + 1)
 VIEW = (1024, 768)
 PLAY_AREA = (0, 90, 1024, 630)
 
 FULL_SCREEN = ["mainscreen_bg.png", "loading_landscape.png", "bg level.png", "level_bg.png",
-               "pause screen bg.png"] + [f"Bg_{n}.jpg" for n in range(1, 11)]
+               "pause screen bg.png"] + [f"Bg_{n}.jpg" for n in LEVEL_NUMBERS]
 EVIDENCE = ["Layer-2-copy-2_0009_Cross.png", "Layer-2-copy-2_0008_Cup.png", "Layer-2-copy-2_0007_Tie.png",
             "Layer-2-copy-2_0006_Wind-chime.png", "Layer-2-copy-2_0005_Dool.png", "Layer-2-copy-2_0004_Knife.png",
             "Layer-2-copy-2_0003_Mask_.png", "Layer-2-copy-2_0002_Button.png", "Layer-2-copy-2_0001_Key.png",
@@ -48,8 +51,8 @@ IMAGES = FULL_SCREEN + EVIDENCE + [
     "pause screen_restart.png", "pause screen_home.png", "level1pop_up.png", "Magni.png", "complete_next.png",
     "jail00.png", "Criminal-0.png", "Jail_Bg.png", "complete_bg.png", "complete_label.png", "complete_star.png",
     "complete_home.png", "complete_restart.png",
-] + [f"level_{n:02d}.png" for n in range(1, 11)] + [
-    f"level_{n}_{kind}_obj_{k}.png" for n in range(1, 11) for kind in ("big", "small") for k in range(1, 11)
+] + [f"level_{n:02d}.png" for n in LEVEL_NUMBERS] + [
+    f"level_{n}_{kind}_obj_{k}.png" for n in LEVEL_NUMBERS for kind in ("big", "small") for k in OBJECT_NUMBERS
 ]
 EVERY_FILE = IMAGES + PARTICLES + EFFECTS + LOOPS + ["fonts/arial.ttf"]
 
@@ -381,18 +384,18 @@ class Cards(unittest.TestCase):
 
 class Levels(unittest.TestCase):
     def test_level_table_is_whole(self):
-        self.assertEqual((len(LEVELS), {len(r) for r in LEVELS}, len(ICONS)), (10, {10}, 10))
+        self.assertEqual((len(LEVELS), {len(r) for r in LEVELS}, len(ICONS)), (LEVEL_COUNT, {OBJECT_COUNT}, OBJECT_COUNT))
         self.assertEqual(LEVELS[6][8], (40.0, 724.0))  # the coat under the panel
 
     def test_every_object_has_a_free_square_in_the_play_area(self):
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             boxes = object_boxes(level)
             for k, own in enumerate(boxes, 1):
                 with self.subTest(level=level, object=k):
                     self.assertTrue(has_free_square(own, boxes[: k - 1] + boxes[k:]), own)
 
     def test_no_object_is_mostly_hidden_by_the_ones_drawn_after_it(self):
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             boxes = object_boxes(level)
             for k, own in enumerate(boxes, 1):
                 with self.subTest(level=level, object=k):
@@ -403,7 +406,7 @@ class Levels(unittest.TestCase):
                     self.assertGreaterEqual(seen / len(pts), 0.6)
 
     def test_objects_fill_their_pictures(self):
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             for k, (x, y) in enumerate(LEVELS[level - 1], 1):
                 name = f"level_{level}_big_obj_{k}.png"
                 with self.subTest(name), Image.open(path(name)) as im:
@@ -417,7 +420,7 @@ class Levels(unittest.TestCase):
     def test_icons_fit_their_slots_in_the_panel(self):
         xs = [x for x, _ in ICONS]
         gaps = [b - a for a, b in zip(xs, xs[1:])]
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             boxes = [box(f"level_{level}_small_obj_{k}.png", p, (0.9, 0.9)) for k, p in enumerate(ICONS, 1)]
             for k, b in enumerate(boxes):
                 with self.subTest(level=level, icon=k + 1):
@@ -440,17 +443,17 @@ class Levels(unittest.TestCase):
         self.assertLess(max(row_alpha(y) for y in range(560, 626)), 100)
 
     def test_icon_shows_its_object(self):
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             objects = [thumb(f"level_{level}_big_obj_{k}.png", hangs=y >= PLAY_AREA[3])
                        for k, (_, y) in enumerate(LEVELS[level - 1], 1)]
-            for k in range(1, 11):
+            for k in OBJECT_NUMBERS:
                 icon = thumb(f"level_{level}_small_obj_{k}.png")
                 with self.subTest(level=level, icon=k):
                     distances = [difference(icon, o) for o in objects]
                     self.assertEqual(distances.index(min(distances)), k - 1)
 
     def test_clutter_surrounds_every_object(self):
-        for level in range(1, 11):
+        for level in LEVEL_NUMBERS:
             with Image.open(path(f"Bg_{level}.jpg")) as im:
                 hsv = im.convert("HSV")
             for k, b in enumerate(object_boxes(level), 1):
