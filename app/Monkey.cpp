@@ -225,7 +225,7 @@ void Monkey::countTouchesHandedOver(std::int64_t downsBefore) {
     engine::Layer* layer = stage_.runningLayer();
     const std::string_view screen = runningScreenName(stage_);
     if (screen == "LevelsPlay" && stage_.isPaused()) touchesUnderPausePopup_ += handed;
-    if (screen == "Level1_2" && layer && nodeNamed(*layer, "buttonMenu"))
+    if (screen == "Level1_2" && layer && layer->lastDescendantNamed("buttonMenu"))
         touchesUnderCompletePopup_ += handed;
 }
 

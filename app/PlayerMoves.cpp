@@ -42,16 +42,8 @@ std::string_view runningScreenName(const engine::Stage& stage) {
     return scene ? std::string_view(scene->screenName()) : std::string_view();
 }
 
-engine::Node* nodeNamed(engine::Layer& layer, std::string_view name) {
-    engine::Node* found = nullptr;
-    layer.forEachDescendant([&](engine::Node& node) {
-        if (node.name() == name) found = &node;
-    });
-    return found;
-}
-
 std::optional<engine::Rect> boxOf(engine::Layer& layer, std::string_view name) {
-    const engine::Node* node = nodeNamed(layer, name);
+    const engine::Node* node = layer.lastDescendantNamed(name);
     if (!node) return std::nullopt;
     return node->boxIn(&layer);
 }
@@ -152,7 +144,7 @@ std::optional<Gesture> PlayerMoves::next(engine::Stage& stage, int level) {
 }
 
 std::optional<Gesture> PlayerMoves::tapNode(engine::Layer& layer, std::string_view name) const {
-    const engine::Node* node = nodeNamed(layer, name);
+    const engine::Node* node = layer.lastDescendantNamed(name);
     if (!node || !isShown(*node)) return std::nullopt;
     return tapAt(middleOf(node->boxIn(&layer)), pace_.holdFrames);
 }
@@ -202,7 +194,7 @@ std::optional<Gesture> PlayerMoves::hintThenFind(engine::Stage& stage, int frame
     if (!play || stage.isFading() || stage.isPaused() || runningScreenName(stage) != "LevelsPlay" ||
         !play->isTouchEnabled())
         return std::nullopt;
-    const engine::Node* hint = nodeNamed(*play, "hintButton");
+    const engine::Node* hint = play->lastDescendantNamed("hintButton");
     if (!hint || !isShown(*hint)) return std::nullopt;
     members_.readFrom(*play);
     const std::span<const int> found = members_.array("foundFlags");
@@ -237,7 +229,7 @@ std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {
         return drag(middleOf(*grip), middleOf(*target));
     }
     // The glass sweeps; the next button answers once it is opaque.
-    const engine::Node* next = nodeNamed(evidence, "nextButton");
+    const engine::Node* next = evidence.lastDescendantNamed("nextButton");
     if (!next || next->opacity() != 255) return std::nullopt;
     return tapNode(evidence, "nextButton");
 }

@@ -27,10 +27,8 @@ inline constexpr std::string_view kScreenNames[] = {"LoadingScreen", "HelloWorld
 // The running screen's class name; empty when nothing runs.
 std::string_view runningScreenName(const engine::Stage& stage);
 
-// The node called name on the layer, the last one drawn (as tapnode finds
-// it); nullptr when there is none.
-engine::Node* nodeNamed(engine::Layer& layer, std::string_view name);
-// That node's bounding box in the layer's (the screen's) coordinates.
+// The bounding box of the node called name that is drawn last, in the
+// layer's (the screen's) coordinates.
 std::optional<engine::Rect> boxOf(engine::Layer& layer, std::string_view name);
 // Drawn and not collapsed: a popup's button a finger can use.
 bool isShown(const engine::Node& node);

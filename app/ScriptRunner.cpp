@@ -128,12 +128,7 @@ void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
 
 void ScriptRunner::tapNode(const std::string& name) {
     engine::Layer* layer = stage_.runningLayer();
-    engine::Node* found = nullptr;
-    // The last in drawing order wins: it is the one drawn on top.
-    if (layer)
-        layer->forEachDescendant([&](engine::Node& node) {
-            if (node.name() == name) found = &node;
-        });
+    engine::Node* found = layer ? layer->lastDescendantNamed(name) : nullptr;
     if (!found) {
         fail(where() + "tapnode: no node called '" + name + "' on the running screen");
         return;

@@ -52,6 +52,14 @@ const std::vector<Node*>& Node::drawnChildren() const {
     return drawn_;
 }
 
+Node* Node::lastDescendantNamed(std::string_view name) {
+    Node* found = nullptr;
+    forEachDescendant([&](Node& node) {
+        if (node.name() == name) found = &node;
+    });
+    return found;
+}
+
 void Node::forEachDescendant(const std::function<void(Node&)>& fn) {
     for (const auto& child : children_) {
         fn(*child);

@@ -60,6 +60,9 @@ public:
     int z() const { return z_; }
     // Every node below this one, depth first in drawing order.
     void forEachDescendant(const std::function<void(Node&)>& fn);
+    // The node below this one called name that is drawn last (the one on
+    // top); nullptr when none is.
+    Node* lastDescendantNamed(std::string_view name);
 
     // --- transform ---
     void setPosition(Point p);

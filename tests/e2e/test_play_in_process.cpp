@@ -77,13 +77,7 @@ public:
         stage_->queueTouch(engine::TouchPhase::Up, at);
         frames(1);
     }
-    engine::Node* named(const std::string& name) const {
-        engine::Node* found = nullptr;
-        play->forEachDescendant([&](engine::Node& n) {
-            if (n.name() == name) found = &n;
-        });
-        return found;
-    }
+    engine::Node* named(const std::string& name) const { return play->lastDescendantNamed(name); }
     Box boxOf(const std::string& name) const {
         const engine::Rect r = named(name)->box();
         return {r.minX(), r.minY(), r.maxX(), r.maxY()};

@@ -116,3 +116,20 @@ TEST(Node, TransformIsRecomputedOnlyAfterAChange) {
     n->setPosition(6, 5);
     EXPECT_FLOAT_EQ(n->toParent().tx, tx + 1);
 }
+
+TEST(Node, TheDescendantNamedIsTheOneDrawnLast) {
+    auto root = Node::create();
+    auto named = [](const char* name) {
+        auto n = Node::create();
+        n->setName(name);
+        return n;
+    };
+    // Added later but under the other: drawing order is z first.
+    Node* onTop = root->addChild(named("button"), 2);
+    Node* parent = root->addChild(named("popup"), 1);
+    parent->addChild(named("button"));
+    EXPECT_EQ(root->lastDescendantNamed("button"), onTop);
+    EXPECT_EQ(root->lastDescendantNamed("popup"), parent);
+    EXPECT_EQ(root->lastDescendantNamed("nothing"), nullptr);
+    EXPECT_EQ(root->lastDescendantNamed(""), nullptr);
+}
