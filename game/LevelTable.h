@@ -14,6 +14,8 @@ struct DesignPoint {
 inline constexpr int kLevelCount = 10;
 inline constexpr int kObjectCount = 10;
 
+// The tables keep one row a line: the asset generator reads them so.
+// clang-format off
 // kObjectPositions[n - 1][k - 1] is object k of level n.
 inline constexpr DesignPoint kObjectPositions[kLevelCount][kObjectCount] = {
     /* 1 */ {{502, 352}, {470, 254}, {246, 305}, {200, 133}, {180, 208}, {577, 234}, {916, 391}, {398, 174}, {405, 441}, {724, 291}},
@@ -32,5 +34,7 @@ inline constexpr DesignPoint kObjectPositions[kLevelCount][kObjectCount] = {
 inline constexpr DesignPoint kIconPositions[kObjectCount] = {
     {40, 724}, {115, 724}, {190, 724}, {265, 724}, {335, 724}, {410, 724}, {485, 724}, {560, 724}, {630, 724}, {705, 724},
 };
+
+// clang-format on
 
 } // namespace levels
