@@ -11,7 +11,7 @@
 namespace bwbench {
 
 // A point in view coordinates of a 1024 x 768 design point.
-inline engine::Point designPoint(GameRig& rig, float x, float y) {
+inline engine::Point designPoint(bwrig::GameRig& rig, float x, float y) {
     const engine::Size view = rig.stage().visibleSize();
     return {x * view.width / 1024, y * view.height / 768};
 }
@@ -20,13 +20,13 @@ inline engine::Point designPoint(GameRig& rig, float x, float y) {
 inline constexpr float kPlayAreaBottom = 90;
 inline constexpr float kPlayAreaTop = 630;
 
-inline engine::Rect boxOf(GameRig& rig, const std::string& name) {
+inline engine::Rect boxOf(bwrig::GameRig& rig, const std::string& name) {
     engine::Node* node = rig.named(name);
     return node ? node->boxIn(rig.stage().runningLayer()) : engine::Rect();
 }
 
 // The middle of the part of object k's box that lies in the play area.
-inline engine::Point findPoint(GameRig& rig, int k) {
+inline engine::Point findPoint(bwrig::GameRig& rig, int k) {
     const engine::Size view = rig.stage().visibleSize();
     const engine::Rect box = boxOf(rig, "objects[" + std::to_string(k) + "]");
     const float bottom = kPlayAreaBottom * view.height / 768 + 1, top = kPlayAreaTop * view.height / 768 - 1;
@@ -36,7 +36,7 @@ inline engine::Point findPoint(GameRig& rig, int k) {
 }
 
 // A point of the play area on no object and no button: a tap there is wrong.
-inline std::optional<engine::Point> wrongTapPoint(GameRig& rig) {
+inline std::optional<engine::Point> wrongTapPoint(bwrig::GameRig& rig) {
     const engine::Size view = rig.stage().visibleSize();
     std::vector<engine::Rect> taken;
     for (int k = 1; k <= 10; ++k)
@@ -57,7 +57,7 @@ inline std::optional<engine::Point> wrongTapPoint(GameRig& rig) {
 
 // On a play screen that answers taps: the ten objects in their order, 4
 // frames apart; the tenth starts the fade to the evidence screen.
-inline void finishSearch(GameRig& rig) {
+inline void finishSearch(bwrig::GameRig& rig) {
     for (int k = 1; k <= 10; ++k) {
         rig.tap(findPoint(rig, k));
         rig.frames(4);
@@ -66,7 +66,7 @@ inline void finishSearch(GameRig& rig) {
 
 // On an evidence screen that answers touches: the glass from its grip onto
 // the evidence, the wait for the next button, and the tap on it.
-inline void solveEvidence(GameRig& rig) {
+inline void solveEvidence(bwrig::GameRig& rig) {
     engine::Stage& d = rig.stage();
     d.queueTouch(engine::TouchPhase::Down, designPoint(rig, 759, 164));
     rig.frames(1);
@@ -87,7 +87,7 @@ inline constexpr int kPopupFrames = 242;
 inline constexpr int kLoadingFrames = 672;
 
 // From a play screen that answers taps to the line-up's popup.
-inline void playCaseToPopup(GameRig& rig) {
+inline void playCaseToPopup(bwrig::GameRig& rig) {
     finishSearch(rig);
     rig.frames(kFadeFrames);
     solveEvidence(rig);

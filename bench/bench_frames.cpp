@@ -12,6 +12,7 @@
 #include "BareLoop.h"
 #include "GameRig.h"
 #include "ParticleEffect.h"
+#include "backend/null/RenderDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +37,13 @@ double percentile(std::vector<double> sorted, int percent) {
     return sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
-bwbench::GameRig& rig() {
-    static bwbench::GameRig instance(BW_ASSETS);
+bwrig::GameRig& rig() {
+    static bwrig::GameRig instance(BW_ASSETS);
     return instance;
 }
 
-void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
-    bwbench::GameRig& game = rig();
+void frameOf(benchmark::State& state, const bwrig::ScreenCase& screen) {
+    bwrig::GameRig& game = rig();
     game.show(screen);
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -97,7 +98,7 @@ void frameOf(benchmark::State& state, const bwbench::ScreenCase& screen) {
 }
 
 const bool registered = [] {
-    for (const bwbench::ScreenCase& screen : bwbench::kScreenCases)
+    for (const bwrig::ScreenCase& screen : bwrig::kScreenCases)
         benchmark::RegisterBenchmark((std::string("frame/") + screen.name).c_str(), frameOf, screen)
             ->UseManualTime()
             ->Iterations(3000)

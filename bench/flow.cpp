@@ -5,6 +5,9 @@
 // and after 10,000 wrong taps have left their dead "-5" labels on it.
 // Prints one JSON object a line.
 #include "CasePlayer.h"
+#include "Globals.h"
+#include "Screens.h"
+#include "backend/null/RenderDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@
 namespace {
 
 using namespace bwbench;
+using namespace bwrig;
 using Clock = std::chrono::steady_clock;
 
 // Resident memory now and at its peak, in MB, as the kernel counts it.

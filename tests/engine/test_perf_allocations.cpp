@@ -71,8 +71,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-using bwbench::GameRig;
-using bwbench::kScreenCases;
+using bwrig::GameRig;
+using bwrig::kScreenCases;
 
 constexpr int kCountedFrames = 50;
 
@@ -104,7 +104,7 @@ TEST(NoAllocationPerFrame, OnEveryScreenOnceWarm) {
     GameRig rig(BW_ASSETS);
     for (const auto& screen : kScreenCases) {
         // The loading screen writes its percentage every tenth of a second.
-        if (screen.screen == bwbench::Screen::Loading) continue;
+        if (screen.screen == bwrig::Screen::Loading) continue;
         rig.show(screen);
         EXPECT_EQ(allocationsOnQuietFrames(rig), 0) << screen.name;
     }

@@ -1,0 +1,107 @@
+#include "GameRig.h"
+
+#include "Globals.h"
+#include "Log.h"
+#include "Screens.h"
+#include "backend/headless/Platform.h"
+#include "backend/null/Platform.h"
+#include "backend/null/RenderDevice.h"
+
+#include <chrono>
+
+namespace bwrig {
+
+GameRig::GameRig(const std::string& assets, Device kind, engine::Size view) {
+    if (kind == Device::Null)
+        platform_ = std::make_unique<backend::null::Platform>(view);
+    else
+        platform_ = std::make_unique<backend::headless::Platform>(view);
+    engine::Platform::install(platform_.get());
+    engine::setLogToStderr(false);
+    stage_ = std::make_unique<engine::Stage>(engine::StageConfig{assets, ""}, nullptr);
+    stage_->setView(engine::View::create("Bramblewick"));
+    MUSIC = 1;
+    HINTS = 2;
+    score = 0;
+    LEVEL = 0;
+}
+
+GameRig::~GameRig() {
+    stage_.reset();
+    engine::setLogToStderr(true);
+    engine::Platform::install(nullptr);
+}
+
+backend::null::RenderDevice* GameRig::nullDevice() {
+    return dynamic_cast<backend::null::RenderDevice*>(&stage_->view()->device());
+}
+
+void GameRig::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!onFrame) {
+            stage_->frame(engine::kTicksPerFrame);
+            continue;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        stage_->frame(engine::kTicksPerFrame);
+        onFrame(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+}
+
+void GameRig::tap(engine::Point at) {
+    stage_->queueTouch(engine::TouchPhase::Down, at);
+    frames(1);
+    stage_->queueTouch(engine::TouchPhase::Up, at);
+    frames(1);
+}
+
+engine::Node* GameRig::named(const std::string& name) const {
+    engine::Layer* layer = stage_->runningLayer();
+    return layer ? layer->lastDescendantNamed(name) : nullptr;
+}
+
+bool GameRig::tapNode(const std::string& name) {
+    engine::Node* node = named(name);
+    if (!node) return false;
+    const engine::Rect box = node->boxIn(stage_->runningLayer());
+    tap({box.midX(), box.midY()});
+    return true;
+}
+
+void GameRig::show(const ScreenCase& c) {
+    LEVEL = c.level;
+    score = 0;
+    stage_->start(build(c.screen));
+    frames(c.warmUpFrames);
+    if (c.screen == Screen::Pause) tapNode("pauseButton");
+    shownAt_ = stage_->frameCount();
+    shown_ = &c;
+}
+
+bool GameRig::stillShowing() const {
+    return shown_ && !stage_->isFading() &&
+           stage_->frameCount() - shownAt_ + static_cast<std::uint64_t>(shown_->warmUpFrames) <
+               static_cast<std::uint64_t>(shown_->framesItLasts);
+}
+
+std::unique_ptr<engine::Scene> GameRig::build(Screen screen) {
+    switch (screen) {
+    case Screen::Loading:
+        return makeLoadingScene();
+    case Screen::Home:
+        return makeHomeScene();
+    case Screen::LevelSelect:
+        return makeLevelSelectScene();
+    case Screen::Play:
+    case Screen::Pause:
+        return makePlayScene();
+    case Screen::Evidence:
+        return makeEvidenceScene();
+    case Screen::LineUp:
+        return makeLineUpScene();
+    }
+    return nullptr;
+}
+
+} // namespace bwrig
