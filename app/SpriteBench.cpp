@@ -1,5 +1,7 @@
 #include "SpriteBench.h"
 
+#include "FrameFigures.h"
+
 #include "Action.h"
 #include "Stage.h"
 #include "Layer.h"
@@ -26,24 +28,13 @@ constexpr double kMinSeconds = 2.0;
 constexpr double kMaxSeconds = 10.0;
 constexpr int kMinFrames = 30;
 
-// The same field on every run: a small linear congruential generator.
-class Lcg {
-public:
-    float unit() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
-    }
-
-private:
-    std::uint32_t state_ = 12345u;
-};
 
 // Each sprite goes back and forth between two points of the view for ever.
 std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {
     auto scene = std::make_unique<engine::Scene>();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     layer->build();
-    Lcg random;
+    figures::SpriteRandom random;
     for (int i = 0; i < count; ++i) {
         const engine::Point from(random.unit() * view.width, random.unit() * view.height);
         const engine::Point to(random.unit() * view.width, random.unit() * view.height);
@@ -108,12 +99,12 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
 
     const double mean = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0) /
                         static_cast<double>(milliseconds.size());
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const std::size_t rank = (milliseconds.size() * 99 + 99) / 100;
+    const double p99 = figures::nearestRank(milliseconds, 99);
+    const double max = *std::max_element(milliseconds.begin(), milliseconds.end());
     std::printf(
         "{\"bench\":\"sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\",\"warmup_frames\":%d,"
         "\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
         sprites, kImage, inWindow ? rendererName(stage).c_str() : device.c_str(), kWarmUpFrames,
-        milliseconds.size(), mean, milliseconds[rank - 1], milliseconds.back());
+        milliseconds.size(), mean, p99, max);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "FrameFigures.h"
 #include "Stats.h"
 
 #include <nlohmann/json.hpp>
@@ -12,14 +13,10 @@ void Stats::add(std::chrono::steady_clock::duration frameTime) {
 std::string Stats::summary() const {
     double mean = 0, p99 = 0, max = 0;
     if (!milliseconds_.empty()) {
-        std::vector<double> sorted = milliseconds_;
-        std::sort(sorted.begin(), sorted.end());
-        mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-        // The nearest-rank percentile: the smallest time that at least 99 %
-        // of the frames stay within.
-        const std::size_t rank = (sorted.size() * 99 + 99) / 100;
-        p99 = sorted[rank - 1];
-        max = sorted.back();
+        mean = std::accumulate(milliseconds_.begin(), milliseconds_.end(), 0.0) /
+               static_cast<double>(milliseconds_.size());
+        p99 = figures::nearestRank(milliseconds_, 99);
+        max = *std::max_element(milliseconds_.begin(), milliseconds_.end());
     }
     nlohmann::ordered_json out;
     out["frames"] = milliseconds_.size();

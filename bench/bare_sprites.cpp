@@ -4,6 +4,8 @@
 // the same warm-up and the same output line.
 //
 //   bw_bare_sprites N ASSET_DIR
+#include "FrameFigures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -27,18 +29,6 @@ constexpr int kMinFrames = 30;
 
 struct Mover {
     float fromX, fromY, toX, toY, seconds;
-};
-
-// The same generator and the same draws as the game's bench.
-class Lcg {
-public:
-    float unit() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
-    }
-
-private:
-    std::uint32_t state_ = 12345u;
 };
 
 } // namespace
@@ -68,7 +58,8 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(image);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
-    Lcg random;
+    // The same generator and the same draws as the game's bench.
+    figures::SpriteRandom random;
     std::vector<Mover> movers;
     for (int i = 0; i < count; ++i) {
         Mover m;
@@ -129,12 +120,11 @@ int main(int argc, char** argv) {
     if (!milliseconds.empty()) {
         const double mean = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0) /
                             static_cast<double>(milliseconds.size());
-        std::sort(milliseconds.begin(), milliseconds.end());
-        const std::size_t rank = (milliseconds.size() * 99 + 99) / 100;
+        const double p99 = figures::nearestRank(milliseconds, 99);
+        const double max = *std::max_element(milliseconds.begin(), milliseconds.end());
         std::printf("{\"bench\":\"bare_sprites\",\"sprites\":%d,\"image\":\"Bullet.png\",\"device\":\"%s\","
                     "\"warmup_frames\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-                    count, info.name, kWarmUpFrames, milliseconds.size(), mean, milliseconds[rank - 1],
-                    milliseconds.back());
+                    count, info.name, kWarmUpFrames, milliseconds.size(), mean, p99, max);
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

@@ -9,6 +9,7 @@
 // ratio_moving, the same with the bare loop also moving the screen's
 // particles as the effects do; quads, batches and particles of the frame.
 // Run with --benchmark_format=json for the report.
+#include "FrameFigures.h"
 #include "BareLoop.h"
 #include "GameRig.h"
 #include "ParticleEffect.h"
@@ -30,12 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBareRounds = 2000;
-
-double percentile(std::vector<double> sorted, int percent) {
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t rank = (sorted.size() * static_cast<std::size_t>(percent) + 99) / 100;
-    return sorted[std::max<std::size_t>(rank, 1) - 1];
-}
 
 bwrig::GameRig& rig() {
     static bwrig::GameRig instance(BW_ASSETS);
@@ -85,8 +80,8 @@ void frameOf(benchmark::State& state, const bwrig::ScreenCase& screen) {
     const double mean =
         std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
 
-    state.counters["p50_us"] = percentile(micros, 50);
-    state.counters["p99_us"] = percentile(micros, 99);
+    state.counters["p50_us"] = figures::nearestRank(micros, 50);
+    state.counters["p99_us"] = figures::nearestRank(micros, 99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
     state.counters["bare_us"] = bareMicros;
     state.counters["ratio"] = bareMicros > 0 ? mean / bareMicros : 0;

@@ -4,6 +4,7 @@
 // whole run against real time, and the frame cost of a play screen before
 // and after 10,000 wrong taps have left their dead "-5" labels on it.
 // Prints one JSON object a line.
+#include "FrameFigures.h"
 #include "CasePlayer.h"
 #include "Globals.h"
 #include "Screens.h"
@@ -183,9 +184,8 @@ FrameStats measure(GameRig& rig, int frames) {
     rig.onFrame = nullptr;
     FrameStats s;
     s.mean = std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
-    std::sort(micros.begin(), micros.end());
-    s.p50 = micros[micros.size() / 2];
-    s.p99 = micros[(micros.size() * 99 + 99) / 100 - 1];
+    s.p50 = figures::nearestRank(micros, 50);
+    s.p99 = figures::nearestRank(micros, 99);
     s.quads = rig.nullDevice()->lastQuadCount();
     s.batches = rig.nullDevice()->lastBatchCount();
     return s;
