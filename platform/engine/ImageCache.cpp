@@ -5,9 +5,6 @@
 #include "Log.h"
 #include "RenderDevice.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -41,9 +38,9 @@ Image placeholderImage() {
 
 // Whether the font draws a digit and a capital and a small letter, each
 // with at least one visible pixel.
-bool drawsGlyphs(TTF_Font* font) {
+bool drawsGlyphs(Font& font) {
     for (const char* probe : {"0", "A", "a"}) {
-        auto image = renderText(font, probe);
+        auto image = font.render(probe);
         if (!image) return false;
         bool inked = false;
         for (std::size_t i = 3; i < image->rgba.size() && !inked; i += 4)
@@ -75,22 +72,8 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* e
 
 } // namespace
 
-std::optional<Image> renderText(TTF_Font* font, const std::string& text) {
-    if (!font) return std::nullopt;
-    if (text.empty()) {
-        // SDL_ttf refuses an empty string; an empty label still has a height.
-        Image image;
-        image.height = TTF_FontHeight(font);
-        return image;
-    }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return std::nullopt;
-    auto image = imageOfSurface(surface, nullptr);
-    SDL_FreeSurface(surface);
-    return image;
-}
-
-ImageCache::ImageCache(RenderDevice& device, const Assets& assets) : device_(device), assets_(assets) {}
+ImageCache::ImageCache(RenderDevice& device, const Assets& assets, ImageReader& reader, FontRasterizer& fonts)
+    : device_(device), assets_(assets), reader_(reader), rasterizer_(fonts) {}
 
 ImageCache::~ImageCache() {
     // A texture that outlives the cache can no longer be decoded by it.
@@ -100,10 +83,6 @@ ImageCache::~ImageCache() {
             texture->job_.reset();
         }
     decoder_.reset();
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-    fonts_.clear();
-    if (ttfStarted_) TTF_Quit();
 }
 
 std::shared_ptr<Texture> ImageCache::placeholder(const std::string& file) {
@@ -147,7 +126,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     }
     ++decodes_;
     auto texture = std::make_shared<Texture>(file, header->width, header->height, nullptr, false);
-    if (!decoder_) decoder_ = std::make_unique<ImageDecoder>();
+    if (!decoder_) decoder_ = std::make_unique<ImageDecoder>(reader_);
     texture->decoder_ = this;
     texture->job_ = decoder_->submit(*path, static_cast<std::size_t>(header->width) *
                                                 static_cast<std::size_t>(header->height));
@@ -233,8 +212,8 @@ std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int point
             return shared;
         }
     }
-    TTF_Font* face = font(fontFile, pointSize);
-    std::optional<Image> image = face ? renderText(face, text) : std::nullopt;
+    Font* face = font(fontFile, pointSize);
+    std::optional<Image> image = face ? face->render(text) : std::nullopt;
     if (!image) {
         *size = Size();
         return nullptr;
@@ -278,37 +257,33 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
     return shared;
 }
 
-TTF_Font* ImageCache::font(const std::string& file, int pointSize) {
+Font* ImageCache::font(const std::string& file, int pointSize) {
     auto key = std::make_pair(file, pointSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
 
-    if (!TTF_WasInit()) {
-        if (TTF_Init() != 0) {
-            logLine(kGameLogTag, "cannot start the font renderer: %s", TTF_GetError());
-            return nullptr;
-        }
-        ttfStarted_ = true;
+    std::string error;
+    if (!rasterizer_.start(&error)) {
+        logLine(kGameLogTag, "cannot start the font renderer: %s", error.c_str());
+        return nullptr;
     }
-    TTF_Font* font = nullptr;
+    std::unique_ptr<Font> font;
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
         logLine(kGameLogTag, "cannot load font \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
     } else if (pointSize <= 0) {
         logLine(kGameLogTag, "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
-    } else if (!(font = TTF_OpenFont(path->c_str(), pointSize))) {
-        logLine(kGameLogTag, "cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
-    } else if (!drawsGlyphs(font)) {
+    } else if (!(font = rasterizer_.open(*path, pointSize, &error))) {
+        logLine(kGameLogTag, "cannot load font \"%s\": %s", file.c_str(), error.c_str());
+    } else if (!drawsGlyphs(*font)) {
         // A font file cut short still opens, but its glyphs are gone: every
         // label would stay blank without a word.
         logLine(kGameLogTag, "cannot load font \"%s\": it draws no glyphs", file.c_str());
-        TTF_CloseFont(font);
-        font = nullptr;
+        font.reset();
     }
     // A failure is remembered too, so a label that re-renders every second
     // does not log every second.
-    fonts_[key] = font;
-    return font;
+    return (fonts_[key] = std::move(font)).get();
 }
 
 void ImageCache::purgeUnused() {
@@ -319,8 +294,6 @@ void ImageCache::purgeUnused() {
     });
     std::erase_if(particles_, [](const auto& entry) { return entry.second.item.use_count() == 1; });
     // Nothing holds a font between renders, so every font is unused here.
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
     fonts_.clear();
 }
 

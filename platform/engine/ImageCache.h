@@ -6,7 +6,10 @@
 // which the stage calls when a replaced screen is released, keeps what
 // the last screens loaded. Parsed particle files and open fonts are cached
 // here too, and so are the rendered texts of labels, shared by every label
-// that shows the same text in the same font while one of them lives.
+// that shows the same text in the same font while one of them lives. The
+// platform's image reader decodes the pixels and its font rasteriser draws
+// the texts; every check of a file (its kind, its size, a font cut short)
+// is made here, above them.
 //
 // Decoding a PNG or JPEG file is put off: its size is read from the file's
 // header at once (any other kind of file, or a size over the limit, is
@@ -17,6 +20,7 @@
 // still shows the screen before it.
 #pragma once
 
+#include "FontRasterizer.h"
 #include "Geometry.h"
 #include "ImageFile.h"
 #include "ParticleConfig.h"
@@ -30,17 +34,17 @@
 #include <utility>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace engine {
 
 class Assets;
 class ImageDecoder;
+class ImageReader;
 class RenderDevice;
 
 class ImageCache {
 public:
-    ImageCache(RenderDevice& device, const Assets& assets);
+    // The reader and the rasteriser outlive the cache.
+    ImageCache(RenderDevice& device, const Assets& assets, ImageReader& reader, FontRasterizer& fonts);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -61,7 +65,7 @@ public:
     std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& file);
     // nullptr (with one log line) when the font cannot be opened. The font
     // stays open until the next purgeUnused(): use it, do not keep it.
-    TTF_Font* font(const std::string& file, int pointSize);
+    Font* font(const std::string& file, int pointSize);
 
     // Hands the images decoded so far to the drawing device, after waiting
     // until at least `due` (0 to 1) of the pixels put off since the decoder
@@ -102,9 +106,11 @@ private:
 
     RenderDevice& device_;
     const Assets& assets_;
+    ImageReader& reader_;
+    FontRasterizer& rasterizer_;
     std::map<std::string, Kept<Texture>> textures_;
     std::map<std::string, Kept<const ParticleConfig>> particles_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_; // nullptr: did not open
     std::map<std::string, std::weak_ptr<Texture>> texts_;
     std::size_t textsPruneAt_ = 64;
     std::unique_ptr<ImageDecoder> decoder_; // started with the first put-off file
@@ -112,10 +118,6 @@ private:
     unsigned screens_ = 0;
     std::size_t decodes_ = 0;
     std::size_t textRenders_ = 0;
-    bool ttfStarted_ = false; // we started SDL_ttf, so we stop it
 };
-
-// Renders one line of text in white on transparent.
-std::optional<Image> renderText(TTF_Font* font, const std::string& text);
 
 } // namespace engine

@@ -1,39 +1,16 @@
 #include "ImageDecoder.h"
 
 #include "ImageFile.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "ImageReader.h"
 
 #include <algorithm>
 
-#include <malloc.h>
-
 namespace engine {
 
-namespace {
-
-constexpr int kOwnMappingBytes = 256 << 10;
-
-void decodeInto(DecodeJob& job) { job.image = decodeImageFile(job.path, &job.error); }
-
-} // namespace
-
-ImageDecoder::ImageDecoder() {
-    // Decoded images are megabytes each, made on one thread and released on
-    // another a few screens later. Given mappings of their own (glibc would
-    // otherwise raise its threshold after the first one is freed and carve
-    // them out of its heaps), they go back to the system whole when released,
-    // and the heaps do not grow from case to case.
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-    // SDL_image sets up its PNG and JPEG readers on first use; that first use
-    // is made here, on the frame loop's thread, before the decoder's own.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+ImageDecoder::ImageDecoder(ImageReader& reader) : reader_(reader) {
     thread_ = std::thread([this] {
         run();
-        // SDL keeps what SDL_SetError wrote for each thread; ours is not one
-        // SDL started, so it frees that itself.
-        SDL_TLSCleanup();
+        reader_.endThread();
     });
 }
 
@@ -65,6 +42,8 @@ bool ImageDecoder::isDone(const DecodeJob& job) {
     std::lock_guard lock(mutex_);
     return job.state == DecodeJob::State::Done;
 }
+
+void ImageDecoder::decodeInto(DecodeJob& job) { job.image = decodeImageFile(reader_, job.path, &job.error); }
 
 void ImageDecoder::finish(DecodeJob& job) {
     std::unique_lock lock(mutex_);

@@ -1,7 +1,8 @@
 // Decodes image files on a thread of its own, so that frames go on while a
 // newly built screen's images are decoded behind a fade. Only the decoding
 // happens there; what is made of the pixels (the drawing device's textures)
-// is made on the frame loop's thread, by whoever takes a job's result.
+// is made on the frame loop's thread, by whoever takes a job's result. The
+// platform's image reader does the decoding, on both threads.
 #pragma once
 
 #include "Texture.h"
@@ -29,9 +30,11 @@ struct DecodeJob {
     std::string error;
 };
 
+class ImageReader;
+
 class ImageDecoder {
 public:
-    ImageDecoder();
+    explicit ImageDecoder(ImageReader& reader);
     ~ImageDecoder(); // drops what is queued and waits for the file in hand
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
@@ -50,8 +53,10 @@ public:
 
 private:
     void run();
-    void completed(DecodeJob& job); // with the lock held
+    void decodeInto(DecodeJob& job); // without the lock
+    void completed(DecodeJob& job);  // with the lock held
 
+    ImageReader& reader_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;

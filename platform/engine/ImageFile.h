@@ -4,7 +4,8 @@
 // header declares more than kLargestImageSide pixels a side. A header can
 // declare any size: a few hundred bytes of BMP, SVG, GIF, TIFF or WebP, or a
 // PNG of 60000 x 60000, would take gigabytes to decode. Every image the
-// engine decodes goes through decodeImageFile(), on every platform.
+// engine decodes goes through decodeImageFile(), on every platform: the
+// checks are the engine's, only the decoding is the platform's reader's.
 #pragma once
 
 #include "Texture.h"
@@ -13,9 +14,9 @@
 #include <string>
 #include <utility>
 
-struct SDL_Surface;
-
 namespace engine {
+
+class ImageReader;
 
 // The largest side of an image the engine decodes (the largest view is 4096).
 inline constexpr int kLargestImageSide = 4096;
@@ -32,13 +33,12 @@ struct ImageHeader {
 // *error, for a file that is not a PNG or JPEG, a header that does not read,
 // or a size that is empty or over the limit.
 std::optional<ImageHeader> readImageHeader(const std::string& path, std::string* error);
-// Decodes an image file into RGBA pixels, when its header passes
-// readImageHeader(); nothing (and why) otherwise, also when memory runs out.
-std::optional<Image> decodeImageFile(const std::string& path, std::string* error);
+// Decodes an image file into RGBA pixels with `reader`, when its header
+// passes readImageHeader(); nothing (and why) otherwise, also when memory
+// runs out or the pixels are not of the size the header declares.
+std::optional<Image> decodeImageFile(ImageReader& reader, const std::string& path, std::string* error);
 // The width and height a PNG or JPEG file declares, whatever they are;
 // nothing for another kind of file or a header that does not read.
 std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
-// Any surface SDL gives, as tightly packed RGBA rows.
-std::optional<Image> imageOfSurface(SDL_Surface* surface, std::string* error);
 
 } // namespace engine

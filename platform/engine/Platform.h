@@ -10,12 +10,18 @@
 namespace engine {
 
 class AudioDevice;
+class FontRasterizer;
+class ImageReader;
 
 class Platform {
 public:
     virtual ~Platform() = default;
     virtual std::unique_ptr<View> createView(const std::string& title, const GLContextAttributes& attrs) = 0;
     virtual AudioDevice& audioDevice() = 0;
+    // The decoding of image files and the drawing of text, for the stage's
+    // image cache; both outlive the stage.
+    virtual ImageReader& imageReader() = 0;
+    virtual FontRasterizer& fontRasterizer() = 0;
 
     static void install(Platform* platform);
     static Platform* current();

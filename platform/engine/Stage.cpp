@@ -45,7 +45,11 @@ Stage* stage() { return instance; }
 
 void Stage::setView(std::unique_ptr<View> view) {
     view_ = std::move(view);
-    images_ = view_ ? std::make_unique<ImageCache>(view_->device(), assets_) : nullptr;
+    Platform* platform = Platform::current();
+    if (view_ && !platform) throw std::logic_error("install a platform before giving the stage a view");
+    images_ = view_ ? std::make_unique<ImageCache>(view_->device(), assets_, platform->imageReader(),
+                                                   platform->fontRasterizer())
+                    : nullptr;
 }
 
 Size Stage::visibleSize() const { return view_ ? view_->frameSize() : Size(); }

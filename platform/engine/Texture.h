@@ -18,8 +18,8 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
-// What a drawing device keeps for one texture (an SDL_Texture, or the
-// pixels themselves for the software snapshot).
+// What a drawing device keeps for one texture (the window renderer's
+// texture, or the pixels themselves for the software snapshot).
 class DeviceTexture {
 public:
     virtual ~DeviceTexture() = default;

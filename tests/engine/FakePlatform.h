@@ -6,6 +6,8 @@
 #include "Stage.h"
 #include "Platform.h"
 #include "RenderDevice.h"
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 
 #include <memory>
 #include <string>
@@ -64,9 +66,13 @@ public:
         return std::make_unique<FakeView>(engine::Size(1024, 768));
     }
     engine::AudioDevice& audioDevice() override { return audio_; }
+    engine::ImageReader& imageReader() override { return imageReader_; }
+    engine::FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
 
 private:
     FakeAudio audio_;
+    backend::sdl::ImageReader imageReader_;
+    backend::sdl::FontRasterizer fontRasterizer_;
 };
 
 // A stage over the fake platform, with a 1024 x 768 view.

@@ -1,14 +1,19 @@
 // The image cache: each file decoded once while used, a magenta
 // placeholder and one log line for what cannot be loaded, fonts and text,
-// and purgeUnused releasing what no node holds.
+// purgeUnused releasing what no node holds, and the checks of a file made
+// before any platform's reader sees it.
 #include "Assets.h"
 #include "CraftedFiles.h"
 #include "EngineFixture.h"
 #include "Harness.h"
 #include "ImageCache.h"
+#include "ImageReader.h"
 #include "backend/headless/RenderDevice.h"
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 
 #include <SDL_ttf.h>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
@@ -22,7 +27,7 @@ namespace {
 
 class ImageCacheTest : public ::testing::Test {
 protected:
-    ImageCacheTest() : capture(observer), assets(dir.path()), cache(device, assets) {}
+    ImageCacheTest() : capture(observer), assets(dir.path()), cache(device, assets, reader, fonts) {}
 
     // Copies a font the machine has into the asset folder; false when none.
     bool installFont(const std::string& name) {
@@ -39,6 +44,8 @@ protected:
     LogCapture capture;
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
+    backend::sdl::ImageReader reader;
+    backend::sdl::FontRasterizer fonts;
     ImageCache cache;
 };
 
@@ -120,14 +127,18 @@ TEST_F(ImageCacheTest, ParticleFilesAreParsedOnceAndPurged) {
 
 TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
     if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
-    TTF_Font* font = cache.font("arial.ttf", 24);
+    Font* font = cache.font("arial.ttf", 24);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(cache.font("arial.ttf", 24), font);
+    TTF_Font* same = TTF_OpenFont(dir.file("arial.ttf").c_str(), 24);
+    ASSERT_NE(same, nullptr) << TTF_GetError();
+    const int fontHeight = TTF_FontHeight(same);
+    TTF_CloseFont(same);
 
-    auto text = renderText(font, "0 %");
+    auto text = font->render("0 %");
     ASSERT_TRUE(text);
     EXPECT_GT(text->width, 10);
-    EXPECT_EQ(text->height, TTF_FontHeight(font));
+    EXPECT_EQ(text->height, fontHeight);
     EXPECT_EQ(text->rgba.size(), static_cast<std::size_t>(text->width * text->height * 4));
     int opaqueWhite = 0;
     for (std::size_t i = 0; i < text->rgba.size(); i += 4)
@@ -136,10 +147,10 @@ TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
             ++opaqueWhite;
     EXPECT_GT(opaqueWhite, 0);
 
-    auto empty = renderText(font, "");
+    auto empty = font->render("");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->width, 0);
-    EXPECT_EQ(empty->height, TTF_FontHeight(font));
+    EXPECT_EQ(empty->height, fontHeight);
     auto texture = cache.createTexture("label", *empty);
     EXPECT_EQ(texture->width(), 0);
 }
@@ -148,7 +159,10 @@ TEST_F(ImageCacheTest, AMissingFontLogsOnceAndGivesNothing) {
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(observer.logsContaining("fonts/arial.ttf"), 1);
-    EXPECT_EQ(renderText(nullptr, "x"), std::nullopt);
+    Size size(1, 1);
+    EXPECT_EQ(cache.text("fonts/arial.ttf", 20, "x", &size), nullptr);
+    EXPECT_EQ(size.height, 0);
+    EXPECT_EQ(observer.logs.size(), 1u);
 }
 
 TEST_F(ImageCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
@@ -208,7 +222,7 @@ TEST_F(ImageCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheL
         observer.logs.clear();
         std::string error;
         // What the decoder's thread does with a file, too.
-        const std::optional<Image> decoded = decodeImageFile(dir.file(c.file), &error);
+        const std::optional<Image> decoded = decodeImageFile(reader, dir.file(c.file), &error);
         auto texture = cache.load(c.file);
         EXPECT_EQ(cache.load(c.file), texture);
         if (c.width == 0) {
@@ -229,4 +243,85 @@ TEST_F(ImageCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheL
             EXPECT_TRUE(observer.logs.empty());
         }
     }
+}
+
+namespace {
+
+// A platform's reader that decodes nothing: it notes each file it is given
+// and answers with pixels of the size it is told to.
+class NotingReader : public ImageReader {
+public:
+    std::optional<Image> decode(std::FILE*, ImageFormat format, std::string*) override {
+        formats.push_back(format);
+        Image image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<std::size_t>(width * height * 4), 7);
+        return image;
+    }
+    void endThread() override { ++threadsEnded; }
+
+    std::vector<ImageFormat> formats;
+    int width = 0, height = 0;
+    std::atomic<int> threadsEnded{0};
+};
+
+} // namespace
+
+TEST_F(ImageCacheTest, EveryPlatformsReaderIsGivenOnlyFilesThatPassedTheChecks) {
+    // The kind told by the first bytes and the size limit are the engine's,
+    // so a platform with another reader refuses the same files.
+    enginetest::writeSolidPng(dir.file("wide.png"), 5, 3, {10, 20, 30, 255});
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 2, 24, SDL_PIXELFORMAT_RGB24);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(IMG_SaveJPG(s, dir.file("photo.jpg").c_str(), 95), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    const std::string png = bwtest::readFile(dir.file("wide.png"));
+    const std::string jpeg = bwtest::readFile(dir.file("photo.jpg"));
+    std::string huge = png;
+    huge[17] = huge[21] = char(1); // the IHDR's width and height: 65541 x 65539
+    struct Case {
+        std::string file, bytes;
+        int width = 0, height = 0; // what the reader answers with; 0: it is not asked
+        ImageFormat format = ImageFormat::Png;
+        const char* logged = nullptr; // nothing: decoded into the texture
+    };
+    std::vector<Case> cases = {
+        {"wide.png", png, 5, 3},
+        {"photo.jpg", jpeg, 7, 2, ImageFormat::Jpeg},
+        {"png-named.jpg", png, 5, 3},
+        {"other-size.png", png, 6, 3, ImageFormat::Png, "its pixels do not match its header"},
+        {"huge.png", huge, 0, 0, ImageFormat::Png, "more than 4096 a side"},
+        {"words.png", "not a picture at all", 0, 0, ImageFormat::Png, "not a PNG or JPEG"},
+        {"cut.png", png.substr(0, 20), 0, 0, ImageFormat::Png, "header does not read"},
+    };
+    for (const bwtest::CraftedImage& picture : bwtest::hugePictures(6000))
+        cases.push_back({picture.kind + ".png", picture.bytes, 0, 0, ImageFormat::Png, "not a PNG or JPEG"});
+    NotingReader noting;
+    {
+        ImageCache other(device, assets, noting, fonts);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            enginetest::writeFile(dir.file(c.file), c.bytes);
+            observer.logs.clear();
+            noting.formats.clear();
+            noting.width = c.width;
+            noting.height = c.height;
+            const std::shared_ptr<Texture> texture = other.load(c.file);
+            EXPECT_EQ(texture->isPlaceholder(), c.logged != nullptr);
+            EXPECT_EQ(noting.formats, c.width > 0 ? std::vector{c.format} : std::vector<ImageFormat>{});
+            if (c.logged) {
+                EXPECT_EQ(observer.logs.size(), 1u);
+                EXPECT_EQ(observer.logsContaining(c.logged), 1);
+            } else {
+                EXPECT_EQ(texture->width(), c.width);
+                EXPECT_EQ(pixelsOf(*texture).rgba[0], 7);
+                EXPECT_TRUE(observer.logs.empty());
+            }
+        }
+        EXPECT_EQ(noting.threadsEnded.load(), 0);
+    }
+    EXPECT_EQ(noting.threadsEnded.load(), 1) << "the decoder's thread ended and told its reader";
 }

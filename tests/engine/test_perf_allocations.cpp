@@ -10,6 +10,8 @@
 #include "Label.h"
 #include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 
 #include <gtest/gtest.h>
 
@@ -140,10 +142,12 @@ TEST(OutOfMemory, AnImageThatFindsNoMemoryIsAPlaceholderAndOneLogLine) {
     enginetest::LogCapture capture(observer);
     backend::headless::RenderDevice device{engine::Size(64, 64)};
     engine::Assets assets(dir.path());
-    engine::ImageCache cache(device, assets);
+    backend::sdl::ImageReader reader;
+    backend::sdl::FontRasterizer fonts;
+    engine::ImageCache cache(device, assets, reader, fonts);
     largestGranted = 1 << 20;
     std::string error;
-    const std::optional<engine::Image> image = engine::decodeImageFile(dir.file("big.png"), &error);
+    const std::optional<engine::Image> image = engine::decodeImageFile(reader, dir.file("big.png"), &error);
     const std::shared_ptr<engine::Texture> texture = cache.load("big.png"); // the decoder's thread
     const bool placeholder = texture->isPlaceholder();
     largestGranted = SIZE_MAX;

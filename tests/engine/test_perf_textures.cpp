@@ -9,6 +9,8 @@
 #include "Sprite.h"
 #include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +27,15 @@ namespace {
 
 class PutOffDecoding : public ::testing::Test {
 protected:
-    PutOffDecoding() : capture(observer), assets(dir.path()), cache(device, assets) {}
+    PutOffDecoding() : capture(observer), assets(dir.path()), cache(device, assets, reader, fonts) {}
 
     TempDir dir;
     RecordingObserver observer;
     LogCapture capture;
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
+    backend::sdl::ImageReader reader;
+    backend::sdl::FontRasterizer fonts;
     ImageCache cache;
 };
 

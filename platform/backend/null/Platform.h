@@ -1,26 +1,33 @@
 // The headless platform with the null drawing device: views of a size fixed
 // at start-up that draw nothing, and the headless backend's silent sound
-// device, which keeps its state. Install it before the stage is made and
-// keep it alive until the stage is gone.
+// device, which keeps its state; pictures and text as the window's platform
+// makes them. Install it before the stage is made and keep it alive until
+// the stage is gone.
 #pragma once
 
 #include "backend/headless/AudioDevice.h"
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 #include "engine/Platform.h"
 
 namespace backend::null {
 
 class Platform : public engine::Platform {
 public:
-    explicit Platform(engine::Size viewSize) : viewSize_(viewSize) {}
+    explicit Platform(engine::Size viewSize);
 
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes&) override;
     headless::AudioDevice& audioDevice() override { return audio_; }
+    sdl::ImageReader& imageReader() override { return imageReader_; }
+    sdl::FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
     engine::Size viewSize() const { return viewSize_; }
 
 private:
     engine::Size viewSize_;
     headless::AudioDevice audio_;
+    sdl::ImageReader imageReader_;
+    sdl::FontRasterizer fontRasterizer_;
 };
 
 } // namespace backend::null

@@ -1,5 +1,6 @@
 #include "backend/sdl/Platform.h"
 
+#include "backend/Memory.h"
 #include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/View.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
+    mapLargeBlocksApart();
     // Touches come from finger events, clicks from mouse events; SDL's
     // imitations of one by the other are ignored where they arrive.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -1,8 +1,10 @@
-// The desktop platform: one SDL window with its renderer, and SDL_mixer for
-// sound. Made at start-up, before the stage, and kept until the stage
-// is gone.
+// The desktop platform: one SDL window with its renderer, SDL_mixer for
+// sound, SDL_image and SDL_ttf for pictures and text. Made at start-up,
+// before the stage, and kept until the stage is gone.
 #pragma once
 
+#include "backend/sdl/FontRasterizer.h"
+#include "backend/sdl/ImageReader.h"
 #include "engine/AudioDevice.h"
 #include "engine/Platform.h"
 
@@ -30,6 +32,8 @@ public:
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes&) override;
     engine::AudioDevice& audioDevice() override { return *audio_; }
+    ImageReader& imageReader() override { return imageReader_; }
+    FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
 
 private:
     Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize);
@@ -38,6 +42,8 @@ private:
     SDL_Renderer* renderer_; // likewise
     engine::Size viewSize_;
     std::unique_ptr<engine::AudioDevice> audio_;
+    ImageReader imageReader_;
+    FontRasterizer fontRasterizer_;
 };
 
 } // namespace backend::sdl
