@@ -5,6 +5,9 @@
 #include "Assets.h"
 #include "CraftedFiles.h"
 #include "EngineFixture.h"
+#include "Layer.h"
+#include "Sprite.h"
+#include "Stage.h"
 #include "Harness.h"
 #include "ImageCache.h"
 #include "ImageReader.h"
@@ -324,4 +327,40 @@ TEST_F(ImageCacheTest, EveryPlatformsReaderIsGivenOnlyFilesThatPassedTheChecks) 
         EXPECT_EQ(noting.threadsEnded.load(), 0);
     }
     EXPECT_EQ(noting.threadsEnded.load(), 1) << "the decoder's thread ended and told its reader";
+}
+
+// The stage keeps an image decoded for five screen changes after the last
+// screen that used it, so the loading screen finds its pictures again after
+// a case's play, evidence and line-up screens; after that it is released.
+TEST(ImageCacheOnTheStage, AnImageOutlivesFiveScreenChangesWithoutItButNotSix) {
+    TempDir dir;
+    enginetest::writeSolidPng(dir.file("kept.png"), 4, 4, {1, 2, 3, 255});
+    enginetest::HeadlessEngine engine(dir.path());
+    Stage& stage = *engine.stage;
+    const auto screen = [](bool withImage) {
+        auto scene = std::make_unique<Scene>();
+        auto* layer = scene->addChild(std::make_unique<Layer>());
+        layer->build();
+        if (withImage) layer->addChild(Sprite::create("kept.png"));
+        return scene;
+    };
+    const auto changeTo = [&](bool withImage) {
+        stage.changeScreen(screen(withImage), 0.1f);
+        for (int f = 0; f < 12; ++f)
+            stage.frame(kTicksPerFrame);
+        ASSERT_FALSE(stage.isFading());
+    };
+    stage.start(screen(true));
+    stage.frame(kTicksPerFrame);
+    EXPECT_EQ(stage.images().decodeCount(), 1u);
+
+    for (int i = 0; i < 5; ++i)
+        changeTo(false);
+    changeTo(true);
+    EXPECT_EQ(stage.images().decodeCount(), 1u) << "still kept after five screen changes without it";
+
+    for (int i = 0; i < 6; ++i)
+        changeTo(false);
+    changeTo(true);
+    EXPECT_EQ(stage.images().decodeCount(), 2u) << "released on the sixth, so decoded again";
 }

@@ -204,11 +204,61 @@ TEST_F(ParticleEffectTest, BlendFactorsChooseTheBlendMode) {
 }
 
 TEST_F(ParticleEffectTest, ADestroyedEffectIsNoLongerStepped) {
-    auto system = ParticleEffect::create("gravity.plist");
+    auto gone = ParticleEffect::create("gravity.plist");
+    auto kept = ParticleEffect::create("radial.plist");
     runSeconds(0.1);
-    system.reset();
-    runSeconds(0.1); // would touch freed memory under the sanitizer
-    SUCCEED();
+    gone.reset();
+    // Stepping the destroyed one would touch freed memory under the
+    // sanitizer; the one left goes on being stepped as before.
+    runSeconds(0.9);
+    EXPECT_EQ(kept->particleCount(), 50);
+    EXPECT_TRUE(kept->isActive());
+}
+
+// Gravity mode's two accelerations, each with its sign. The particles start
+// still, spread around the emitter, so only the accelerations move them:
+// radial pushes each away from the emitter (pulls it in when negative),
+// tangential turns it anticlockwise, y up (clockwise when negative).
+TEST_F(ParticleEffectTest, RadialAndTangentialAccelerationsPushOutwardAndTurnAnticlockwise) {
+    struct Case {
+        const char* file;
+        double radial, tangential;
+        int outward; // +1: farther from the emitter, -1: nearer, 0: as far
+        int turn;    // +1: anticlockwise, -1: clockwise, 0: not at all
+    };
+    const Case cases[] = {
+        {"still.plist", 0, 0, 0, 0},          {"outward.plist", 300, 0, +1, 0},
+        {"inward.plist", -300, 0, -1, 0},     {"anticlockwise.plist", 0, 300, +1, +1},
+        {"clockwise.plist", 0, -300, +1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        enginetest::writeFile(
+            dir.file(c.file),
+            plist(real("maxParticles", 20) + real("particleLifespan", 10) + real("duration", -1) +
+                  real("emitterType", 0) + real("sourcePositionVariancex", 50) +
+                  real("sourcePositionVariancey", 50) + real("radialAcceleration", c.radial) +
+                  real("tangentialAcceleration", c.tangential) + real("startParticleSize", 4) +
+                  real("startColorAlpha", 1) + "<key>textureFileName</key><string>dot.png</string>"));
+        auto effect = ParticleEffect::create(c.file);
+        runSeconds(1);
+        // Nothing dies within its 10 s, so particle i stays particle i.
+        const std::vector<ParticleEffect::Particle> before = effect->particles();
+        runSeconds(0.1);
+        const auto& after = effect->particles();
+        ASSERT_GE(before.size(), 1u);
+        ASSERT_GE(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const Point a = before[i].pos, b = after[i].pos;
+            if (std::hypot(a.x, a.y) < 1) continue; // born on the emitter: no direction to go
+            const float outward = std::hypot(b.x, b.y) - std::hypot(a.x, a.y);
+            const float turn = a.x * b.y - a.y * b.x; // > 0: anticlockwise
+            const auto sign = [](float v) { return std::abs(v) < 1e-3f ? 0 : (v > 0 ? 1 : -1); };
+            if (c.outward != 0) EXPECT_EQ(sign(outward), c.outward) << "particle " << i;
+            else EXPECT_NEAR(outward, 0, 1e-3) << "particle " << i;
+            EXPECT_EQ(sign(turn / std::hypot(a.x, a.y)), c.turn) << "particle " << i;
+        }
+    }
 }
 
 // The emitter's rate is maxParticles / particleLifespan, so a lifespan near
