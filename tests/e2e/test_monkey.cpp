@@ -79,6 +79,9 @@ TEST(Monkey, TheSameSeedGivesTheSameTrace) {
 // Found by the monkey's HINTS invariant: a settings file holding a negative
 // hint count (written by hand, or by anything but this game) must not start
 // the game with HINTS below 0 and a negative number on the hint label.
+// The launch reads a damaged negative count as 0 hints; here the monkey
+// presses the hint button and plays on from it: no hint is spent below 0
+// and nothing negative is ever stored.
 TEST(Monkey, AStoredHintCountBelowZeroIsNotPlayedWith) {
     Harness h;
     const std::filesystem::path data = h.dir() / "data";
@@ -87,9 +90,20 @@ TEST(Monkey, AStoredHintCountBelowZeroIsNotPlayedWith) {
         std::ofstream(data / "settings.json") << R"({"get_Hints": -3})"
                                               << "\n";
     }
-    const RunResult r = h.runRaw(
-        {"--headless", "--monkey", "200", "--seed", "1", "--assets", BW_ASSETS, "--data-dir", data.string()});
+    const RunResult r = h.runRaw({"--headless", "--monkey", "400", "--seed", "1", "--assets", BW_ASSETS,
+                                  "--data-dir", data.string(), "--trace", h.tracePath().string()});
     EXPECT_EQ(r.status, 0) << r.stderrText;
+    int hintPresses = 0;
+    for (const bwtest::Json& e : r.all("effect"))
+        hintPresses += e.value("file", "") == "Hints.wav";
+    EXPECT_GT(hintPresses, 0) << "the seed must press the hint button";
+    for (const bwtest::Json& set : r.all("store")) {
+        if (set.value("op", "") != "set") continue;
+        EXPECT_GE(set.at("value").get<int>(), 0) << set.dump();
+    }
+    for (const bwtest::Json& state : r.all("state")) {
+        EXPECT_GE(state.at("HINTS").get<int>(), 0) << state.dump();
+    }
 }
 
 // Seed 36 presses the hint in level 2 and finds the object it points at a
