@@ -33,20 +33,30 @@ class LineUpOnBothViews : public ::testing::TestWithParam<View> {};
 
 } // namespace
 
-TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s) {
-    const View v = GetParam();
-    // Frames after the line-up's build; its actions are first stepped in the
-    // frame after it.
-    const int samples[] = {0, 30, 60, 90, 120, 150, 239, 240};
+namespace {
+
+// Frames after the line-up's build at which the arrest scene is looked at;
+// its actions are first stepped in the frame after the build.
+constexpr int kSamples[] = {0, 30, 60, 90, 120, 150, 239, 240};
+
+// One case played to its line-up on a view: a `nodes` record at each
+// sample, and a `state` record at the build, after taps where the popup's
+// buttons will stand (during the arrest, once the fade is over) and at the
+// end.
+struct ArrestScene {
+    RunResult r;
+    std::vector<Json> nodes;
+    std::vector<Json> states;
+};
+
+ArrestScene arrestScene(const View& v) {
     std::string script = playLevelToEvidence(5, 0, v) + toLineUpBuild(v) + waitFrames(1) + "nodes\ndump\n" +
                          touchLine("up", v.at(927, 97));
     int at = 0;
-    for (int s : samples) {
+    for (int s : kSamples) {
         if (s == 0) continue;
         script += waitFrames(s - at) + "nodes\n";
         at = s;
-        // During the arrest scene, once the fade is over, taps where the
-        // popup's buttons will stand do nothing.
         if (s == 150) {
             for (auto p : {v.at(300, 300), v.at(520, 272), v.at(740, 300)})
                 script += tapLine(p);
@@ -56,12 +66,25 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     }
     script += "dump\n";
     Harness h;
-    const RunResult r = h.run(script, levelArgs(5, v));
-    ASSERT_EQ(r.status, 0) << r.stderrText;
-    const auto nodes = r.all("nodes");
-    const auto states = r.all("state");
-    ASSERT_EQ(nodes.size(), std::size(samples));
-    ASSERT_EQ(states.size(), 3u);
+    ArrestScene a{h.run(script, levelArgs(5, v)), {}, {}};
+    EXPECT_EQ(a.r.status, 0) << a.r.stderrText;
+    a.nodes = a.r.all("nodes");
+    a.states = a.r.all("state");
+    EXPECT_EQ(a.nodes.size(), std::size(kSamples));
+    EXPECT_EQ(a.states.size(), 3u);
+    return a;
+}
+
+} // namespace
+
+TEST_P(LineUpOnBothViews, IsBuiltUnderASecondsFadeWithTheCellTheCriminalAndTheJailFront) {
+    const View v = GetParam();
+    const ArrestScene a = arrestScene(v);
+    ASSERT_EQ(a.nodes.size(), std::size(kSamples));
+    ASSERT_EQ(a.states.size(), 3u);
+    const RunResult& r = a.r;
+    const auto& nodes = a.nodes;
+    const auto& states = a.states;
     const Json* built = r.find("screen", "name", "Level1_2");
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(nodes[0].at("frame"), built->at("frame"));
@@ -99,7 +122,15 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     EXPECT_FLOAT_EQ(num(first, "scaleY"), v.sy());
     EXPECT_EQ(states[0].at("touchEnabled"), true);
 
-    // The criminal walks in over 1 s, the jail front drops over 2 s.
+}
+
+TEST_P(LineUpOnBothViews, TheCriminalWalksInOverASecondAndTheJailFrontDropsOverTwo) {
+    const View v = GetParam();
+    const ArrestScene a = arrestScene(v);
+    ASSERT_EQ(a.nodes.size(), std::size(kSamples));
+    const auto& nodes = a.nodes;
+    const int* samples = kSamples;
+    const float restY = 384 * v.sy();
     struct Where {
         std::size_t sample;
         float criminalX, jailY;
@@ -118,7 +149,14 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
         EXPECT_EQ(nodes[w.sample].at("nodes").size(), 3u) << "no popup yet";
     }
 
-    // The taps of the arrest scene: recorded, nothing else.
+}
+
+TEST_P(LineUpOnBothViews, TapsDuringTheArrestAreRecordedAndDoNothingElse) {
+    const View v = GetParam();
+    const ArrestScene a = arrestScene(v);
+    ASSERT_EQ(a.states.size(), 3u);
+    const RunResult& r = a.r;
+    const auto& states = a.states;
     const Json& afterTaps = states[1];
     EXPECT_EQ(afterTaps.at("screen"), "Level1_2");
     EXPECT_EQ(afterTaps.at("fading"), false);
@@ -128,7 +166,16 @@ TEST_P(LineUpOnBothViews, TheCriminalSlidesInTheJailDropsAndThePopupComesAfter4s
     EXPECT_TRUE(sinceBuild(r, "Level1_2", 0, "ad").empty());
     EXPECT_EQ(sinceBuild(r, "Level1_2", 0, "transition").size(), 1u);
 
-    // The popup, on the 240th frame after the build.
+}
+
+TEST_P(LineUpOnBothViews, ThePopupComesOnThe240thFrameWithTheLevelEndSound) {
+    const View v = GetParam();
+    const ArrestScene a = arrestScene(v);
+    ASSERT_EQ(a.nodes.size(), std::size(kSamples));
+    ASSERT_EQ(a.states.size(), 3u);
+    const RunResult& r = a.r;
+    const auto& nodes = a.nodes;
+    const auto& states = a.states;
     const Json& popup = nodes[7];
     std::vector<std::string> expectedNames = {
         "jailCell", "criminal", "jailBg",     "completeBackground", "completeLabel", "star1",
