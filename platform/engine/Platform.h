@@ -2,6 +2,7 @@
 // headless backend. The engine reaches the backend only through this.
 #pragma once
 
+#include "SettingsFile.h"
 #include "View.h"
 
 #include <memory>
@@ -16,6 +17,8 @@ public:
     virtual ~Platform() = default;
     virtual std::unique_ptr<View> createView(const std::string& title, const GLContextAttributes& attrs) = 0;
     virtual AudioDevice& audioDevice() = 0;
+    // Where the settings store keeps its values, in the named folder.
+    virtual std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) = 0;
 
     static void install(Platform* platform);
     static Platform* current();

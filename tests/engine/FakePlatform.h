@@ -64,6 +64,8 @@ public:
         return std::make_unique<FakeView>(engine::Size(1024, 768));
     }
     engine::AudioDevice& audioDevice() override { return audio_; }
+    // Its stages keep their settings in memory.
+    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string&) override { return nullptr; }
 
 private:
     FakeAudio audio_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "backend/headless/AudioDevice.h"
+#include "backend/DesktopSettingsFile.h"
 #include "engine/Platform.h"
 
 namespace backend::null {
@@ -16,6 +17,9 @@ public:
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes&) override;
     headless::AudioDevice& audioDevice() override { return audio_; }
+    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string& folder) override {
+        return std::make_unique<DesktopSettingsFile>(folder);
+    }
     engine::Size viewSize() const { return viewSize_; }
 
 private:

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes&) override;
     engine::AudioDevice& audioDevice() override { return *audio_; }
+    // settings.json in folder, on this machine's disk.
+    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string& folder) override;
 
 private:
     Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize);
