@@ -123,16 +123,16 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
 
     auto path = assets_.fullPath(file);
     if (file.empty()) {
-        logLine(kGameLogTag, "cannot load image: no file name given");
+        logLine(logTag(), "cannot load image: no file name given");
         return placeholder(file);
     }
     if (!path) {
-        logLine(kGameLogTag, "cannot load image \"%s\": not a file name inside the asset folder",
+        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder",
                 file.c_str());
         return placeholder(file);
     }
     if (!assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load image \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load image \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
         return placeholder(file);
     }
@@ -142,7 +142,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     std::string error;
     const auto header = readImageHeader(*path, &error);
     if (!header) {
-        logLine(kGameLogTag, "cannot load image \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", file.c_str(), error.c_str());
         return placeholder(file);
     }
     ++decodes_;
@@ -177,7 +177,7 @@ void ImageCache::install(const Texture& texture) {
             error = "not enough memory for its texture";
         }
     }
-    logLine(kGameLogTag, "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
+    logLine(logTag(), "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
     texture.device_ = device_.createTexture(placeholderImage());
     texture.placeholder_ = true;
 }
@@ -261,7 +261,7 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
 
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load particle file \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load particle file \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
         return nullptr;
     }
@@ -270,7 +270,7 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
     std::optional<ParticleConfig> config;
     if (text) config = parseParticleConfig(*text, &error);
     if (!config) {
-        logLine(kGameLogTag, "cannot load particle file \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load particle file \"%s\": %s", file.c_str(), error.c_str());
         return nullptr;
     }
     auto shared = std::make_shared<const ParticleConfig>(std::move(*config));
@@ -284,7 +284,7 @@ TTF_Font* ImageCache::font(const std::string& file, int pointSize) {
 
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
-            logLine(kGameLogTag, "cannot start the font renderer: %s", TTF_GetError());
+            logLine(logTag(), "cannot start the font renderer: %s", TTF_GetError());
             return nullptr;
         }
         ttfStarted_ = true;
@@ -292,16 +292,16 @@ TTF_Font* ImageCache::font(const std::string& file, int pointSize) {
     TTF_Font* font = nullptr;
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load font \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load font \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
     } else if (pointSize <= 0) {
-        logLine(kGameLogTag, "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
+        logLine(logTag(), "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = TTF_OpenFont(path->c_str(), pointSize))) {
-        logLine(kGameLogTag, "cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
+        logLine(logTag(), "cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
     } else if (!drawsGlyphs(font)) {
         // A font file cut short still opens, but its glyphs are gone: every
         // label would stay blank without a word.
-        logLine(kGameLogTag, "cannot load font \"%s\": it draws no glyphs", file.c_str());
+        logLine(logTag(), "cannot load font \"%s\": it draws no glyphs", file.c_str());
         TTF_CloseFont(font);
         font = nullptr;
     }

@@ -55,7 +55,7 @@ void SettingsStore::load() {
     case SettingsFile::ReadStatus::Missing:
         return;
     case SettingsFile::ReadStatus::Refused:
-        logLine(kGameLogTag, "cannot read settings file %s: %s; starting with empty settings", path_.c_str(),
+        logLine(logTag(), "cannot read settings file %s: %s; starting with empty settings", path_.c_str(),
                 found.error.c_str());
         return;
     case SettingsFile::ReadStatus::Unreadable:
@@ -76,11 +76,11 @@ void SettingsStore::keepAside(bool unreadable, const std::string& error) {
     const std::string aside = file_->keepAside();
     const bool kept = !aside.empty();
     if (unreadable)
-        logLine(kGameLogTag, "cannot read settings file %s: %s; starting with empty settings%s%s",
-                path_.c_str(), error.c_str(), kept ? ", the old file is kept as " : "", aside.c_str());
+        logLine(logTag(), "cannot read settings file %s: %s; starting with empty settings%s%s", path_.c_str(),
+                error.c_str(), kept ? ", the old file is kept as " : "", aside.c_str());
     else
-        logLine(kGameLogTag, "settings file %s is corrupt (%s); starting with empty settings%s%s",
-                path_.c_str(), error.c_str(), kept ? ", the old file is kept as " : "", aside.c_str());
+        logLine(logTag(), "settings file %s is corrupt (%s); starting with empty settings%s%s", path_.c_str(),
+                error.c_str(), kept ? ", the old file is kept as " : "", aside.c_str());
 }
 
 int SettingsStore::intValue(const std::string& key, int defaultValue) {
@@ -131,7 +131,7 @@ void SettingsStore::save() {
     // Once: a full disk would otherwise add a line on every hint spent.
     if (!warned_) {
         warned_ = true;
-        logLine(kGameLogTag, "cannot save settings: %s (%s); the game goes on with them in memory",
+        logLine(logTag(), "cannot save settings: %s (%s); the game goes on with them in memory",
                 error.c_str(), path_.c_str());
     }
 }
