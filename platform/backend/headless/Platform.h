@@ -1,29 +1,13 @@
-// The headless platform: views of a size fixed at start-up, no window, and
-// a silent sound device that keeps its state. Install it before the stage
-// is made, and keep it alive until the stage is gone.
+// The headless platform: views that keep every texture's pixels for
+// snapshots, and a silent sound device that keeps its state.
 #pragma once
 
+#include "backend/WindowlessPlatform.h"
 #include "backend/headless/AudioDevice.h"
-#include "backend/DesktopSettingsFile.h"
-#include "engine/Platform.h"
+#include "backend/headless/View.h"
 
 namespace backend::headless {
 
-class Platform : public engine::Platform {
-public:
-    explicit Platform(engine::Size viewSize) : viewSize_(viewSize) {}
-
-    std::unique_ptr<engine::View> createView(const std::string& title,
-                                             const engine::GLContextAttributes&) override;
-    AudioDevice& audioDevice() override { return audio_; }
-    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string& folder) override {
-        return std::make_unique<DesktopSettingsFile>(folder);
-    }
-    engine::Size viewSize() const { return viewSize_; }
-
-private:
-    engine::Size viewSize_;
-    AudioDevice audio_;
-};
+using Platform = WindowlessPlatform<View, AudioDevice>;
 
 } // namespace backend::headless
