@@ -212,13 +212,13 @@ int main(int argc, char** argv) {
     engine::logLine("main", "Bramblewick native code loaded");
     int status = 0;
     {
+        GameApp app;
         engine::StageConfig config;
         config.assetRoot = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
         config.settingsFolder = settingsFolder;
         engine::Stage stage(config, &trace);
         trace.attach(&stage);
 
-        GameApp app;
         LEVEL = options.level;
         app.glContextAttributes();
         app.onLaunch();

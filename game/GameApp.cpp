@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-GameApp::GameApp() = default;
+GameApp::GameApp() : Application("Bramblewick") {}
 
 GameApp::~GameApp() = default;
 

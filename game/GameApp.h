@@ -1,6 +1,7 @@
 // The game's application object: the engine calls it at launch and when the
 // application leaves or re-enters the foreground. Exactly one exists, made
-// when the game is loaded; it has no data of its own.
+// when the game is loaded, before the engine starts; it has no data of its
+// own. Its log lines and the engine's carry the tag "Bramblewick".
 #pragma once
 
 #include "Application.h"

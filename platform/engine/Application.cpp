@@ -1,14 +1,21 @@
 #include "Application.h"
 
+#include "Log.h"
+
 namespace engine {
 
 namespace {
 Application* instance = nullptr;
 }
 
-Application::Application() { instance = this; }
+Application::Application(std::string logTag) : logTag_(std::move(logTag)) {
+    instance = this;
+    setLogTag(logTag_.c_str());
+}
 Application::~Application() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    setLogTag(nullptr);
 }
 Application* application() { return instance; }
 

@@ -2,17 +2,27 @@
 // application leaves and re-enters the foreground. Exactly one exists.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class Application {
 public:
-    Application();
+    // logTag: the tag of the application's log lines, and of the engine's.
+    explicit Application(std::string logTag);
     virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    const std::string& logTag() const { return logTag_; }
 
     virtual bool onLaunch() = 0;
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
     virtual void glContextAttributes() {}
+
+private:
+    std::string logTag_;
 };
 
 // The one application; nullptr before it is made.

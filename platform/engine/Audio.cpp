@@ -12,8 +12,7 @@ std::optional<std::string> Audio::resolve(const std::string& file) {
     if (assets_.exists(file)) return assets_.fullPath(file);
     // Once per file: a screen that plays a missing click on every tap
     // should not flood the log.
-    if (reportedMissing_.insert(file).second)
-        logLine(kGameLogTag, "cannot find sound file: %s", file.c_str());
+    if (reportedMissing_.insert(file).second) logLine(logTag(), "cannot find sound file: %s", file.c_str());
     return std::nullopt;
 }
 
@@ -26,7 +25,7 @@ bool Audio::fitsInMemory(const std::string& file, const std::string& path) {
         error = "it decodes to " + std::to_string(*bytes >> 20) + " MiB, more than " +
                 std::to_string(kLargestEffectBytes >> 20);
     it->second = bytes && *bytes <= kLargestEffectBytes;
-    if (!it->second) logLine(kGameLogTag, "cannot play sound file \"%s\": %s", file.c_str(), error.c_str());
+    if (!it->second) logLine(logTag(), "cannot play sound file \"%s\": %s", file.c_str(), error.c_str());
     return it->second;
 }
 

@@ -102,16 +102,16 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
 
     auto path = assets_.fullPath(file);
     if (file.empty()) {
-        logLine(kGameLogTag, "cannot load image: no file name given");
+        logLine(logTag(), "cannot load image: no file name given");
         return placeholder(file);
     }
     if (!path) {
-        logLine(kGameLogTag, "cannot load image \"%s\": not a file name inside the asset folder",
+        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder",
                 file.c_str());
         return placeholder(file);
     }
     if (!assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load image \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load image \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
         return placeholder(file);
     }
@@ -121,7 +121,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     std::string error;
     const auto header = readImageHeader(*path, &error);
     if (!header) {
-        logLine(kGameLogTag, "cannot load image \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", file.c_str(), error.c_str());
         return placeholder(file);
     }
     ++decodes_;
@@ -156,7 +156,7 @@ void ImageCache::install(const Texture& texture) {
             error = "not enough memory for its texture";
         }
     }
-    logLine(kGameLogTag, "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
+    logLine(logTag(), "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
     texture.device_ = device_.createTexture(placeholderImage());
     texture.placeholder_ = true;
 }
@@ -240,7 +240,7 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
 
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load particle file \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load particle file \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
         return nullptr;
     }
@@ -249,7 +249,7 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
     std::optional<ParticleConfig> config;
     if (text) config = parseParticleConfig(*text, &error);
     if (!config) {
-        logLine(kGameLogTag, "cannot load particle file \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load particle file \"%s\": %s", file.c_str(), error.c_str());
         return nullptr;
     }
     auto shared = std::make_shared<const ParticleConfig>(std::move(*config));
@@ -263,22 +263,22 @@ Font* ImageCache::font(const std::string& file, int pointSize) {
 
     std::string error;
     if (!rasterizer_.start(&error)) {
-        logLine(kGameLogTag, "cannot start the font renderer: %s", error.c_str());
+        logLine(logTag(), "cannot start the font renderer: %s", error.c_str());
         return nullptr;
     }
     std::unique_ptr<Font> font;
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(kGameLogTag, "cannot load font \"%s\": no such file in %s", file.c_str(),
+        logLine(logTag(), "cannot load font \"%s\": no such file in %s", file.c_str(),
                 assets_.root().c_str());
     } else if (pointSize <= 0) {
-        logLine(kGameLogTag, "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
+        logLine(logTag(), "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = rasterizer_.open(*path, pointSize, &error))) {
-        logLine(kGameLogTag, "cannot load font \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load font \"%s\": %s", file.c_str(), error.c_str());
     } else if (!drawsGlyphs(*font)) {
         // A font file cut short still opens, but its glyphs are gone: every
         // label would stay blank without a word.
-        logLine(kGameLogTag, "cannot load font \"%s\": it draws no glyphs", file.c_str());
+        logLine(logTag(), "cannot load font \"%s\": it draws no glyphs", file.c_str());
         font.reset();
     }
     // A failure is remembered too, so a label that re-renders every second

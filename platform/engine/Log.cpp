@@ -12,6 +12,8 @@ namespace {
 
 Observer* logObserver = nullptr;
 bool logToStderr = true;
+constexpr const char* kEngineTag = "engine";
+const char* currentTag = kEngineTag;
 
 // Long enough for any line the game writes; longer lines are cut and marked
 // rather than allocated for, so logging never allocates.
@@ -22,6 +24,8 @@ constexpr char kCutMarker[] = "...";
 
 void setLogObserver(Observer* observer) { logObserver = observer; }
 void setLogToStderr(bool enabled) { logToStderr = enabled; }
+const char* logTag() { return currentTag; }
+void setLogTag(const char* tag) { currentTag = tag ? tag : kEngineTag; }
 
 void logLine(const char* tag, const char* format, ...) {
     char line[kLineCapacity];

@@ -8,11 +8,15 @@ namespace engine {
 
 class Observer;
 
-inline constexpr const char* kGameLogTag = "Bramblewick";
-
 void logLine(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// The game's own lines, under the tag "Bramblewick".
-#define BW_LOG(...) ::engine::logLine(::engine::kGameLogTag, __VA_ARGS__)
+
+// The tag of the application's own lines and of the engine's: the one the
+// application gives when it is made (Application), "engine" before that.
+const char* logTag();
+// The caller keeps tag alive while it is the tag; nullptr gives "engine" back.
+void setLogTag(const char* tag);
+// The application's own lines, under its tag.
+#define BW_LOG(...) ::engine::logLine(::engine::logTag(), __VA_ARGS__)
 
 // Where log lines are reported besides standard error (nullptr: nowhere).
 void setLogObserver(Observer* observer);

@@ -60,7 +60,7 @@ ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile),
     if (cache)
         config_ = cache->loadParticleConfig(plistFile); // logs when it cannot
     else
-        logLine(kGameLogTag, "cannot load particle file \"%s\": no view to draw it in", plistFile.c_str());
+        logLine(logTag(), "cannot load particle file \"%s\": no view to draw it in", plistFile.c_str());
     if (!config_) {
         config_ = emptyConfig();
         placeholder_ = true;

@@ -2,6 +2,7 @@
 // headless backend. The engine reaches the backend only through this.
 #pragma once
 
+#include "SettingsFile.h"
 #include "View.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
     // image cache; both outlive the stage.
     virtual ImageReader& imageReader() = 0;
     virtual FontRasterizer& fontRasterizer() = 0;
+    // Where the settings store keeps its values, in the named folder.
+    virtual std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) = 0;
 
     static void install(Platform* platform);
     static Platform* current();

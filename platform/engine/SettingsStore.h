@@ -1,19 +1,19 @@
-// The game's persistent integers, in "settings.json" (a JSON object of
-// integers) in the user's data folder, or in memory when no folder is given.
-// Every set reaches the disk before it returns, atomically and durably: a
-// temporary file of this save's own in the same folder is written and synced,
-// renamed over the old one, and the folder synced; so a kill at any moment,
-// or another copy of the game saving into the same folder, leaves a whole
-// file, never a broken one (the last save wins). An unreadable or corrupt
-// file is reported in the log and read as empty, after being moved aside to
-// "settings.json.corrupt", so that whatever it held can still be looked at.
-// Something that is not a regular file is refused without being opened.
+// The game's persistent integers, as "settings.json" (a JSON object of
+// integers) in a settings file that the platform opens, or in memory when
+// there is none. Every set reaches the file before it returns, replacing it
+// whole, so that a kill at any moment, or another copy of the game saving
+// into the same place, leaves a whole file, never a broken one (the last
+// save wins). An unreadable or corrupt file is reported in the log and read
+// as empty, after being kept aside ("settings.json.corrupt" on the desktop),
+// so that whatever it held can still be looked at.
 #pragma once
 
+#include "SettingsFile.h"
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace engine {
 
@@ -25,11 +25,8 @@ public:
     // refused as corrupt, so the store never writes one.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
-    // How the file is read: read(2) unless a test makes reading fail.
-    using ReadFunction = ssize_t (*)(int fd, void* buffer, std::size_t size);
-
-    // folder empty: in memory only.
-    SettingsStore(std::string folder, Observer* observer, ReadFunction read = nullptr);
+    // file nullptr: in memory only.
+    SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer);
 
     // Both reads are reported to the observer as a "get".
     int intValue(const std::string& key, int defaultValue = 0);
@@ -50,12 +47,11 @@ public:
     static std::optional<std::map<std::string, int>> parse(const std::string& text, std::string* error);
 
 private:
-    void load(ReadFunction read);
+    void load();
     void keepAside(bool unreadable, const std::string& error);
-    void removeStaleTemporaryFiles() const;
     void save();
-    bool writeFile(const std::string& text, std::string* error);
 
+    std::unique_ptr<SettingsFile> file_;
     std::string path_;
     Observer* observer_;
     std::map<std::string, int> values_;

@@ -19,16 +19,25 @@ Stage* instance = nullptr;
 // loaded them: enough for the loading screen to find its own again after a
 // case's play, evidence and line-up screens.
 constexpr unsigned kScreensKept = 5;
+
+Platform& installedPlatform() {
+    Platform* platform = Platform::current();
+    if (!platform) throw std::logic_error("install a platform before creating the stage");
+    return *platform;
+}
+
+std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) {
+    return folder.empty() ? nullptr : installedPlatform().openSettingsFile(folder);
+}
 } // namespace
 
 Stage::Stage(const StageConfig& config, Observer* observer)
     : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
-      settings_(config.settingsFolder, observer_) {
-    Platform* platform = Platform::current();
-    if (!platform) throw std::logic_error("install a platform before creating the stage");
+      settings_(openSettingsFile(config.settingsFolder), observer_) {
+    Platform& platform = installedPlatform();
     instance = this;
     setLogObserver(observer_);
-    audio_ = std::make_unique<Audio>(platform->audioDevice(), assets_, *observer_);
+    audio_ = std::make_unique<Audio>(platform.audioDevice(), assets_, *observer_);
 }
 
 Stage::~Stage() {

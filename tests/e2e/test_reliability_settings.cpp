@@ -2,6 +2,7 @@
 // saves: a kill at any moment of a write, a data folder that refuses new
 // files, a disk that is full.
 #include "Harness.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ constexpr const char* kHintsKey = "get_Hints";
 // after another, and tells each value on `ack` once its set has returned.
 // Its first message is the value it found in the file. It never returns.
 [[noreturn]] void writeForever(const std::string& folder, int ack) {
-    engine::SettingsStore store(folder, nullptr);
+    engine::SettingsStore store = bwtest::settingsIn(folder, nullptr);
     int value = store.intValue(kHintsKey);
     if (::write(ack, &value, sizeof value) != sizeof value) _exit(3);
     for (int i = 0; i < 1000000; ++i) {
@@ -116,7 +117,7 @@ TEST(ReliabilitySettings, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewValue) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // Nothing was ever taken for corrupt, and the store opens on the last value.
     EXPECT_FALSE(std::filesystem::exists(h.dir() / "data" / "settings.json.corrupt"));
-    EXPECT_EQ(engine::SettingsStore(folder, nullptr).find(kHintsKey), onDisk);
+    EXPECT_EQ(bwtest::settingsIn(folder, nullptr).find(kHintsKey), onDisk);
     // The kills landed at every stage: before a first write returned, after
     // some had, and between the rename and the return of a set.
     EXPECT_GT(killedInFirstWrite, 0);

@@ -2,6 +2,7 @@
 // game saving into one data folder, files left where older saves put their
 // temporary file, and a settings.json that is no file at all.
 #include "Harness.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 // One game among several on the folder: `sets` saves of writer * 1000 + i,
 // i counting up. Exits with 0 when every save succeeded.
 [[noreturn]] void saveMany(const std::string& folder, int writer, int sets) {
-    engine::SettingsStore store(folder, nullptr);
+    engine::SettingsStore store = bwtest::settingsIn(folder, nullptr);
     int failed = 0;
     for (int i = 0; i < sets; ++i) {
         store.setIntValue(kHintsKey, writer * 1000 + i);

@@ -68,6 +68,8 @@ public:
     engine::AudioDevice& audioDevice() override { return audio_; }
     engine::ImageReader& imageReader() override { return imageReader_; }
     engine::FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
+    // Its stages keep their settings in memory.
+    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string&) override { return nullptr; }
 
 private:
     FakeAudio audio_;

@@ -1,12 +1,17 @@
 // The audio facade reports every call and passes it on, but for effects that
-// would decode to too much; the headless device keeps its state like a
-// silent real one.
+// would decode to too much; the headless and null devices keep their state
+// like silent real ones, and alike, so that both backends play one game.
 #include "Audio.h"
 #include "CraftedFiles.h"
 #include "EngineFixture.h"
 #include "backend/headless/AudioDevice.h"
+#include "backend/headless/Platform.h"
+#include "backend/null/AudioDevice.h"
+#include "backend/null/Platform.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace engine;
 using backend::headless::MusicState;
@@ -89,6 +94,64 @@ TEST(HeadlessAudio, PauseAndResumeOnlyActInTheRightState) {
     device.resumeMusic();
     EXPECT_FALSE(device.isMusicPlaying());
     EXPECT_EQ(device.musicPlayCount(), 1u);
+}
+
+namespace {
+
+// The silent devices as their platforms hand them over: each backend's own.
+template <class Backend> class SilentAudio : public ::testing::Test {
+protected:
+    typename Backend::first_type platform{engine::Size(1024, 768)};
+};
+
+using SilentBackends =
+    ::testing::Types<std::pair<backend::headless::Platform, backend::headless::AudioDevice>,
+                     std::pair<backend::null::Platform, backend::null::AudioDevice>>;
+TYPED_TEST_SUITE(SilentAudio, SilentBackends);
+
+} // namespace
+
+TYPED_TEST(SilentAudio, KeepsWhatItWasToldLikeARealDevice) {
+    struct Step {
+        const char* call;
+        void (*act)(engine::AudioDevice&);
+        bool playing;
+        const char* music;
+    };
+    const Step steps[] = {
+        {"resume before any music", [](engine::AudioDevice& d) { d.resumeMusic(); }, false, ""},
+        {"pause before any music", [](engine::AudioDevice& d) { d.pauseMusic(); }, false, ""},
+        {"play once", [](engine::AudioDevice& d) { d.playMusic("a.mp3", false); }, true, "a.mp3"},
+        {"resume while playing", [](engine::AudioDevice& d) { d.resumeMusic(); }, true, "a.mp3"},
+        {"pause", [](engine::AudioDevice& d) { d.pauseMusic(); }, false, "a.mp3"},
+        {"pause again", [](engine::AudioDevice& d) { d.pauseMusic(); }, false, "a.mp3"},
+        {"an effect", [](engine::AudioDevice& d) { d.playEffect("click.wav", 1, 0, 1); }, false, "a.mp3"},
+        {"resume", [](engine::AudioDevice& d) { d.resumeMusic(); }, true, "a.mp3"},
+        {"play another", [](engine::AudioDevice& d) { d.playMusic("b.mp3", true); }, true, "b.mp3"},
+        {"stop", [](engine::AudioDevice& d) { d.stopMusic(); }, false, ""},
+        {"resume after stop", [](engine::AudioDevice& d) { d.resumeMusic(); }, false, ""},
+    };
+    engine::AudioDevice& handedOver = this->platform.audioDevice();
+    auto* own = dynamic_cast<typename TypeParam::second_type*>(&handedOver);
+    ASSERT_NE(own, nullptr) << "the platform hands over its own backend's device";
+    auto& device = *own;
+    for (const Step& step : steps) {
+        step.act(device);
+        EXPECT_EQ(device.isMusicPlaying(), step.playing) << step.call;
+        EXPECT_EQ(device.currentMusic(), step.music) << step.call;
+    }
+    EXPECT_TRUE(device.musicLoops());
+    EXPECT_EQ(device.musicPlayCount(), 2u);
+    EXPECT_EQ(device.effectCount(), 1u);
+    device.stopAllEffects();
+    EXPECT_TRUE(device.effectsStopped());
+    device.resumeAllEffects();
+    EXPECT_FALSE(device.effectsStopped());
+    // Effects are measured at the usual format, so that the same ones are refused.
+    const engine::MixFormat usual, format = device.mixFormat();
+    EXPECT_EQ(format.rate, usual.rate);
+    EXPECT_EQ(format.channels, usual.channels);
+    EXPECT_EQ(format.bytesPerSample, usual.bytesPerSample);
 }
 
 namespace {

@@ -22,6 +22,7 @@ namespace {
 
 class CountingApp : public Application {
 public:
+    CountingApp() : Application("test") {}
     bool onLaunch() override { return true; }
     void onBackground() override { ++background; }
     void onForeground() override { ++foreground; }

@@ -2,6 +2,7 @@
 // atomically before it returns, a corrupt or unwritable file never stops the
 // game, and the store can tell an absent key from a 0.
 #include "EngineFixture.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,12 @@ std::vector<std::string> filesIn(const std::string& folder) {
 TEST(Settings, ValuesSurviveARestartOnTheSameFolder) {
     TempDir dir;
     {
-        SettingsStore first(dir.path(), nullptr);
+        SettingsStore first = bwtest::settingsIn(dir.path(), nullptr);
         first.setIntValue("get_Hints", 5);
         first.setIntValue("other", -3);
         first.setIntValue("get_Hints", 4);
     }
-    SettingsStore second(dir.path(), nullptr);
+    SettingsStore second = bwtest::settingsIn(dir.path(), nullptr);
     EXPECT_EQ(second.path(), dir.file("settings.json"));
     EXPECT_EQ(second.intValue("get_Hints"), 4);
     EXPECT_EQ(second.intValue("other"), -3);
@@ -54,7 +55,7 @@ TEST(Settings, ValuesSurviveARestartOnTheSameFolder) {
 
 TEST(Settings, EverySetIsOnTheDiskBeforeItReturnsAndLeavesNoTemporaryFile) {
     TempDir dir;
-    SettingsStore store(dir.path(), nullptr);
+    SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     store.setIntValue("get_Hints", 7);
     // No flush: the file already holds the value.
     auto parsed = SettingsStore::parse(readAll(dir.file("settings.json")), nullptr);
@@ -67,10 +68,10 @@ TEST(Settings, EverySetIsOnTheDiskBeforeItReturnsAndLeavesNoTemporaryFile) {
 TEST(Settings, AbsentIsToldApartFromZero) {
     TempDir dir;
     {
-        SettingsStore store(dir.path(), nullptr);
+        SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
         store.setIntValue("zero", 0);
     }
-    SettingsStore store(dir.path(), nullptr);
+    SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     EXPECT_EQ(store.find("zero"), 0);
     EXPECT_TRUE(store.hasKey("zero"));
     EXPECT_EQ(store.find("missing"), std::nullopt);
@@ -81,7 +82,7 @@ TEST(Settings, AbsentIsToldApartFromZero) {
 }
 
 TEST(Settings, WithoutAFolderTheStoreLivesInMemory) {
-    SettingsStore store("", nullptr);
+    SettingsStore store = bwtest::settingsIn("", nullptr);
     EXPECT_TRUE(store.path().empty());
     EXPECT_EQ(store.find("get_Hints"), std::nullopt);
     store.setIntValue("get_Hints", 3);
@@ -92,15 +93,15 @@ TEST(Settings, WithoutAFolderTheStoreLivesInMemory) {
 TEST(Settings, AMissingDataFolderIsMade) {
     TempDir dir;
     const std::string folder = dir.file("not/yet");
-    SettingsStore store(folder, nullptr);
+    SettingsStore store = bwtest::settingsIn(folder, nullptr);
     store.setIntValue("get_Hints", 1);
     EXPECT_TRUE(store.writable());
-    EXPECT_EQ(SettingsStore(folder, nullptr).find("get_Hints"), 1);
+    EXPECT_EQ(bwtest::settingsIn(folder, nullptr).find("get_Hints"), 1);
 }
 
 TEST(Settings, StoreCallsAreReportedWithTheirValues) {
     RecordingObserver observer;
-    SettingsStore store("", &observer);
+    SettingsStore store = bwtest::settingsIn("", &observer);
     store.intValue("get_Hints", 2);
     store.setIntValue("get_Hints", 9);
     store.intValue("get_Hints");
@@ -159,14 +160,14 @@ TEST(Settings, ACorruptFileIsReadAsEmptyWithOneLogLineAndKeptAside) {
         enginetest::writeFile(dir.file("settings.json"), garbage);
         RecordingObserver observer;
         LogCapture capture(observer);
-        SettingsStore store(dir.path(), &observer);
+        SettingsStore store = bwtest::settingsIn(dir.path(), &observer);
         EXPECT_EQ(store.find("get_Hints"), std::nullopt) << garbage;
         ASSERT_EQ(observer.logs.size(), 1u) << garbage;
         EXPECT_NE(observer.logs[0].second.find(dir.file("settings.json")), std::string::npos);
         EXPECT_EQ(readAll(dir.file("settings.json.corrupt")), garbage);
         // And the game goes on saving.
         store.setIntValue("get_Hints", 2);
-        EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2) << garbage;
+        EXPECT_EQ(bwtest::settingsIn(dir.path(), nullptr).find("get_Hints"), 2) << garbage;
         EXPECT_EQ(observer.logs.size(), 1u);
     }
 }
@@ -197,7 +198,7 @@ TEST(Settings, AnUnwritableFolderLetsTheGameGoOnWithOneLogLine) {
         c.spoil(dir, folder);
         RecordingObserver observer;
         LogCapture capture(observer);
-        SettingsStore store(folder, &observer);
+        SettingsStore store = bwtest::settingsIn(folder, &observer);
         for (int hints = 1; hints <= 3; ++hints)
             store.setIntValue("get_Hints", hints);
         EXPECT_FALSE(store.writable()) << c.name;
@@ -235,7 +236,7 @@ private:
 
 TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     TempDir dir;
-    SettingsStore store(dir.path(), nullptr);
+    SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     store.setIntValue("get_Hints", 1);
     const std::string before = readAll(dir.file("settings.json"));
     RecordingObserver observer;
@@ -253,5 +254,5 @@ TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     // Once there is room again the next set saves everything.
     store.setIntValue("other", 5);
     EXPECT_TRUE(store.writable());
-    EXPECT_EQ(SettingsStore(dir.path(), nullptr).find("get_Hints"), 2);
+    EXPECT_EQ(bwtest::settingsIn(dir.path(), nullptr).find("get_Hints"), 2);
 }

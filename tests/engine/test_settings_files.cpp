@@ -2,6 +2,7 @@
 // things lying at the name older saves used for their temporary file, a file
 // it may not read, files near the size limit, leftovers of killed saves.
 #include "EngineFixture.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +95,14 @@ TEST(SettingsFiles, SavesNeitherUseNorFollowWhatLiesAtTheOldTemporaryName) {
         RecordingObserver observer;
         LogCapture capture(observer);
         {
-            SettingsStore store(folder, &observer);
+            SettingsStore store = bwtest::settingsIn(folder, &observer);
             for (int hints = 1; hints <= 3; ++hints) {
                 store.setIntValue("get_Hints", hints);
                 EXPECT_TRUE(store.writable()) << "set " << hints;
             }
         }
         EXPECT_TRUE(c.intact(temp, outside));
-        EXPECT_EQ(SettingsStore(folder, &observer).find("get_Hints"), 3);
+        EXPECT_EQ(bwtest::settingsIn(folder, &observer).find("get_Hints"), 3);
         EXPECT_TRUE(observer.logs.empty());
         EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
     }
@@ -132,7 +133,7 @@ TEST(SettingsFiles, AFileThatCannotBeReadIsKeptAsideNeverReplaced) {
     RecordingObserver observer;
     LogCapture capture(observer);
     {
-        SettingsStore store(dir.path(), &observer, failingRead);
+        SettingsStore store = bwtest::settingsIn(dir.path(), &observer, failingRead);
         EXPECT_EQ(store.find("get_Hints"), std::nullopt);
         ASSERT_EQ(observer.logs.size(), 1u);
         EXPECT_EQ(observer.logs[0].second, "cannot read settings file " + dir.file("settings.json") + ": " +
@@ -173,7 +174,7 @@ TEST(SettingsFiles, AFileWithoutReadPermissionIsKeptAsideNeverReplaced) {
         std::string failures;
         {
             LogCapture capture(observer);
-            SettingsStore store(dir.path(), &observer);
+            SettingsStore store = bwtest::settingsIn(dir.path(), &observer);
             if (store.find("get_Hints")) failures += "the store is not empty; ";
             store.setIntValue("get_Hints", 5);
             if (!store.writable()) failures += "the set did not save; ";
@@ -229,7 +230,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         enginetest::writeFile(dir.file("settings.json"), before);
         RecordingObserver observer;
         LogCapture capture(observer);
-        SettingsStore store(dir.path(), &observer);
+        SettingsStore store = bwtest::settingsIn(dir.path(), &observer);
         EXPECT_EQ(store.hasKey("k0000000"), c.loads);
         EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.loads ? 0 : 1);
         store.setIntValue("get_Hints", 3);
@@ -238,7 +239,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         EXPECT_LE(fs::file_size(dir.file("settings.json")), kLimit);
         // Whatever is on the disk now loads, and holds what was saved.
         observer.logs.clear();
-        SettingsStore again(dir.path(), &observer);
+        SettingsStore again = bwtest::settingsIn(dir.path(), &observer);
         EXPECT_TRUE(observer.logs.empty());
         EXPECT_EQ(again.hasKey("k0000000"), c.loads);
         EXPECT_EQ(again.find("get_Hints"), c.saves ? std::optional<int>(3) : std::nullopt);
@@ -260,7 +261,7 @@ TEST(SettingsFiles, TemporaryFilesOfKilledSavesAreClearedOnlyWhenStale) {
     fs::create_symlink(someoneElses, link);
     for (const std::string& file : {stale, someoneElses})
         fs::last_write_time(file, old);
-    SettingsStore store(dir.path(), nullptr);
+    SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     EXPECT_EQ(filesIn(dir.path()),
               (std::vector<std::string>{"settings.json.tmp", "settings.json.tmp-124-0badf00e",
                                         "settings.json.tmp-125-0badf00f"}));

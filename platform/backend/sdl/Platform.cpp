@@ -1,5 +1,6 @@
 #include "backend/sdl/Platform.h"
 
+#include "backend/DesktopSettingsFile.h"
 #include "backend/Memory.h"
 #include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/View.h"
@@ -62,6 +63,10 @@ std::unique_ptr<engine::View> Platform::createView(const std::string& title, con
     window_ = nullptr;
     renderer_ = nullptr;
     return view;
+}
+
+std::unique_ptr<engine::SettingsFile> Platform::openSettingsFile(const std::string& folder) {
+    return std::make_unique<DesktopSettingsFile>(folder);
 }
 
 } // namespace backend::sdl

@@ -34,6 +34,8 @@ public:
     engine::AudioDevice& audioDevice() override { return *audio_; }
     ImageReader& imageReader() override { return imageReader_; }
     FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
+    // settings.json in folder, on this machine's disk.
+    std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string& folder) override;
 
 private:
     Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize);

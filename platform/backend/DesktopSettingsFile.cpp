@@ -1,0 +1,219 @@
+#include "backend/DesktopSettingsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace backend {
+
+namespace {
+
+using ReadStatus = engine::SettingsFile::ReadStatus;
+
+constexpr const char* kFileName = "settings.json";
+// Every save writes its own temporary file, this followed by the pid and a
+// random suffix, so that two games on one folder never share one.
+constexpr const char* kTempPrefix = "settings.json.tmp-";
+// A save takes milliseconds; a temporary file this old was left by a game
+// killed in the middle of one.
+constexpr std::chrono::hours kStaleTempAge{1};
+
+std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) { // no progress: as good as a full disk
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// At most limit + 1 bytes, so that a file that grew past the limit since it
+// was measured is still seen as too large; room for the size it had first.
+// False on a read error.
+bool readAtMost(int fd, DesktopSettingsFile::ReadFunction read, std::size_t expected, std::size_t limit,
+                std::string* text) {
+    text->resize(std::min(expected, limit) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text->size()) {
+            if (got > limit) break;
+            text->resize(std::min(got * 2, limit + 1));
+        }
+        ssize_t n = read(fd, text->data() + got, text->size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text->resize(got);
+    return true;
+}
+
+bool syncFolder(const std::string& folder, std::string* error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errnoText("cannot open the folder to sync it");
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    if (!ok) *error = errnoText("cannot sync the folder");
+    ::close(fd);
+    return ok;
+}
+
+std::string tempName(const std::string& path) {
+    std::uint32_t suffix = 0;
+    if (::getrandom(&suffix, sizeof suffix, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof suffix))
+        suffix = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "%d-%08x", static_cast<int>(::getpid()), suffix);
+    return std::filesystem::path(path).parent_path().string() + "/" + kTempPrefix + tail;
+}
+
+// Made here and by no one else: never an existing file, never through a link.
+int createTemp(const std::string& path, std::string* temp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        *temp = tempName(path);
+        fd = ::open(temp->c_str(), kFlags, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    return fd;
+}
+
+} // namespace
+
+DesktopSettingsFile::DesktopSettingsFile(std::string folder, ReadFunction read)
+    : read_(read ? read : ::read) {
+    if (folder.back() != '/') folder += '/';
+    path_ = folder + kFileName;
+    removeStaleTemporaryFiles();
+}
+
+// A settings.json that is a link is followed, as it always was (a player may
+// keep the file elsewhere), but only to a regular file; the next save puts a
+// regular file in the link's place, as the rename always did. Anything else
+// (a FIFO, a device, a folder) is refused before it is opened, and opened
+// only without blocking, in case it was swapped in between.
+engine::SettingsFile::ReadResult DesktopSettingsFile::read(std::size_t limit) {
+    ReadResult result;
+    auto fail = [&](ReadStatus status, std::string error) {
+        result.status = status;
+        result.error = std::move(error);
+        return result;
+    };
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result; // a first launch
+        return fail(ReadStatus::Refused, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return fail(ReadStatus::Refused, "not a regular file");
+    int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return result; // gone since: nothing to read
+        return fail(ReadStatus::Unreadable, std::strerror(errno));
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(ReadStatus::Refused, "not a regular file");
+    }
+    const bool tooLarge = static_cast<std::uintmax_t>(info.st_size) > limit;
+    const bool readable =
+        tooLarge || readAtMost(fd, read_, static_cast<std::size_t>(info.st_size), limit, &result.text);
+    const int readError = errno;
+    ::close(fd);
+    if (!readable) return fail(ReadStatus::Unreadable, std::strerror(readError));
+    if (tooLarge || result.text.size() > limit) {
+        result.text.clear();
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    result.status = ReadStatus::Read;
+    return result;
+}
+
+std::string DesktopSettingsFile::keepAside() {
+    std::string aside = path_ + ".corrupt";
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) return {};
+    return aside;
+}
+
+// Left by games killed in the middle of a save; a save still running in
+// another game is far younger, and links or folders are never ours.
+void DesktopSettingsFile::removeStaleTemporaryFiles() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::path(path_).parent_path();
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(kTempPrefix, 0) != 0) continue;
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+        const auto written = fs::last_write_time(it->path(), entryError);
+        if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
+    }
+}
+
+// A temporary file of this save's own, written and synced, renamed over the
+// old file, then the folder synced so that the rename itself survives a power
+// cut. The temporary file never outlives a failed save.
+bool DesktopSettingsFile::replace(const std::string& text, std::string* error) {
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    std::string temp;
+    int fd = createTemp(path_, &temp);
+    if (fd < 0 && errno == ENOENT) {
+        // A --data-dir that does not exist yet is made, as the data folder is.
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        fd = createTemp(path_, &temp);
+    }
+    if (fd < 0) {
+        *error = errnoText("cannot create the temporary file");
+        return false;
+    }
+    bool ok = writeAll(fd, text);
+    if (!ok) *error = errnoText("cannot write the temporary file");
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        *error = errnoText("cannot sync the temporary file");
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        *error = errnoText("cannot close the temporary file");
+    }
+    if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        *error = errnoText("cannot replace the settings file");
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return syncFolder(folder, error);
+}
+
+} // namespace backend

@@ -1,0 +1,41 @@
+// The settings file on the desktop: "settings.json" in a folder of the
+// user's, for the sdl, headless and null platforms alike. A replace writes a
+// temporary file of this save's own in the same folder and syncs it, renames
+// it over the old one, and syncs the folder; so a kill or a power cut at any
+// moment, or another copy of the game saving into the same folder, leaves a
+// whole file. The temporary file is made only where nothing was (never
+// through a link), and removed when the save fails; those of games killed
+// mid-save are cleared once they are stale. Something that is not a regular
+// file is refused without being opened in a way that could block.
+#pragma once
+
+#include "engine/SettingsFile.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace backend {
+
+class DesktopSettingsFile : public engine::SettingsFile {
+public:
+    // How the file is read: read(2) unless a test makes reading fail.
+    using ReadFunction = ssize_t (*)(int fd, void* buffer, std::size_t size);
+
+    // folder is not empty; one that does not exist yet is made by the first
+    // replace.
+    explicit DesktopSettingsFile(std::string folder, ReadFunction read = nullptr);
+
+    const std::string& path() const override { return path_; }
+    ReadResult read(std::size_t limit) override;
+    bool replace(const std::string& text, std::string* error) override;
+    // Renamed to "settings.json.corrupt" beside it.
+    std::string keepAside() override;
+
+private:
+    void removeStaleTemporaryFiles() const;
+
+    std::string path_;
+    ReadFunction read_;
+};
+
+} // namespace backend
