@@ -9,11 +9,11 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
-	clang libclang-rt-14-dev xvfb
+	clang libclang-rt-14-dev clang-format xvfb
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench clean
+.PHONY: setup build run test fuzz soak bench format format-check clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -75,6 +75,15 @@ BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present
 bench: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	/usr/bin/python3 bench/report.py $(BUILD_DIR)
+
+# .clang-format settles the layout of every C++ file; CI checks it.
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+
+format: setup
+	clang-format -i $(FORMATTED)
+
+format-check: setup
+	clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)

@@ -1,9 +1,9 @@
 #include "Autoplay.h"
 
-#include "LevelTable.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
+#include "LevelTable.h"
+#include "Stage.h"
 #include "Stats.h"
 #include "Time.h"
 #include "TraceWriter.h"
@@ -77,7 +77,8 @@ void Autoplay::look() {
         if (finished_) return;
     }
     engine::Layer* layer = stage_.runningLayer();
-    if (runningScreenName(stage_) != "Level1_2" || !layer || !layer->lastDescendantNamed("buttonMenu")) return;
+    if (runningScreenName(stage_) != "Level1_2" || !layer || !layer->lastDescendantNamed("buttonMenu"))
+        return;
     // The level-complete popup is up: its rating goes into the trace once.
     if (scene != popupScene_) {
         popupScene_ = scene;

@@ -1,9 +1,9 @@
 #include "Monkey.h"
 
 #include "Application.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
+#include "Stage.h"
 #include "Time.h"
 #include "TraceWriter.h"
 
@@ -122,7 +122,8 @@ int elementIndex(std::string_view name, std::string_view array) {
 std::optional<std::string> brokenInvariant(const GameReading& r) {
     if (r.screen.empty()) return "no screen is running";
     if (!screenIndex(r.screen)) return "the running screen is " + quoted(r.screen) + ", not one of the six";
-    if (r.level < 0 || r.level > kLastLevel) return "LEVEL is " + std::to_string(r.level) + ", outside 0.." + std::to_string(kLastLevel);
+    if (r.level < 0 || r.level > kLastLevel)
+        return "LEVEL is " + std::to_string(r.level) + ", outside 0.." + std::to_string(kLastLevel);
     if (r.music != 0 && r.music != 1) return "MUSIC is " + std::to_string(r.music) + ", neither 0 nor 1";
     if (r.hints < 0) return "HINTS is " + std::to_string(r.hints) + ", below 0";
     if (r.screen == "LevelsPlay") {
@@ -169,10 +170,8 @@ float MonkeyRandom::uniform(float lowest, float highest) {
 
 // --- Monkey ---
 
-Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage,
-               TraceWriter& trace)
-    : config_(config), app_(app), stage_(stage), trace_(trace), random_(config.seed),
-      finger_(stage) {}
+Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage, TraceWriter& trace)
+    : config_(config), app_(app), stage_(stage), trace_(trace), random_(config.seed), finger_(stage) {}
 
 int Monkey::run() {
     const auto started = std::chrono::steady_clock::now();

@@ -93,8 +93,7 @@ public:
     static constexpr int kPassed = 0;
     static constexpr int kBroken = 1;
 
-    Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage,
-           TraceWriter& trace);
+    Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage, TraceWriter& trace);
 
     // Runs the N touches. Returns kPassed, or kBroken after writing the one
     // line. Either way the figures are there afterwards.

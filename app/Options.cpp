@@ -80,7 +80,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)")
         ->type_name("DIR");
     std::string level;
-    app.add_option("--level", level, "start with LEVEL = N, 0 to " + std::to_string(levels::kLevelCount))->type_name("N");
+    app.add_option("--level", level, "start with LEVEL = N, 0 to " + std::to_string(levels::kLevelCount))
+        ->type_name("N");
     app.add_flag("--stats", o.stats, "at exit, one JSON line of frame times on standard error");
     app.add_option("--draw", o.draw,
                    "headless drawing device: 'software' (default; keeps pixels for snapshots) or 'null' "
@@ -135,8 +136,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (app.count("--level") > 0) {
         const auto value = parseDecimal(level, 0, levels::kLevelCount);
         if (!value) {
-            parsed.exitStatus = refuse("--level: expected a whole number from 0 to " + std::to_string(levels::kLevelCount) + ", got " +
-                                     echoed(level));
+            parsed.exitStatus = refuse("--level: expected a whole number from 0 to " +
+                                       std::to_string(levels::kLevelCount) + ", got " + echoed(level));
             return parsed;
         }
         o.level = *value;

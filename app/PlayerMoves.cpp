@@ -1,8 +1,8 @@
 #include "PlayerMoves.h"
 
+#include "Globals.h"
 #include "LevelTable.h"
 #include "Stage.h"
-#include "Globals.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void MemberValues::add(std::string_view name, std::span<const int> values) {
 // --- freePoint ---
 
 std::optional<engine::Point> freePoint(const engine::Rect& target, const engine::Rect& area,
-                                      const std::vector<engine::Rect>& avoid) {
+                                       const std::vector<engine::Rect>& avoid) {
     const float left = std::max(target.minX(), area.minX());
     const float right = std::min(target.maxX(), area.maxX());
     const float bottom = std::max(target.minY(), area.minY());

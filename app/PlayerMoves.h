@@ -62,7 +62,7 @@ private:
 // of the widest, so it keeps as far from every edge as the layout allows;
 // nothing when no free cell is at least a pixel wide.
 std::optional<engine::Point> freePoint(const engine::Rect& target, const engine::Rect& area,
-                                      const std::vector<engine::Rect>& avoid);
+                                       const std::vector<engine::Rect>& avoid);
 
 // How fast the player's fingers go.
 struct PlayerPace {

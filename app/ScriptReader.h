@@ -29,7 +29,7 @@ struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;
     int line = 0;            // in the script file, from 1
     std::int64_t frames = 0; // wait: round(seconds x 60)
-    engine::Point point;      // down, move, up, tap: screen coordinates
+    engine::Point point;     // down, move, up, tap: screen coordinates
     std::string argument;    // tapnode: the node's name; snapshot: the file
 };
 

@@ -1,8 +1,8 @@
 #include "ScriptRunner.h"
 
 #include "Application.h"
-#include "Stage.h"
 #include "Layer.h"
+#include "Stage.h"
 #include "Stats.h"
 #include "TraceWriter.h"
 

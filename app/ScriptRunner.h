@@ -23,8 +23,8 @@ public:
     static constexpr int kFinished = 0;
     static constexpr int kNodeNotFound = 3;
 
-    ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage,
-                 TraceWriter& trace, Stats* stats);
+    ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage, TraceWriter& trace,
+                 Stats* stats);
 
     // Headless: runs the whole script, frame after frame, as fast as the
     // machine allows. Returns the exit status.

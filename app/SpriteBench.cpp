@@ -3,9 +3,9 @@
 #include "FrameFigures.h"
 
 #include "Action.h"
-#include "Stage.h"
 #include "Layer.h"
 #include "Sprite.h"
+#include "Stage.h"
 #include "backend/sdl/View.h"
 
 #include <SDL.h>
@@ -27,7 +27,6 @@ constexpr int kFrames = 300;
 constexpr double kMinSeconds = 2.0;
 constexpr double kMaxSeconds = 10.0;
 constexpr int kMinFrames = 30;
-
 
 // Each sprite goes back and forth between two points of the view for ever.
 std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {

@@ -1,5 +1,5 @@
-#include "FrameFigures.h"
 #include "Stats.h"
+#include "FrameFigures.h"
 
 #include <nlohmann/json.hpp>
 

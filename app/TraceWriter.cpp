@@ -1,8 +1,8 @@
 #include "TraceWriter.h"
 
-#include "Stage.h"
 #include "Globals.h"
 #include "Layer.h"
+#include "Stage.h"
 
 #include <cerrno>
 #include <charconv>

@@ -4,7 +4,6 @@
 // backend, the script, the trace and the data folder.
 #include "AdBridge.h"
 #include "Autoplay.h"
-#include "Stage.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Log.h"
@@ -13,6 +12,7 @@
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "SpriteBench.h"
+#include "Stage.h"
 #include "Stats.h"
 #include "TraceWriter.h"
 #include "backend/headless/Platform.h"
@@ -91,8 +91,7 @@ int runWindow(engine::Stage& stage, ScriptRunner* runner, const TraceWriter& tra
 // The autoplay's demo in the window: its touches are handed over between
 // the window's frames, at a pace a person can follow. When it has played
 // the last case the game stays open for the player.
-int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, const TraceWriter& trace,
-                      Stats* stats) {
+int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, const TraceWriter& trace, Stats* stats) {
     auto last = std::chrono::steady_clock::now();
     autoplay.betweenFrames();
     return backend::sdl::runMainLoop(stage, [&] {
@@ -232,8 +231,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
             Autoplay autoplay(stage, trace, options.snapshotDir, !options.headless);
-            status = options.headless ? autoplay.run(timing)
-                                      : runWindowAutoplay(stage, autoplay, trace, timing);
+            status =
+                options.headless ? autoplay.run(timing) : runWindowAutoplay(stage, autoplay, trace, timing);
         } else {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, stage, trace, timing);

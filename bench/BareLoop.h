@@ -92,8 +92,8 @@ public:
                     const float length = std::hypot(p.pos.x, p.pos.y);
                     if (length > 0) radial = p.pos * (1.0f / length);
                     const engine::Point tangential(-radial.y, radial.x);
-                    const engine::Point accel = engine::Point(m.gravityX, m.gravityY) + radial * p.radialAccel +
-                                               tangential * p.tangentialAccel;
+                    const engine::Point accel = engine::Point(m.gravityX, m.gravityY) +
+                                                radial * p.radialAccel + tangential * p.tangentialAccel;
                     p.velocity = p.velocity + accel * seconds;
                     p.pos = p.pos + p.velocity * seconds;
                 }

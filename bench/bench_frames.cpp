@@ -9,8 +9,8 @@
 // ratio_moving, the same with the bare loop also moving the screen's
 // particles as the effects do; quads, batches and particles of the frame.
 // Run with --benchmark_format=json for the report.
-#include "FrameFigures.h"
 #include "BareLoop.h"
+#include "FrameFigures.h"
 #include "GameRig.h"
 #include "ParticleEffect.h"
 #include "backend/null/RenderDevice.h"

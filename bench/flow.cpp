@@ -4,8 +4,8 @@
 // whole run against real time, and the frame cost of a play screen before
 // and after 10,000 wrong taps have left their dead "-5" labels on it.
 // Prints one JSON object a line.
-#include "FrameFigures.h"
 #include "CasePlayer.h"
+#include "FrameFigures.h"
 #include "Globals.h"
 #include "Screens.h"
 #include "backend/null/RenderDevice.h"
@@ -148,8 +148,7 @@ void playThrough(Device device) {
         runPeak = std::max(runPeak, statusField("VmHWM:"));
         std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu,"
                     "\"texture_mb\":%.2f}\n",
-                    level, statusField("VmRSS:"), statusField("VmHWM:"),
-                    rig.stage().images().textureCount(),
+                    level, statusField("VmRSS:"), statusField("VmHWM:"), rig.stage().images().textureCount(),
                     static_cast<double>(rig.stage().images().pixelCount()) * 4 / (1 << 20));
     }
     rig.tapNode("restartButton");
@@ -168,8 +167,8 @@ void playThrough(Device device) {
     std::printf("{\"kind\":\"run\",\"peak_mb\":%.2f,\"frames\":%llu,\"game_s\":%.2f,\"wall_s\":%.4f,\"times_"
                 "real_time\":%.0f,"
                 "\"worst_change_frame_ms\":%.3f,\"worst_frame_ms\":%.3f}\n",
-                runPeak, static_cast<unsigned long long>(rig.stage().frameCount()), game, wall,
-                game / wall, watch.worstChange(), watch.worstAny());
+                runPeak, static_cast<unsigned long long>(rig.stage().frameCount()), game, wall, game / wall,
+                watch.worstChange(), watch.worstAny());
 }
 
 struct FrameStats {

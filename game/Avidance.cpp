@@ -1,13 +1,13 @@
 #include "Avidance.h"
 
 #include "Action.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "LevelTable.h"
 #include "Log.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 #include <string>
 #include <vector>

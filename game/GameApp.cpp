@@ -1,8 +1,8 @@
 #include "GameApp.h"
 
-#include "Stage.h"
 #include "Globals.h"
 #include "Screens.h"
+#include "Stage.h"
 #include "View.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Log.h"
 #include "ParticleEffect.h"
@@ -10,6 +9,7 @@
 #include "Screens.h"
 #include "SoundSwitch.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Stage.h"
+#include "ButtonMenu.h"
 #include "Globals.h"
 #include "LevelTable.h"
 #include "Log.h"
-#include "ButtonMenu.h"
 #include "Presses.h"
 #include "Random.h"
 #include "Screens.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 #include <climits>
 #include <cstdio>
@@ -117,9 +117,7 @@ bool Level1_2::touchDown(engine::Touch* touch) {
     return true;
 }
 
-void Level1_2::touchMove(engine::Touch* touch) {
-    touchLocation = worldToLocal(touch->location());
-}
+void Level1_2::touchMove(engine::Touch* touch) { touchLocation = worldToLocal(touch->location()); }
 
 void Level1_2::touchUp(engine::Touch*) {}
 

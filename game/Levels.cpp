@@ -1,7 +1,6 @@
 #include "Levels.h"
 
 #include "AdBridge.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Log.h"
 #include "ParticleEffect.h"
@@ -9,6 +8,7 @@
 #include "Screens.h"
 #include "SoundSwitch.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "LevelsPlay.h"
 
 #include "Action.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Label.h"
 #include "LevelTable.h"
@@ -10,6 +9,7 @@
 #include "Screens.h"
 #include "SoundSwitch.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -231,9 +231,7 @@ bool LevelsPlay::touchDown(engine::Touch* touch) {
     return true;
 }
 
-void LevelsPlay::touchMove(engine::Touch* touch) {
-    touchLocation = worldToLocal(touch->location());
-}
+void LevelsPlay::touchMove(engine::Touch* touch) { touchLocation = worldToLocal(touch->location()); }
 
 void LevelsPlay::touchUp(engine::Touch*) {}
 

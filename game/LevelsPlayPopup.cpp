@@ -1,12 +1,12 @@
 // The pause popup of the play screen, its three buttons, and the sound button.
 #include "LevelsPlay.h"
 
-#include "Stage.h"
 #include "ButtonMenu.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "Action.h"
 #include "AdBridge.h"
-#include "Stage.h"
 #include "Globals.h"
 #include "Label.h"
 #include "Log.h"
 #include "ProgressBar.h"
 #include "Screens.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 #include <cstdio>
 #include <string>
@@ -75,9 +75,9 @@ bool LoadingScreen::build() {
     for (int i = 0; i < 3; ++i)
         dots[i]->setPosition(kDotBlinks[i].designX * scaleX, kDotDesignY * scaleY);
     for (int i = 0; i < 3; ++i) {
-        dots[i]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::Delay::create(kDotBlinks[i].firstDelay), engine::Show::create(),
-            engine::Delay::create(kDotBlinks[i].shownFor), engine::Hide::create())));
+        dots[i]->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::Delay::create(kDotBlinks[i].firstDelay), engine::Show::create(),
+                                     engine::Delay::create(kDotBlinks[i].shownFor), engine::Hide::create())));
     }
 
     // Two blanks before the percent sign here; the ticks write one.
@@ -125,8 +125,7 @@ void LoadingScreen::loadingProcess(float) {
 }
 
 void LoadingScreen::replaceScreen(float) {
-    engine::stage()->changeScreen(LEVEL == 0 ? makeHomeScene() : makePlayScene(),
-                                                  kFadeSeconds);
+    engine::stage()->changeScreen(LEVEL == 0 ? makeHomeScene() : makePlayScene(), kFadeSeconds);
 }
 
 bool LoadingScreen::touchDown(engine::Touch*) { return true; }

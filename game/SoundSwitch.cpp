@@ -1,8 +1,8 @@
 #include "SoundSwitch.h"
 
-#include "Stage.h"
 #include "Globals.h"
 #include "Sprite.h"
+#include "Stage.h"
 
 namespace {
 engine::Audio& audio() { return engine::stage()->audio(); }

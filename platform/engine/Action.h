@@ -100,9 +100,7 @@ private:
 
 class Delay : public IntervalAction {
 public:
-    static std::unique_ptr<Delay> create(float seconds) {
-        return std::make_unique<Delay>(seconds);
-    }
+    static std::unique_ptr<Delay> create(float seconds) { return std::make_unique<Delay>(seconds); }
     explicit Delay(float seconds) : IntervalAction(seconds) {}
 
 protected:

@@ -1,27 +1,28 @@
 #include "ButtonMenu.h"
 
-#include "Stage.h"
 #include "DrawList.h"
-#include "Texture.h"
 #include "ImageCache.h"
+#include "Stage.h"
+#include "Texture.h"
 #include "Touch.h"
 
 namespace engine {
 
 std::unique_ptr<ImageButton> ImageButton::create(const std::string& normal, const std::string& selected,
-                                                     std::function<void()> callback) {
+                                                 std::function<void()> callback) {
     return std::make_unique<ImageButton>(normal, selected, std::move(callback));
 }
 
 ImageButton::ImageButton(const std::string& normal, const std::string& selected,
-                             std::function<void()> callback)
+                         std::function<void()> callback)
     : normal_(normal), selectedFile_(selected), callback_(std::move(callback)) {
     if (Stage* stage = engine::stage()) {
         normalTexture_ = stage->images().load(normal);
         selectedTexture_ = selected == normal ? normalTexture_ : stage->images().load(selected);
     }
     if (normalTexture_)
-        setContentSize({static_cast<float>(normalTexture_->width()), static_cast<float>(normalTexture_->height())});
+        setContentSize(
+            {static_cast<float>(normalTexture_->width()), static_cast<float>(normalTexture_->height())});
 }
 
 void ImageButton::setSelected(bool selected) { selected_ = selected; }
@@ -31,7 +32,8 @@ void ImageButton::activate() {
 }
 
 void ImageButton::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
-    const std::shared_ptr<Texture>& texture = selected_ && selectedTexture_ ? selectedTexture_ : normalTexture_;
+    const std::shared_ptr<Texture>& texture =
+        selected_ && selectedTexture_ ? selectedTexture_ : normalTexture_;
     if (!texture) return;
     const Size s = contentSize();
     const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
@@ -44,7 +46,8 @@ std::unique_ptr<ButtonMenu> ButtonMenu::create(std::vector<std::unique_ptr<Image
 
 ButtonMenu::ButtonMenu(std::vector<std::unique_ptr<ImageButton>> items) {
     setAnchor({0, 0});
-    for (auto& item : items) addChild(std::move(item));
+    for (auto& item : items)
+        addChild(std::move(item));
 
     auto listener = std::make_unique<TouchListener>();
     listener->swallowTouches = true;

@@ -18,11 +18,9 @@ class Texture;
 
 class ImageButton : public Node {
 public:
-    static std::unique_ptr<ImageButton> create(const std::string& normal,
-                                                 const std::string& selected,
-                                                 std::function<void()> callback);
-    ImageButton(const std::string& normal, const std::string& selected,
-                  std::function<void()> callback);
+    static std::unique_ptr<ImageButton> create(const std::string& normal, const std::string& selected,
+                                               std::function<void()> callback);
+    ImageButton(const std::string& normal, const std::string& selected, std::function<void()> callback);
 
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }

@@ -40,7 +40,7 @@ public:
     void addQuad(DeviceTexture* texture, BlendMode blend, const Transform& toWorld, float w, float h,
                  float u0, float v0, float u1, float v1, Color color, std::uint8_t alpha) {
         const Point corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
-                                 toWorld.apply({0, h})};
+                                  toWorld.apply({0, h})};
         const float us[4] = {u0, u1, u1, u0};
         const float vs[4] = {v1, v1, v0, v0}; // node space is y up, textures are y down
         write(appendQuad(texture, blend), corners, us, vs, color, alpha);

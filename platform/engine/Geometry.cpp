@@ -12,8 +12,8 @@ Transform Transform::inverted() const {
 }
 
 Rect Transform::applyToRect(const Rect& r) const {
-    const Point p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-                       apply({r.maxX(), r.maxY()}), apply({r.minX(), r.maxY()})};
+    const Point p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.maxX(), r.maxY()}),
+                        apply({r.minX(), r.maxY()})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const Point& q : p) {
         minX = std::min(minX, q.x);

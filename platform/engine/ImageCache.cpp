@@ -106,8 +106,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
         return placeholder(file);
     }
     if (!path) {
-        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder",
-                file.c_str());
+        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder", file.c_str());
         return placeholder(file);
     }
     if (!assets_.exists(file)) {
@@ -191,7 +190,8 @@ std::size_t ImageCache::pendingCount() const {
 std::size_t ImageCache::pixelCount() const {
     std::size_t pixels = 0;
     for (const auto& [file, kept] : textures_)
-        pixels += static_cast<std::size_t>(kept.item->width()) * static_cast<std::size_t>(kept.item->height());
+        pixels +=
+            static_cast<std::size_t>(kept.item->width()) * static_cast<std::size_t>(kept.item->height());
     return pixels;
 }
 
@@ -199,8 +199,8 @@ std::unique_ptr<Texture> ImageCache::createTexture(const std::string& name, cons
     return std::make_unique<Texture>(name, image.width, image.height, device_.createTexture(image), false);
 }
 
-std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int pointSize,
-                                            const std::string& text, Size* size) {
+std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int pointSize, const std::string& text,
+                                          Size* size) {
     std::string key = fontFile;
     key += '\0';
     key += std::to_string(pointSize);

@@ -1,9 +1,9 @@
 #include "Label.h"
 
-#include "Stage.h"
 #include "DrawList.h"
-#include "Texture.h"
 #include "ImageCache.h"
+#include "Stage.h"
+#include "Texture.h"
 
 #include <cmath>
 
@@ -41,7 +41,8 @@ void Label::draw(DrawList& list, const Transform& toWorld, float parentOpacity) 
     if (!texture_) return;
     const Size s = contentSize();
     const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
-    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(), alpha);
+    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(),
+                 alpha);
 }
 
 } // namespace engine

@@ -23,7 +23,8 @@ Node::~Node() {
     if (Stage* stage = engine::stage()) {
         if (hasActions_) stage->actions().removeAllFrom(this);
         if (hasTimers_) stage->timers().removeAllFrom(this);
-        for (const auto& listener : listeners_) stage->touches().forget(listener.get());
+        for (const auto& listener : listeners_)
+            stage->touches().forget(listener.get());
     }
 }
 
@@ -137,26 +138,20 @@ const Transform& Node::toParent() const {
 
 Transform Node::toAncestor(const Node* ancestor) const {
     Transform t = toParent();
-    for (const Node* p = parent_; p && p != ancestor; p = p->parent_) t = p->toParent() * t;
+    for (const Node* p = parent_; p && p != ancestor; p = p->parent_)
+        t = p->toParent() * t;
     return t;
 }
 
-Rect Node::box() const {
-    return toParent().applyToRect({0, 0, contentSize_.width, contentSize_.height});
-}
+Rect Node::box() const { return toParent().applyToRect({0, 0, contentSize_.width, contentSize_.height}); }
 
 Rect Node::boxIn(const Node* ancestor) const {
-    return toAncestor(ancestor).applyToRect(
-        {0, 0, contentSize_.width, contentSize_.height});
+    return toAncestor(ancestor).applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-Point Node::worldToLocal(Point worldPoint) const {
-    return toAncestor(nullptr).inverted().apply(worldPoint);
-}
+Point Node::worldToLocal(Point worldPoint) const { return toAncestor(nullptr).inverted().apply(worldPoint); }
 
-Point Node::localToWorld(Point nodePoint) const {
-    return toAncestor(nullptr).apply(nodePoint);
-}
+Point Node::localToWorld(Point nodePoint) const { return toAncestor(nullptr).apply(nodePoint); }
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     Stage* stage = engine::stage();
@@ -178,8 +173,7 @@ void Node::addTimer(TimerKey key, std::function<void(float)> fn, float seconds, 
     Stage* stage = engine::stage();
     if (!stage) return;
     hasTimers_ = true;
-    stage->timers().add(this, key, std::move(fn), secondsToTicks(seconds), repeat,
-                                 stage->frameCount());
+    stage->timers().add(this, key, std::move(fn), secondsToTicks(seconds), repeat, stage->frameCount());
 }
 
 void Node::removeTimer(TimerKey key) {

@@ -126,12 +126,12 @@ public:
 
     // --- timers of this node (run by the stage's timer list) ---
     template <class T> void startTimer(void (T::*fn)(float), float interval) {
-        addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
-                 interval, true);
+        addTimer(
+            TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); }, interval, true);
     }
     template <class T> void startOneShot(void (T::*fn)(float), float delay) {
-        addTimer(TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); },
-                 delay, false);
+        addTimer(
+            TimerKey::of(fn), [this, fn](float dt) { (static_cast<T*>(this)->*fn)(dt); }, delay, false);
     }
     template <class T> void cancelTimer(void (T::*fn)(float)) { removeTimer(TimerKey::of(fn)); }
     void cancelAllTimers();

@@ -15,7 +15,7 @@ struct ParticleColor {
 struct ParticleConfig {
     float maxParticles = 0;
     float particleLifespan = 0, particleLifespanVariance = 0;
-    float duration = 0; // -1: endless
+    float duration = 0;  // -1: endless
     int emitterType = 0; // 0 gravity, 1 radial
     float sourcePositionVariancex = 0, sourcePositionVariancey = 0;
     float angle = 0, angleVariance = 0, speed = 0, speedVariance = 0;

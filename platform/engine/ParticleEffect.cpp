@@ -1,9 +1,9 @@
 #include "ParticleEffect.h"
 
-#include "Stage.h"
 #include "DrawList.h"
-#include "Log.h"
 #include "ImageCache.h"
+#include "Log.h"
+#include "Stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +211,7 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
     if (placeholder_) {
         const float h = kPlaceholderSize / 2;
         const Point corners[4] = {toWorld.apply({-h, -h}), toWorld.apply({h, -h}), toWorld.apply({h, h}),
-                                 toWorld.apply({-h, h})};
+                                  toWorld.apply({-h, h})};
         list.addQuad(nullptr, BlendMode::Blend, corners, Color{255, 0, 255}, toByte(alpha));
         return;
     }

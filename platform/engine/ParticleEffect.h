@@ -44,7 +44,7 @@ public:
     // One living particle, in the node's space with the emitter at its origin.
     struct Particle {
         Point pos;
-        Point origin;         // the birth point, around which radial particles turn
+        Point origin;        // the birth point, around which radial particles turn
         Ticks ticksLeft = 0; // whole ticks, so a particle dies exactly when its life is over
         // gravity mode
         Point velocity;

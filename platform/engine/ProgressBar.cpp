@@ -26,8 +26,8 @@ void ProgressBar::draw(DrawList& list, const Transform& toWorld, float parentOpa
     const float fraction = percent_ / 100.0f;
     const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
     // Fills from the left: the left part of the image, unstretched.
-    list.addQuad(sprite_->texture()->device(), BlendMode::Blend, toWorld, s.width * fraction, s.height, 0,
-                 0, fraction, 1, color(), alpha);
+    list.addQuad(sprite_->texture()->device(), BlendMode::Blend, toWorld, s.width * fraction, s.height, 0, 0,
+                 fraction, 1, color(), alpha);
 }
 
 NodeInfo ProgressBar::describe() const {

@@ -1,9 +1,9 @@
 #include "Sprite.h"
 
-#include "Stage.h"
 #include "DrawList.h"
-#include "Texture.h"
 #include "ImageCache.h"
+#include "Stage.h"
+#include "Texture.h"
 
 namespace engine {
 
@@ -21,8 +21,9 @@ Sprite::~Sprite() = default;
 void Sprite::setImage(const std::string& file) {
     file_ = file;
     if (Stage* stage = engine::stage()) texture_ = stage->images().load(file);
-    setContentSize(texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
-                            : Size());
+    setContentSize(texture_
+                       ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
+                       : Size());
 }
 
 void Sprite::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {

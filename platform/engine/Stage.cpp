@@ -181,7 +181,8 @@ const DrawList& Stage::buildDrawList() {
     if (outgoing_ && fadeDuration_ > 0) {
         // Through black: the old screen darkens over the first half, the new
         // one brightens over the second.
-        const float t = std::clamp(static_cast<float>(fadeElapsed_) / static_cast<float>(fadeDuration_), 0.0f, 1.0f);
+        const float t =
+            std::clamp(static_cast<float>(fadeElapsed_) / static_cast<float>(fadeDuration_), 0.0f, 1.0f);
         if (t < 0.5f) {
             shown = outgoing_.get();
             black = t * 2;

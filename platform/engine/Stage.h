@@ -13,10 +13,10 @@
 #include "Assets.h"
 #include "Audio.h"
 #include "DrawList.h"
-#include "Observer.h"
-#include "Timers.h"
-#include "SettingsStore.h"
 #include "ImageCache.h"
+#include "Observer.h"
+#include "SettingsStore.h"
+#include "Timers.h"
 #include "TouchRouter.h"
 #include "View.h"
 

@@ -4,13 +4,13 @@
 
 namespace engine {
 
-void Timers::add(Node* target, TimerKey key, std::function<void(float)> fn, Ticks interval,
-                    bool repeat, std::uint64_t frame) {
+void Timers::add(Node* target, TimerKey key, std::function<void(float)> fn, Ticks interval, bool repeat,
+                 std::uint64_t frame) {
     for (auto& t : timers_) {
         if (t.target == target && t.key == key && !t.dead) t.dead = true;
     }
-    timers_.push_back({target, key, std::make_unique<std::function<void(float)>>(std::move(fn)), interval,
-                       repeat, frame});
+    timers_.push_back(
+        {target, key, std::make_unique<std::function<void(float)>>(std::move(fn)), interval, repeat, frame});
 }
 
 void Timers::remove(Node* target, TimerKey key) {

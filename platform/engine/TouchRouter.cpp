@@ -13,9 +13,12 @@ namespace {
 void collect(Node& node, std::vector<TouchListener*>& out) {
     const auto& children = node.children();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->z() < 0; ++i) collect(*children[i], out);
-    for (const auto& l : node.touchListeners()) out.push_back(l.get());
-    for (; i < children.size(); ++i) collect(*children[i], out);
+    for (; i < children.size() && children[i]->z() < 0; ++i)
+        collect(*children[i], out);
+    for (const auto& l : node.touchListeners())
+        out.push_back(l.get());
+    for (; i < children.size(); ++i)
+        collect(*children[i], out);
 }
 
 } // namespace
@@ -60,8 +63,6 @@ void TouchRouter::cancel() {
     down_ = false;
 }
 
-void TouchRouter::forget(const TouchListener* listener) {
-    std::erase(claimed_, listener);
-}
+void TouchRouter::forget(const TouchListener* listener) { std::erase(claimed_, listener); }
 
 } // namespace engine

@@ -28,8 +28,12 @@ struct PinnedRun {
 
 const std::vector<PinnedRun>& pinnedRuns() {
     static const std::vector<PinnedRun> runs = {
-        {"autoplay of the ten cases", {"--autoplay"}, "4d62396305480fc126720ae31bbe5628d90f408ee23cc73eddddf13f46b4a1bd"},
-        {"monkey, seed 7", {"--monkey", "3000", "--seed", "7"}, "824780d9a7b8279656ef3bc8c2acebab82273ae7950951fdf43d8f108aff4bdd"},
+        {"autoplay of the ten cases",
+         {"--autoplay"},
+         "4d62396305480fc126720ae31bbe5628d90f408ee23cc73eddddf13f46b4a1bd"},
+        {"monkey, seed 7",
+         {"--monkey", "3000", "--seed", "7"},
+         "824780d9a7b8279656ef3bc8c2acebab82273ae7950951fdf43d8f108aff4bdd"},
     };
     return runs;
 }

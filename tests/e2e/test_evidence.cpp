@@ -144,23 +144,23 @@ TEST_P(EvidenceOnBothViews, OnlyTheGripPicksTheGlassUpAndOnlyMovesReachTheEviden
     const auto gripCentre = v.at(kGripX, kGripY);
     const auto away = v.at(600, 250);
 
-    const std::string script = playLevelToEvidence(2, 0, v) +
-                               // 1: down on the glass outside the grip, dragged onto the evidence.
-                               touchLine("down", onGlass) + waitFrames(1) + "dump\n" +
-                               touchLine("move", v.at(650, 300)) + waitFrames(1) + touchLine("move", onTarget) +
-                               waitFrames(1) + "dump\nnodes\n" + touchLine("up", onTarget) + waitFrames(1) +
-                               // 2: down on the evidence itself, and moves around it.
-                               touchLine("down", onTarget) + waitFrames(1) + touchLine("move", onTarget) +
-                               waitFrames(1) + "dump\nnodes\n" + touchLine("up", onTarget) + waitFrames(1) +
-                               // 3: picked up by the grip: the glass waits for the first move.
-                               touchLine("down", gripCentre) + waitFrames(1) + "dump\nnodes\n" +
-                               touchLine("move", away) + waitFrames(1) + "nodes\n" + touchLine("up", away) +
-                               waitFrames(1) + "dump\nnodes\n" +
-                               // 4: picked up, let go over the evidence without a move there.
-                               touchLine("down", gripCentre) + waitFrames(1) + touchLine("up", onTarget) +
-                               waitFrames(1) + "dump\nnodes\n" +
-                               // 5: a real drag still works afterwards.
-                               dragGlassOntoEvidence(v) + "dump\n";
+    const std::string script =
+        playLevelToEvidence(2, 0, v) +
+        // 1: down on the glass outside the grip, dragged onto the evidence.
+        touchLine("down", onGlass) + waitFrames(1) + "dump\n" + touchLine("move", v.at(650, 300)) +
+        waitFrames(1) + touchLine("move", onTarget) + waitFrames(1) + "dump\nnodes\n" +
+        touchLine("up", onTarget) + waitFrames(1) +
+        // 2: down on the evidence itself, and moves around it.
+        touchLine("down", onTarget) + waitFrames(1) + touchLine("move", onTarget) + waitFrames(1) +
+        "dump\nnodes\n" + touchLine("up", onTarget) + waitFrames(1) +
+        // 3: picked up by the grip: the glass waits for the first move.
+        touchLine("down", gripCentre) + waitFrames(1) + "dump\nnodes\n" + touchLine("move", away) +
+        waitFrames(1) + "nodes\n" + touchLine("up", away) + waitFrames(1) + "dump\nnodes\n" +
+        // 4: picked up, let go over the evidence without a move there.
+        touchLine("down", gripCentre) + waitFrames(1) + touchLine("up", onTarget) + waitFrames(1) +
+        "dump\nnodes\n" +
+        // 5: a real drag still works afterwards.
+        dragGlassOntoEvidence(v) + "dump\n";
     Harness h;
     const RunResult r = h.run(script, levelArgs(2, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
@@ -328,15 +328,15 @@ TEST_P(EvidenceNextButton, IsDeadUntil8sAfterTheFindThenLeavesAtTouchDownWithIts
     const View v = kDesignView;
     const auto button = v.at(927, 97);
     std::string script = playLevelToEvidence(4, 0, v, GetParam().soundOff) +
-              // Before the glass: the invisible button does nothing.
-              tapLine(button) + waitFrames(2) + "dump\nnodes\n" + dragGlassOntoEvidence(v);
+                         // Before the glass: the invisible button does nothing.
+                         tapLine(button) + waitFrames(2) + "dump\nnodes\n" + dragGlassOntoEvidence(v);
     // The glass reached the evidence in frame F, the drag's third; the drag
     // ran to F + 1. The button's timer fires in frame F + 480, after that
     // frame's touches.
     script += waitFrames(kNextButtonFrames - 2) + "nodes\n" + tapLine(button) + "dump\nnodes\n" +
               // Now it answers: at touch-down, before the finger lifts.
-              touchLine("down", button) + waitFrames(1) + "dump\n" + waitFrames(30) + touchLine("up", button) +
-              waitFrames(kFadeFrames) + "dump\n";
+              touchLine("down", button) + waitFrames(1) + "dump\n" + waitFrames(30) +
+              touchLine("up", button) + waitFrames(kFadeFrames) + "dump\n";
     Harness h;
     const RunResult r = h.run(script, levelArgs(4, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;

@@ -101,7 +101,8 @@ TEST(HomeScreen, LayoutFollowsTheViewSize) {
                             // The gun hangs from the middle of its left edge.
                             const Json& gunBox = nodeNamed(nodes, "gun")->at("box");
                             EXPECT_NEAR(gunBox[0].get<double>(), 74 * v.sx(), 1e-3);
-                            EXPECT_NEAR(gunBox[1].get<double>() + gunBox[3].get<double>() / 2, 487 * v.sy(), 1e-3);
+                            EXPECT_NEAR(gunBox[1].get<double>() + gunBox[3].get<double>() / 2, 487 * v.sy(),
+                                        1e-3);
                         });
 }
 

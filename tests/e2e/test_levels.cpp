@@ -85,18 +85,18 @@ TEST(LevelSelect, LayoutFollowsTheViewSize) {
         {"moreButton", "sprite", "main_screen_more.png", 830, 335},
     };
     // In the frame the screen is built, before any press.
-    expectLayoutOnViews(waitFrames(kHomeReadyFrame) + "tapnode playButton\nnodes\ndump\n", "Levels", expected,
-                        {kDesignView, kWideView}, [&](const Json& nodes, View) {
-                            // No two buttons share a point, so that one touch opens one screen.
-                            const Json& list = nodes.at("nodes");
-                            for (std::size_t a = 4; a < list.size(); ++a)
-                                for (std::size_t b = a + 1; b < list.size(); ++b) {
-                                    const EngineBox p = engineBoxOf(list[a]), q = engineBoxOf(list[b]);
-                                    EXPECT_TRUE(p.maxX < q.minX || q.maxX < p.minX || p.maxY < q.minY ||
-                                                q.maxY < p.minY)
-                                        << expected[a].name << " and " << expected[b].name << " overlap";
-                                }
-                        });
+    expectLayoutOnViews(
+        waitFrames(kHomeReadyFrame) + "tapnode playButton\nnodes\ndump\n", "Levels", expected,
+        {kDesignView, kWideView}, [&](const Json& nodes, View) {
+            // No two buttons share a point, so that one touch opens one screen.
+            const Json& list = nodes.at("nodes");
+            for (std::size_t a = 4; a < list.size(); ++a)
+                for (std::size_t b = a + 1; b < list.size(); ++b) {
+                    const EngineBox p = engineBoxOf(list[a]), q = engineBoxOf(list[b]);
+                    EXPECT_TRUE(p.maxX < q.minX || q.maxX < p.minX || p.maxY < q.minY || q.maxY < p.minY)
+                        << expected[a].name << " and " << expected[b].name << " overlap";
+                }
+        });
 }
 
 TEST(LevelSelect, EachLevelButtonOpensItsLevelsPlayScreen) {
@@ -265,7 +265,8 @@ TEST(LevelSelect, ButtonEdgesCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Harness h;
-        const RunResult r = h.run(kToLevels + tapLine({c.x, c.y}) + "wait 0.1\ndump\n", {"--size", "1366x768"});
+        const RunResult r =
+            h.run(kToLevels + tapLine({c.x, c.y}) + "wait 0.1\ndump\n", {"--size", "1366x768"});
         ASSERT_EQ(r.status, 0) << r.stderrText;
         EXPECT_EQ(r.lastState()->at("LEVEL"), c.level);
         EXPECT_EQ(r.lastState()->at("screen"), c.level ? "LevelsPlay" : "Levels");

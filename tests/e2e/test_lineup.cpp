@@ -121,7 +121,6 @@ TEST_P(LineUpOnBothViews, IsBuiltUnderASecondsFadeWithTheCellTheCriminalAndTheJa
     EXPECT_FLOAT_EQ(num(first, "scaleX"), v.sx());
     EXPECT_FLOAT_EQ(num(first, "scaleY"), v.sy());
     EXPECT_EQ(states[0].at("touchEnabled"), true);
-
 }
 
 TEST_P(LineUpOnBothViews, TheCriminalWalksInOverASecondAndTheJailFrontDropsOverTwo) {
@@ -148,7 +147,6 @@ TEST_P(LineUpOnBothViews, TheCriminalWalksInOverASecondAndTheJailFrontDropsOverT
         expectAt(nodes[w.sample], "jailBg", 512 * v.sx(), w.jailY);
         EXPECT_EQ(nodes[w.sample].at("nodes").size(), 3u) << "no popup yet";
     }
-
 }
 
 TEST_P(LineUpOnBothViews, TapsDuringTheArrestAreRecordedAndDoNothingElse) {
@@ -165,7 +163,6 @@ TEST_P(LineUpOnBothViews, TapsDuringTheArrestAreRecordedAndDoNothingElse) {
     EXPECT_NEAR(loc[1].get<double>(), 300 * v.sy(), 1e-3);
     EXPECT_TRUE(sinceBuild(r, "Level1_2", 0, "ad").empty());
     EXPECT_EQ(sinceBuild(r, "Level1_2", 0, "transition").size(), 1u);
-
 }
 
 TEST_P(LineUpOnBothViews, ThePopupComesOnThe240thFrameWithTheLevelEndSound) {
@@ -290,8 +287,9 @@ class LineUpSound : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(LineUpSound, LevelEndOnlyWithSoundOnAndRestartTapsAnywayIntoTheSameLevel) {
     const bool off = GetParam().soundOff;
-    const std::string script = playCaseToPopup(6, 2, kDesignView, off) + "dump\ntapnode restartButton\ndump\n" +
-                               waitFrames(kFadeFrames) + "dump\nnodes\n";
+    const std::string script = playCaseToPopup(6, 2, kDesignView, off) +
+                               "dump\ntapnode restartButton\ndump\n" + waitFrames(kFadeFrames) +
+                               "dump\nnodes\n";
     Harness h;
     const RunResult r = h.run(script, levelArgs(6, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;
@@ -452,8 +450,9 @@ TEST(LineUp, TwoCasesInARowLevel9IntoLevel10) {
     const RunResult r = h.run(script, levelArgs(9, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
 
-    EXPECT_EQ(screenNames(r), (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
-                                                        "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
+    EXPECT_EQ(screenNames(r),
+              (std::vector<std::string>{"LoadingScreen", "LevelsPlay", "Avidance", "Level1_2",
+                                        "LoadingScreen", "LevelsPlay", "Avidance", "Level1_2"}));
     for (const Json& fade : r.all("transition"))
         EXPECT_EQ(num(fade, "duration"), 1.0) << fade.dump();
 

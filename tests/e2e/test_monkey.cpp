@@ -1,7 +1,6 @@
 // The monkey: random touches over every screen with the game's invariants
 // checked after every frame. The short run here is the one CI makes under
 // the sanitizers; `make soak` runs a million touches.
-#include "Stage.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Harness.h"
@@ -9,6 +8,7 @@
 #include "Monkey.h"
 #include "Refusals.h"
 #include "Screens.h"
+#include "Stage.h"
 #include "Trace.h"
 #include "TraceWriter.h"
 #include "backend/headless/Platform.h"

@@ -2,12 +2,12 @@
 // harness cannot reach: a LEVEL outside 1 to 10 (the command line refuses
 // one), and the play screen during its fade-out after the tenth find (the
 // harness only shows the screen fading in).
-#include "Stage.h"
 #include "Globals.h"
 #include "LevelsPlay.h"
 #include "Log.h"
 #include "PlayThrough.h"
 #include "Screens.h"
+#include "Stage.h"
 #include "backend/headless/Platform.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +152,7 @@ TEST(PlayEnd, TheTenthFindStopsTheClockAndTheScreenHearsNoMoreWhileItFadesOut) {
     ASSERT_NE(game.stage().runningLayer(), game.play) << "the evidence screen fades in";
     // The play screen lives on under the fade until it ends.
     EXPECT_FALSE(game.play->isTouchEnabled());
-    EXPECT_FALSE(
-        game.stage().timers().isScheduled(game.play, engine::TimerKey::of(&LevelsPlay::timer)));
+    EXPECT_FALSE(game.stage().timers().isScheduled(game.play, engine::TimerKey::of(&LevelsPlay::timer)));
     const Members atTheEnd = membersOf(*game.play);
     EXPECT_EQ(atTheEnd.numbers.at("scoredFinds"), 10);
     game.frames(57);

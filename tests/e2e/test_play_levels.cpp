@@ -65,8 +65,8 @@ void checkLayout(const Json& nodes, int level, View v) {
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->value("file", ""),
                   "level_" + std::to_string(level) + "_small_obj_" + std::to_string(k) + ".png");
-        expectPlaced(*icon, levels::kIconPositions[k - 1].x * sx, levels::kIconPositions[k - 1].y * sy, iconSx,
-                 iconSy, 10);
+        expectPlaced(*icon, levels::kIconPositions[k - 1].x * sx, levels::kIconPositions[k - 1].y * sy,
+                     iconSx, iconSy, 10);
     }
 
     struct Furniture {

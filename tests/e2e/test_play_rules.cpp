@@ -186,7 +186,7 @@ TEST(PlayRules, TheHintOrPauseButtonPardonsTheNextWrongTapOnlyAndResumeTakesTheP
                                tapNodeLine("resumeItem") + "dump\n" +                   // 5: resume clears it
                                tapLine(bare) + "dump\n" +                               // 6: costs 5
                                tapNodeLine("pauseButton") + tapNodeLine("resumeItem") + // pause alone
-                               tapLine(bare) + "dump\n" + waitSeconds(0.6) + "nodes\n";    // 7
+                               tapLine(bare) + "dump\n" + waitSeconds(0.6) + "nodes\n"; // 7
     const RunResult r = h.run(script, levelArgs(1, v));
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const auto states = r.all("state");
@@ -407,10 +407,10 @@ TEST(PlayHints, AboveTenThousandHintsAStarStandsForTheNumber) {
 TEST(PlayClock, CountsMinutesAndSecondsAndStandsStillWhilePaused) {
     // Tick n comes n seconds after the build, in frame 607 + 60 n.
     auto atTick = [](double ticks) { return (kPlayBuiltFrame + 60 * ticks) / 60.0; };
-    const std::string script = waitSeconds(atTick(59.5)) + "nodes\n" + waitSeconds(1) + "nodes\n" + waitSeconds(1) +
-                               "nodes\n" + tapNodeLine("pauseButton") + waitSeconds(5) + "nodes\ndump\n" +
-                               tapNodeLine("resumeItem") + waitSeconds(0.3) + "nodes\n" + waitSeconds(0.7) +
-                               "nodes\n";
+    const std::string script = waitSeconds(atTick(59.5)) + "nodes\n" + waitSeconds(1) + "nodes\n" +
+                               waitSeconds(1) + "nodes\n" + tapNodeLine("pauseButton") + waitSeconds(5) +
+                               "nodes\ndump\n" + tapNodeLine("resumeItem") + waitSeconds(0.3) + "nodes\n" +
+                               waitSeconds(0.7) + "nodes\n";
     Harness h;
     const RunResult r = h.run(script, levelArgs(1, kDesignView));
     ASSERT_EQ(r.status, 0) << r.stderrText;

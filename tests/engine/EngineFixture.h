@@ -4,10 +4,10 @@
 // depends on the game's generated assets.
 #pragma once
 
-#include "Stage.h"
 #include "Log.h"
 #include "Observer.h"
 #include "Platform.h"
+#include "Stage.h"
 #include "backend/headless/Platform.h"
 #include "backend/headless/RenderDevice.h"
 

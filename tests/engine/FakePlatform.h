@@ -3,9 +3,9 @@
 #pragma once
 
 #include "AudioDevice.h"
-#include "Stage.h"
 #include "Platform.h"
 #include "RenderDevice.h"
+#include "Stage.h"
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"
 
@@ -62,7 +62,8 @@ private:
 
 class FakePlatform : public engine::Platform {
 public:
-    std::unique_ptr<engine::View> createView(const std::string&, const engine::GLContextAttributes&) override {
+    std::unique_ptr<engine::View> createView(const std::string&,
+                                             const engine::GLContextAttributes&) override {
         return std::make_unique<FakeView>(engine::Size(1024, 768));
     }
     engine::AudioDevice& audioDevice() override { return audio_; }
@@ -89,7 +90,8 @@ struct FakeEngine {
         engine::Platform::install(nullptr);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) stage->frame(engine::kTicksPerFrame);
+        for (int i = 0; i < frames; ++i)
+            stage->frame(engine::kTicksPerFrame);
     }
     FakePlatform platform;
     std::unique_ptr<engine::Stage> stage;

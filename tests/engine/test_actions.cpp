@@ -27,10 +27,12 @@ TEST(Actions, MoveToInterpolatesAndLandsExactly) {
     n.setPosition(0, 0);
     auto move = MoveTo::create(1.0f, {60, 120});
     move->start(&n);
-    for (int f = 0; f < 30; ++f) move->step(kFrame);
+    for (int f = 0; f < 30; ++f)
+        move->step(kFrame);
     EXPECT_FLOAT_EQ(n.x(), 30);
     EXPECT_FLOAT_EQ(n.y(), 60);
-    for (int f = 0; f < 29; ++f) EXPECT_EQ(move->step(kFrame), Action::kRunning);
+    for (int f = 0; f < 29; ++f)
+        EXPECT_EQ(move->step(kFrame), Action::kRunning);
     EXPECT_EQ(move->step(kFrame), 0);
     EXPECT_EQ(n.position(), Point(60, 120));
 }
@@ -46,7 +48,8 @@ TEST(Actions, SequenceLastsExactlyTheSumOfItsParts) {
         {"instants take no time", Sequence::create(Hide::create(), Delay::create(0.5f), Show::create()), 30},
         // 0.1 s is 6 frames; leftovers never accumulate into an extra frame.
         {"tenths", Repeat::create(Delay::create(0.1f), 10), 60},
-        {"move then jump", Sequence::create(MoveTo::create(3.0f, {1050, 511}), MoveTo::create(0, {522, 511})), 180},
+        {"move then jump", Sequence::create(MoveTo::create(3.0f, {1050, 511}), MoveTo::create(0, {522, 511})),
+         180},
         {"lone zero duration", MoveTo::create(0, {1, 1}), 1},
         {"empty sequence", Sequence::create(), 1},
     };
@@ -69,12 +72,15 @@ TEST(Actions, RepeatForeverKeepsItsPeriodWithoutDrift) {
     // The home screen's gun pulse: 2 s down, 2 s up, for ever.
     Node n;
     n.setScale(1.0f);
-    auto pulse = RepeatForever::create(Sequence::create(ScaleTo::create(2.0f, 0.96f, 1.0f), ScaleTo::create(2.0f, 1.0f, 1.0f)));
+    auto pulse = RepeatForever::create(
+        Sequence::create(ScaleTo::create(2.0f, 0.96f, 1.0f), ScaleTo::create(2.0f, 1.0f, 1.0f)));
     pulse->start(&n);
     for (int cycle = 0; cycle < 50; ++cycle) {
-        for (int f = 0; f < 120; ++f) ASSERT_EQ(pulse->step(kFrame), Action::kRunning);
+        for (int f = 0; f < 120; ++f)
+            ASSERT_EQ(pulse->step(kFrame), Action::kRunning);
         EXPECT_FLOAT_EQ(n.scaleX(), 0.96f) << "cycle " << cycle;
-        for (int f = 0; f < 120; ++f) pulse->step(kFrame);
+        for (int f = 0; f < 120; ++f)
+            pulse->step(kFrame);
         EXPECT_FLOAT_EQ(n.scaleX(), 1.0f) << "cycle " << cycle;
     }
 }
@@ -115,9 +121,11 @@ TEST(Actions, ScaleToZeroCollapsesTheBox) {
     n.setPosition(100, 100);
     auto shrink = ScaleTo::create(0.5f, 0.0f, 0.0f);
     shrink->start(&n);
-    for (int f = 0; f < 15; ++f) shrink->step(kFrame);
+    for (int f = 0; f < 15; ++f)
+        shrink->step(kFrame);
     EXPECT_FLOAT_EQ(n.box().size.width, 20);
-    for (int f = 0; f < 15; ++f) shrink->step(kFrame);
+    for (int f = 0; f < 15; ++f)
+        shrink->step(kFrame);
     EXPECT_EQ(n.box().size, Size(0, 0));
     EXPECT_FALSE(n.box().contains({101, 100}));
 }

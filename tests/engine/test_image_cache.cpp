@@ -5,12 +5,12 @@
 #include "Assets.h"
 #include "CraftedFiles.h"
 #include "EngineFixture.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "Stage.h"
 #include "Harness.h"
 #include "ImageCache.h"
 #include "ImageReader.h"
+#include "Layer.h"
+#include "Sprite.h"
+#include "Stage.h"
 #include "backend/headless/RenderDevice.h"
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"
@@ -18,8 +18,8 @@
 #include <SDL_ttf.h>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace engine;
 using enginetest::LogCapture;

@@ -101,9 +101,11 @@ TEST(Node, ChildrenKeepZOrderThenOrderOfArrival) {
     auto root = Node::create();
     const char* names[] = {"a", "b", "c", "d", "e"};
     const int zs[] = {0, 10, 0, -1, 10};
-    for (int i = 0; i < 5; ++i) root->addChild(Node::create(), zs[i])->setName(names[i]);
+    for (int i = 0; i < 5; ++i)
+        root->addChild(Node::create(), zs[i])->setName(names[i]);
     std::string order;
-    for (const auto& c : root->children()) order += c->name();
+    for (const auto& c : root->children())
+        order += c->name();
     EXPECT_EQ(order, "dacbe");
 }
 

@@ -254,8 +254,10 @@ TEST_F(ParticleEffectTest, RadialAndTangentialAccelerationsPushOutwardAndTurnAnt
             const float outward = std::hypot(b.x, b.y) - std::hypot(a.x, a.y);
             const float turn = a.x * b.y - a.y * b.x; // > 0: anticlockwise
             const auto sign = [](float v) { return std::abs(v) < 1e-3f ? 0 : (v > 0 ? 1 : -1); };
-            if (c.outward != 0) EXPECT_EQ(sign(outward), c.outward) << "particle " << i;
-            else EXPECT_NEAR(outward, 0, 1e-3) << "particle " << i;
+            if (c.outward != 0)
+                EXPECT_EQ(sign(outward), c.outward) << "particle " << i;
+            else
+                EXPECT_NEAR(outward, 0, 1e-3) << "particle " << i;
             EXPECT_EQ(sign(turn / std::hypot(a.x, a.y)), c.turn) << "particle " << i;
         }
     }

@@ -4,10 +4,10 @@
 // a few screen changes after the last screen that loaded them; and labels of
 // the same text sharing one rendering.
 #include "EngineFixture.h"
+#include "ImageCache.h"
 #include "Label.h"
 #include "Layer.h"
 #include "Sprite.h"
-#include "ImageCache.h"
 #include "backend/headless/RenderDevice.h"
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"

@@ -67,8 +67,7 @@ TEST(Snapshot, BlendModesMapOntoSdls) {
     for (const auto& c : cases) {
         DrawList list;
         list.setViewHeight(16);
-        list.addQuad(redTexture.get(), BlendMode::Blend, Transform{}, 16, 16, 0, 0, 1, 1,
-                     Color::WHITE, 255);
+        list.addQuad(redTexture.get(), BlendMode::Blend, Transform{}, 16, 16, 0, 0, 1, 1, Color::WHITE, 255);
         list.addQuad(greenTexture.get(), c.mode, Transform{}, 16, 16, 0, 0, 1, 1, Color::WHITE, 128);
         const std::string png = dir.file("blend.png");
         ASSERT_TRUE(device.snapshot(list, png));
@@ -104,9 +103,9 @@ TEST(Snapshot, AnUnwritablePathFailsWithOneLogLine) {
 TEST(Snapshot, TurnedAndMirroredQuadsShowTheRightTexels) {
     struct Case {
         const char* name;
-        Transform transform; // node space (y up) into the view
-        bool alongRows;            // sample left to right, else top to bottom
-        const char* expected;      // the four colour columns as seen
+        Transform transform;  // node space (y up) into the view
+        bool alongRows;       // sample left to right, else top to bottom
+        const char* expected; // the four colour columns as seen
     };
     const float n = 256;
     const Case cases[] = {

@@ -4,8 +4,8 @@
 #include "FakePlatform.h"
 
 #include "Action.h"
-#include "Layer.h"
 #include "ButtonMenu.h"
+#include "Layer.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,8 @@ TEST(Stage, PauseStopsTimersActionsAndFadesButNotTouchesOrMenus) {
     Node* mover = probe->addChild(Node::create());
     mover->runAction(MoveTo::create(1.0f, {60, 0}));
     int pressed = 0;
-    auto* menu = probe->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })), 15);
+    auto* menu =
+        probe->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })), 15);
     menu->children()[0]->setPosition(100, 100);
     engine.run(30);
     d.pause();
@@ -143,14 +144,16 @@ TEST(Stage, MenusAtScaleZeroOrHiddenDoNotRespond) {
         float scale;
         int expected;
     };
-    const Case cases[] = {{"shown", false, 1, 1}, {"scaled to zero", false, 0, 0}, {"parent hidden", true, 1, 0}};
+    const Case cases[] = {
+        {"shown", false, 1, 1}, {"scaled to zero", false, 0, 0}, {"parent hidden", true, 1, 0}};
     for (const Case& c : cases) {
         FakeEngine engine;
         Stage& d = *engine.stage;
         d.start(Layer::makeScene<Probe>("Screen"));
         int pressed = 0;
         Node* holder = Probe::of(d)->addChild(Node::create(), 15);
-        auto* menu = holder->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })));
+        auto* menu =
+            holder->addChild(ButtonMenu::create(ImageButton::create("b.png", "b.png", [&] { ++pressed; })));
         menu->children()[0]->setPosition(100, 100);
         menu->setScale(c.scale);
         holder->setVisible(!c.hideParent);
@@ -167,7 +170,8 @@ TEST(DrawList, ConsecutiveQuadsOfOneTextureAndBlendShareABatch) {
     DrawList list;
     list.setViewHeight(768);
     const Transform id;
-    for (int i = 0; i < 5; ++i) list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
+    for (int i = 0; i < 5; ++i)
+        list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
     list.addQuad(&b, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
     list.addQuad(&b, BlendMode::Add, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);
     list.addQuad(&a, BlendMode::Blend, id, 10, 10, 0, 0, 1, 1, Color::WHITE, 255);

@@ -170,7 +170,8 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::error_code ignored;
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
-    result.status = runChild(binary_, args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
+    result.status =
+        runChild(binary_, args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
     result.stdoutText = readFile(dir_ / "stdout.txt");
     result.stderrText = readFile(dir_ / "stderr.txt");
     if (std::filesystem::exists(tracePath())) result.trace = parseTrace(readFile(tracePath()));

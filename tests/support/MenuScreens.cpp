@@ -4,8 +4,8 @@
 
 namespace bwtest {
 
-void expectLayoutOnViews(const std::string& script, std::string_view screen, std::span<const LaidOut> expected,
-                         std::initializer_list<View> views,
+void expectLayoutOnViews(const std::string& script, std::string_view screen,
+                         std::span<const LaidOut> expected, std::initializer_list<View> views,
                          const std::function<void(const Json& nodesRecord, View view)>& more) {
     for (const View v : views) {
         SCOPED_TRACE(v.arg());
@@ -43,8 +43,9 @@ void expectLayoutOnViews(const std::string& script, std::string_view screen, std
 }
 
 std::string StrayTouch::script() const {
-    return "nodes\n" + touchLine("down", down) + waitFrames(1) + "dump\n" + touchLine("move", via) + waitFrames(1) +
-           touchLine("move", up) + waitFrames(1) + "dump\n" + touchLine("up", up) + "wait 0.5\ndump\nnodes\n";
+    return "nodes\n" + touchLine("down", down) + waitFrames(1) + "dump\n" + touchLine("move", via) +
+           waitFrames(1) + touchLine("move", up) + waitFrames(1) + "dump\n" + touchLine("up", up) +
+           "wait 0.5\ndump\nnodes\n";
 }
 
 void StrayTouch::expectHitsNone(const Json& nodesRecord, std::span<const char* const> buttons) const {

@@ -29,8 +29,8 @@ struct LaidOut {
 // Runs `script` on each view; its one `nodes` record is of `screen` and
 // holds exactly the `expected` nodes, in that order, and the screen's scale
 // members are the view's. `more` checks the rest of the record.
-void expectLayoutOnViews(const std::string& script, std::string_view screen, std::span<const LaidOut> expected,
-                         std::initializer_list<View> views,
+void expectLayoutOnViews(const std::string& script, std::string_view screen,
+                         std::span<const LaidOut> expected, std::initializer_list<View> views,
                          const std::function<void(const Json& nodesRecord, View view)>& more = {});
 
 // A touch that hits no button: down, then moved twice and lifted where the

@@ -17,15 +17,16 @@ inline double num(const Json& record, const char* key) { return record.at(key).g
 // Every node of a `nodes` record with this name, in drawing order.
 std::vector<Json> nodesNamed(const Json& nodesRecord, std::string_view name);
 // The `name` of each record or node, in order.
-template <class Records>
-std::vector<std::string> namesOf(const Records& records) {
+template <class Records> std::vector<std::string> namesOf(const Records& records) {
     std::vector<std::string> out;
     for (const Json& n : records)
         out.push_back(n.at("name"));
     return out;
 }
 // The names of all the nodes of a `nodes` record, in drawing order.
-inline std::vector<std::string> nodeNames(const Json& nodesRecord) { return namesOf(nodesRecord.at("nodes")); }
+inline std::vector<std::string> nodeNames(const Json& nodesRecord) {
+    return namesOf(nodesRecord.at("nodes"));
+}
 // A field of a node; null, and a failure, when the node is not there.
 Json nodeField(const Json& nodesRecord, std::string_view name, const char* key);
 // The node called name stands at (x, y), to a thousandth.

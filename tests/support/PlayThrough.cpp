@@ -9,7 +9,9 @@
 
 namespace bwtest {
 
-std::vector<std::string> levelArgs(int level, View v) { return {"--level", std::to_string(level), "--size", v.arg()}; }
+std::vector<std::string> levelArgs(int level, View v) {
+    return {"--level", std::to_string(level), "--size", v.arg()};
+}
 
 Json playLayout(Harness& h, int level, View v, const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args = levelArgs(level, v);
@@ -89,7 +91,8 @@ std::vector<int> othersThan(int k) {
     return out;
 }
 
-std::vector<std::optional<Point>> tapPointsInOrder(const Json& layout, const std::vector<int>& order, View v) {
+std::vector<std::optional<Point>> tapPointsInOrder(const Json& layout, const std::vector<int>& order,
+                                                   View v) {
     std::vector<std::optional<Point>> points;
     std::vector<int> unfound = order;
     for (int k : order) {
@@ -119,7 +122,8 @@ Point findTapPoint(const Json& layout, int k, View v) {
         return objectBox(layout, k).centre();
     }
     for (const char* button : kPlayButtons)
-        if (boxOf(layout, button).contains(*p)) ADD_FAILURE() << "object " << k << "'s tap point is on " << button;
+        if (boxOf(layout, button).contains(*p))
+            ADD_FAILURE() << "object " << k << "'s tap point is on " << button;
     return *p;
 }
 
@@ -128,8 +132,9 @@ Point wrongTapPoint(const Json& layout, View v) {
     auto occupied = [&](Point p) {
         for (const Json& n : layout.at("nodes")) {
             const std::string name = n.value("name", "");
-            if (name.rfind("objects[", 0) != 0 && std::none_of(std::begin(kPlayButtons), std::end(kPlayButtons),
-                                                              [&](const char* b) { return name == b; }))
+            if (name.rfind("objects[", 0) != 0 &&
+                std::none_of(std::begin(kPlayButtons), std::end(kPlayButtons),
+                             [&](const char* b) { return name == b; }))
                 continue;
             if (boxOf(n).nearOrInside(p, 2)) return true;
         }
@@ -165,7 +170,8 @@ std::string playLevelToEvidence(int level, int wrongTaps, View v, bool soundOff)
 std::string dragGlassOntoEvidence(View v) {
     const Point target = v.at(kTargetX, kTargetY);
     return touchLine("down", v.at(kGripX, kGripY)) + waitFrames(1) + touchLine("move", v.at(650, 300)) +
-           waitFrames(1) + touchLine("move", target) + waitFrames(1) + touchLine("up", target) + waitFrames(1);
+           waitFrames(1) + touchLine("move", target) + waitFrames(1) + touchLine("up", target) +
+           waitFrames(1);
 }
 
 std::string solveEvidence(View v) {

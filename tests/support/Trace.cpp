@@ -59,7 +59,8 @@ std::vector<Json> storeSets(const RunResult& r) {
 int interstitials(const RunResult& r, std::string_view network) {
     int n = 0;
     for (const Json& ad : r.all("ad"))
-        n += ad.at("call") == "showInterstitial" && (network.empty() || ad.at("network") == std::string(network));
+        n += ad.at("call") == "showInterstitial" &&
+             (network.empty() || ad.at("network") == std::string(network));
     return n;
 }
 

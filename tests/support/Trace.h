@@ -13,7 +13,8 @@ namespace bwtest {
 
 // The records of one kind (every record, when ev is empty) from the n-th
 // (from 0) build of a screen on.
-std::vector<Json> sinceBuild(const RunResult& r, std::string_view screen, int n = 0, std::string_view ev = {});
+std::vector<Json> sinceBuild(const RunResult& r, std::string_view screen, int n = 0,
+                             std::string_view ev = {});
 
 // A record that did something to the sound, as short words: "effect
 // Hints.wav", "effects stop", "music play Start.mp3 loop", "music stop";

@@ -2,8 +2,8 @@
 
 #include "backend/sdl/View.h"
 #include "engine/Application.h"
-#include "engine/Stage.h"
 #include "engine/Log.h"
+#include "engine/Stage.h"
 
 #include <SDL.h>
 

@@ -57,7 +57,8 @@ Platform::~Platform() {
     SDL_Quit();
 }
 
-std::unique_ptr<engine::View> Platform::createView(const std::string& title, const engine::GLContextAttributes&) {
+std::unique_ptr<engine::View> Platform::createView(const std::string& title,
+                                                   const engine::GLContextAttributes&) {
     if (!window_) return nullptr;
     auto view = std::make_unique<View>(window_, renderer_, title, viewSize_);
     window_ = nullptr;

@@ -22,8 +22,7 @@ engine::Point View::windowToScreen(float x, float y) const {
     // Window coordinates are points; on HiDPI the drawing area has more pixels.
     const float toPixelsX = windowW > 0 ? output.width / static_cast<float>(windowW) : 1.0f;
     const float toPixelsY = windowH > 0 ? output.height / static_cast<float>(windowH) : 1.0f;
-    return outputToScreen({x * toPixelsX, y * toPixelsY}, letterboxRect(output, frameSize()),
-                          frameSize());
+    return outputToScreen({x * toPixelsX, y * toPixelsY}, letterboxRect(output, frameSize()), frameSize());
 }
 
 bool View::contains(engine::Point p) const {
