@@ -67,6 +67,7 @@ enum PlayNode {
 };
 constexpr Row kLayout[NodeCount] = {
     {"background", nullptr, {512, 384}},
+    // Each icon and object takes its name, file and place as it is made.
     {.name = nullptr, .file = nullptr, .at = {}, .z = kIconZ, .scale = {0.9, 0.9}},
     {nullptr, nullptr, {}},
     {"panel", "pannel.png", {513, 689}},
