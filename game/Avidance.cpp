@@ -2,7 +2,7 @@
 
 #include "Action.h"
 #include "Globals.h"
-#include "LevelTable.h"
+#include "Layout.h"
 #include "Log.h"
 #include "Presses.h"
 #include "Screens.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using levels::DesignPoint;
+using layout::DesignPoint;
 
 // The evidence item of each case.
 struct EvidenceItem {
@@ -29,11 +29,21 @@ constexpr EvidenceItem kEvidenceItems[] = {
     {9, "Layer-2-copy-2_0001_Key.png"},   {10, "Layer-2-copy-2_0000_Bat.png"},
 };
 
-constexpr DesignPoint kEvidenceItemAt{537, 394};
-constexpr DesignPoint kEvidenceSpotAt{549, 421};
-constexpr DesignPoint kMagnifierStart{713, 204};
-constexpr DesignPoint kMagnifierSpotStart{759, 164};
-constexpr DesignPoint kNextButtonAt{927, 97};
+using layout::Row;
+
+// The layout, in the order the nodes are added, all at z 0: each is drawn
+// above the ones before it. The evidence item's picture is the case's; the
+// glass and its grip go back to their rows when the player lets go early.
+enum EvidenceNode { Background, Popup, Item, EvidenceSpot, Magnifier, MagnifierSpot, NextButton, NodeCount };
+constexpr Row kLayout[NodeCount] = {
+    {"background", "level_bg.png", {512, 384}},
+    {"popup", "level1pop_up.png", {512, 384}},
+    {"evidenceItem", nullptr, {537, 394}},
+    {"evidenceSpot", "star_lbl.png", {549, 421}},
+    {"magnifier", "Magni.png", {713, 204}},
+    {.name = "magnifierSpot", .file = "star_lbl.png", .at = {759, 164}, .scale = {1, 1.5}},
+    {"nextButton", "complete_next.png", {927, 97}},
+};
 // Where the glass lands when it reaches the evidence.
 constexpr DesignPoint kMagnifierOnEvidence{553, 388};
 // Far outside the screen, in screen units: no touch or probe reaches the
@@ -67,8 +77,8 @@ bool Avidance::build() {
     if (!Layer::build()) return false;
 
     visibleSize = engine::stage()->visibleSize();
-    scaleX = visibleSize.width / 1024;
-    scaleY = visibleSize.height / 768;
+    scaleX = visibleSize.width / layout::kDesignWidth;
+    scaleY = visibleSize.height / layout::kDesignHeight;
 
     listenToTouches(false);
 
@@ -76,26 +86,18 @@ bool Avidance::build() {
     magnifierHeld = false;
     setTouchEnabled(true);
 
-    // Each sprite is drawn above the ones before it.
-    auto place = [this](const char* file, const char* name, DesignPoint at, float sx, float sy) {
-        auto sprite = engine::Sprite::create(file);
-        sprite->setName(name);
-        sprite->setPosition(at.x * scaleX, at.y * scaleY);
-        sprite->setScale(sx, sy);
-        return addChild(std::move(sprite), 0);
-    };
-
-    background = place("level_bg.png", "background", {512, 384}, scaleX, scaleY);
-    popup = place("level1pop_up.png", "popup", {512, 384}, scaleX, scaleY);
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
+    background = layout::place(*this, kLayout[Background], screen);
+    popup = layout::place(*this, kLayout[Popup], screen);
     for (const EvidenceItem& item : kEvidenceItems)
         if (LEVEL == item.level)
-            evidenceItem = place(item.file, "evidenceItem", kEvidenceItemAt, scaleX, scaleY);
-    evidenceSpot = place("star_lbl.png", "evidenceSpot", kEvidenceSpotAt, scaleX, scaleY);
+            evidenceItem = layout::place(*this, engine::Sprite::create(item.file), kLayout[Item], screen);
+    evidenceSpot = layout::place(*this, kLayout[EvidenceSpot], screen);
     evidenceSpot->setOpacity(0);
-    magnifier = place("Magni.png", "magnifier", kMagnifierStart, scaleX, scaleY);
-    magnifierSpot = place("star_lbl.png", "magnifierSpot", kMagnifierSpotStart, scaleX, 1.5f * scaleY);
+    magnifier = layout::place(*this, kLayout[Magnifier], screen);
+    magnifierSpot = layout::place(*this, kLayout[MagnifierSpot], screen);
     magnifierSpot->setOpacity(0);
-    nextButton = place("complete_next.png", "nextButton", kNextButtonAt, scaleX, scaleY);
+    nextButton = layout::place(*this, kLayout[NextButton], screen);
     nextButton->setOpacity(0);
 
     return true;
@@ -127,7 +129,7 @@ void Avidance::touchMove(engine::Touch* touch) {
 
     // Only a move can bring the glass onto the evidence.
     if (magnifierSpot->box().intersects(evidenceSpot->box())) {
-        magnifier->setPosition(kMagnifierOnEvidence.x * scaleX, kMagnifierOnEvidence.y * scaleY);
+        magnifier->setPosition(layout::toView(kMagnifierOnEvidence, scaleX, scaleY));
         magnifierSpot->setPosition(kOutOfReach);
         evidenceSpot->setPosition(kOutOfReach);
         Avidance_Megnify_action();
@@ -137,16 +139,15 @@ void Avidance::touchMove(engine::Touch* touch) {
 
 void Avidance::touchUp(engine::Touch*) {
     if (!magnifierHeld || evidenceFound) return;
-    magnifier->setPosition(kMagnifierStart.x * scaleX, kMagnifierStart.y * scaleY);
-    magnifierSpot->setPosition(kMagnifierSpotStart.x * scaleX, kMagnifierSpotStart.y * scaleY);
+    magnifier->setPosition(layout::toView(kLayout[Magnifier].at, scaleX, scaleY));
+    magnifierSpot->setPosition(layout::toView(kLayout[MagnifierSpot].at, scaleX, scaleY));
     magnifierHeld = false;
 }
 
 void Avidance::Avidance_Megnify_action() {
     std::vector<std::unique_ptr<engine::Action>> pass;
     for (const SweepStep& step : kSweepPass)
-        pass.push_back(
-            engine::MoveTo::create(step.seconds, {step.target.x * scaleX, step.target.y * scaleY}));
+        pass.push_back(engine::MoveTo::create(step.seconds, layout::toView(step.target, scaleX, scaleY)));
     magnifier->runAction(
         engine::Repeat::create(std::make_unique<engine::Sequence>(std::move(pass)), kSweepPasses));
     startOneShot(&Avidance::Avidance_Next_action, kNextButtonDelay);

@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "AdBridge.h"
 #include "Globals.h"
+#include "Layout.h"
 #include "Log.h"
 #include "ParticleEffect.h"
 #include "Presses.h"
@@ -13,57 +14,44 @@
 
 namespace {
 
-// Where a node of the 1024 x 768 layout goes, and how high it is drawn.
-struct Placement {
-    const char* name;
-    const char* file;
-    engine::Point design;
-    int z;
-};
+using layout::Row;
+
+// The gun pivots on the middle of its left edge, so the pulse pulls its
+// muzzle towards the grip.
+constexpr engine::Point kGunAnchor = {0, 0.5f};
 
 // The layout, in the order the nodes are added: equal z-orders draw in that
 // order, so the last smoke (z 5) is above everything and the light (z 1)
 // above every node of z 0.
 enum HomeNode { Background, Smoke, Smoke2, Rain, Title, Gangster, Bullet, Gun, Light, Play, More, NodeCount };
-constexpr Placement kLayout[NodeCount] = {
-    {"background", "mainscreen_bg.png", {512, 384}, 0},
-    {"smokeEffect", "Smoke.plist", {512, 384}, 0},
-    {"smoke2Effect", "smoke2.plist", {276, 182}, 5},
-    {"rainEffect", "Rain.plist", {512, 768}, 0},
-    {"title", "main_screen_label.png", {495, 575}, 0},
-    {"gangster", "Gangster.png", {211, 203}, 0},
-    {"bullet", "Bullet.png", {522, 512}, 0},
-    {"gun", "Gun.png", {74, 487}, 0},
-    {"lightEffect", "small_light.plist", {504, 501}, 1},
-    {"playButton", "main_screen_play.png", {510, 305}, 0},
-    {"moreButton", "main_screen_more.png", {510, 190}, 0},
+constexpr Row kLayout[NodeCount] = {
+    {"background", "mainscreen_bg.png", {512, 384}},
+    {"smokeEffect", "Smoke.plist", {512, 384}},
+    {.name = "smoke2Effect", .file = "smoke2.plist", .at = {276, 182}, .z = 5},
+    {"rainEffect", "Rain.plist", {512, 768}},
+    {"title", "main_screen_label.png", {495, 575}},
+    {"gangster", "Gangster.png", {211, 203}},
+    {"bullet", "Bullet.png", {522, 512}},
+    {.name = "gun", .file = "Gun.png", .at = {74, 487}, .anchor = kGunAnchor},
+    {.name = "lightEffect", .file = "small_light.plist", .at = {504, 501}, .z = 1},
+    {"playButton", "main_screen_play.png", {510, 305}},
+    {"moreButton", "main_screen_more.png", {510, 190}},
 };
 // Added last of all, with the picture that matches `MUSIC`.
-constexpr Placement kSoundButton = {"soundButton", nullptr, {825, 190}, 0};
+constexpr Row kSoundButton = {"soundButton", nullptr, {825, 190}};
 
 constexpr SoundPictures kHomeSound = {"sound_on.png", "sound_off.png", "Lunch_Music.wav"};
 
-// The gun pivots on the middle of its left edge, so the pulse pulls its
-// muzzle towards the grip.
-constexpr engine::Point kGunAnchor = {0, 0.5f};
 constexpr float kGunPulseSeconds = 2.0f;
 constexpr double kGunPulseWidth = 0.96;
 
 // The bullet leaves the layout on the right and jumps straight back; only
 // its first pass starts from where it was placed, one unit higher.
 constexpr float kBulletFlightSeconds = 3.0f;
-constexpr engine::Point kBulletFlightEnd = {1050, 511};
-constexpr engine::Point kBulletFlightStart = {522, 511};
+constexpr layout::DesignPoint kBulletFlightEnd = {1050, 511};
+constexpr layout::DesignPoint kBulletFlightStart = {522, 511};
 
 constexpr float kFadeSeconds = 1.0f;
-
-template <class N>
-N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, float scaleX, float scaleY) {
-    node->setName(where.name);
-    node->setPosition(where.design.x * scaleX, where.design.y * scaleY);
-    node->setScale(scaleX, scaleY);
-    return layer.addChild(std::move(node), where.z);
-}
 
 } // namespace
 
@@ -81,16 +69,15 @@ bool HelloWorld::build() {
     LEVEL = 0;
 
     visibleSize = engine::stage()->visibleSize();
-    scaleX = visibleSize.width / 1024;
-    scaleY = visibleSize.height / 768;
+    scaleX = visibleSize.width / layout::kDesignWidth;
+    scaleY = visibleSize.height / layout::kDesignHeight;
 
     listenToTouches(false);
 
-    auto sprite = [this](HomeNode row) {
-        return place(*this, engine::Sprite::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
-    };
-    auto effect = [this](HomeNode row) {
-        return place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
+    auto sprite = [&](HomeNode row) { return layout::place(*this, kLayout[row], screen); };
+    auto effect = [&](HomeNode row) {
+        return layout::place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], screen);
     };
     background = sprite(Background);
     smokeEffect = effect(Smoke);
@@ -101,12 +88,10 @@ bool HelloWorld::build() {
 
     bullet = sprite(Bullet);
     bullet->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveTo::create(kBulletFlightSeconds,
-                               {kBulletFlightEnd.x * scaleX, kBulletFlightEnd.y * scaleY}),
-        engine::MoveTo::create(0, {kBulletFlightStart.x * scaleX, kBulletFlightStart.y * scaleY}))));
+        engine::MoveTo::create(kBulletFlightSeconds, layout::toView(kBulletFlightEnd, screen)),
+        engine::MoveTo::create(0, layout::toView(kBulletFlightStart, screen)))));
 
     gun = sprite(Gun);
-    gun->setAnchor(kGunAnchor);
     gun->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(kGunPulseSeconds, static_cast<float>(kGunPulseWidth * scaleX), scaleY),
         engine::ScaleTo::create(kGunPulseSeconds, scaleX, scaleY))));
@@ -116,7 +101,7 @@ bool HelloWorld::build() {
     moreButton = sprite(More);
 
     const char* soundPicture = bringMusicInLine(kHomeSound);
-    soundButton = place(*this, engine::Sprite::create(soundPicture), kSoundButton, scaleX, scaleY);
+    soundButton = layout::place(*this, engine::Sprite::create(soundPicture), kSoundButton, screen);
     return true;
 }
 

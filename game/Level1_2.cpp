@@ -4,6 +4,7 @@
 #include "AdBridge.h"
 #include "ButtonMenu.h"
 #include "Globals.h"
+#include "Layout.h"
 #include "LevelTable.h"
 #include "Log.h"
 #include "Presses.h"
@@ -17,13 +18,22 @@
 
 namespace {
 
-using levels::DesignPoint;
+using layout::DesignPoint;
+using layout::Origin;
+using layout::Row;
 
-// The arrest scene.
-constexpr DesignPoint kCriminalStart{-1000, 299}; // far beyond the left edge
+// The arrest scene, each drawn above the one before: the jail front covers
+// the criminal, the criminal covers the cell. The cell and the criminal
+// are the candidate's pictures; the criminal starts far beyond the left
+// edge and the jail front high above its resting place, its row.
+enum ArrestNode { JailCell, Criminal, JailBg, ArrestNodeCount };
+constexpr Row kArrest[ArrestNodeCount] = {
+    {.name = "jailCell", .file = nullptr, .at = {512, 384}, .origin = Origin::ViewCentre},
+    {"criminal", nullptr, {-1000, 299}},
+    {"jailBg", "Jail_Bg.png", {512, 384}},
+};
 constexpr DesignPoint kCriminalInCell{541, 299};
 constexpr float kCriminalWalkSeconds = 1.0f;
-constexpr DesignPoint kJailBgRest{512, 384};
 // The jail front starts two screen heights above its resting place.
 constexpr float kJailBgStartHeights = 5;
 constexpr float kJailBgDropSeconds = 2.0f;
@@ -39,16 +49,39 @@ struct StarRating {
 constexpr StarRating kStarRatings[] = {
     {INT_MIN, 9, 0}, {10, 39, 1}, {40, 79, 2}, {80, 100, 3}, {101, INT_MAX, 0},
 };
-constexpr DesignPoint kStarPositions[3] = {{393, 430}, {505, 495}, {617, 426}};
 // Scores up to this one are logged as "NO SCORE".
 constexpr int kNoScoreAtMost = 8;
 
-constexpr DesignPoint kCompleteLabelAt{512, 700};
-constexpr DesignPoint kHomeButtonAt{300, 300};
-constexpr DesignPoint kRestartButtonAt{520, 272};
-constexpr DesignPoint kNextButtonAt{740, 300};
+// The popup of a finished case, above the arrest; the stars are added in
+// the order star1, star2, star3, as many as the case earned, and the
+// buttons go into the menu in the order home, restart, next.
 constexpr int kPopupBackgroundZ = 10;
 constexpr int kPopupZ = 15;
+enum PopupNode {
+    Background,
+    Label,
+    FirstStar,
+    HomeButton = FirstStar + 3,
+    RestartButton,
+    NextButton,
+    Menu,
+    PopupNodeCount
+};
+constexpr Row kPopup[PopupNodeCount] = {
+    {.name = "completeBackground",
+     .file = "complete_bg.png",
+     .at = {512, 384},
+     .z = kPopupBackgroundZ,
+     .origin = Origin::ViewCentre},
+    {"completeLabel", "complete_label.png", {512, 700}, kPopupZ},
+    {"star1", "complete_star.png", {393, 430}, kPopupZ},
+    {"star2", "complete_star.png", {505, 495}, kPopupZ},
+    {"star3", "complete_star.png", {617, 426}, kPopupZ},
+    {"homeButton", "complete_home.png", {300, 300}},
+    {"restartButton", "complete_restart.png", {520, 272}},
+    {"nextButton", "complete_next.png", {740, 300}},
+    {.name = "buttonMenu", .file = nullptr, .at = {0, 0}, .z = kPopupZ, .scale = layout::kUnscaled},
+};
 
 constexpr int kLastLevel = levels::kLevelCount;
 constexpr float kFadeSeconds = 1.0f;
@@ -73,8 +106,8 @@ bool Level1_2::build() {
     if (!Layer::build()) return false;
 
     visibleSize = engine::stage()->visibleSize();
-    scaleX = visibleSize.width / 1024;
-    scaleY = visibleSize.height / 768;
+    scaleX = visibleSize.width / layout::kDesignWidth;
+    scaleY = visibleSize.height / layout::kDesignHeight;
 
     listenToTouches(false);
 
@@ -82,29 +115,20 @@ bool Level1_2::build() {
     criminalCount = 1;
     criminalIndex = static_cast<int>(arc4randomNumber() % static_cast<unsigned>(criminalCount));
 
-    auto sprite = [this](const char* file, const char* name, engine::Point at) {
-        auto s = engine::Sprite::create(file);
-        s->setName(name);
-        s->setPosition(at);
-        s->setScale(scaleX, scaleY);
-        return s;
-    };
-    auto design = [this](DesignPoint p) { return engine::Point(p.x * scaleX, p.y * scaleY); };
-
-    // Each drawn above the one before: the jail front covers the criminal,
-    // the criminal covers the cell.
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
     char file[32];
     std::snprintf(file, sizeof file, "jail0%d.png", criminalIndex);
-    jailCell = addChild(sprite(file, "jailCell", {visibleSize.width / 2, visibleSize.height / 2}), 0);
+    jailCell = layout::place(*this, engine::Sprite::create(file), kArrest[JailCell], screen);
 
     std::snprintf(file, sizeof file, "Criminal-%d.png", criminalIndex);
-    criminal = addChild(sprite(file, "criminal", design(kCriminalStart)), 0);
-    criminal->runAction(engine::MoveTo::create(kCriminalWalkSeconds, design(kCriminalInCell)));
+    criminal = layout::place(*this, engine::Sprite::create(file), kArrest[Criminal], screen);
+    criminal->runAction(
+        engine::MoveTo::create(kCriminalWalkSeconds, layout::toView(kCriminalInCell, screen)));
 
-    jailBg = addChild(sprite("Jail_Bg.png", "jailBg",
-                             {kJailBgRest.x * scaleX, kJailBgStartHeights * (kJailBgRest.y * scaleY)}),
-                      0);
-    jailBg->runAction(engine::MoveTo::create(kJailBgDropSeconds, design(kJailBgRest)));
+    const DesignPoint rest = kArrest[JailBg].at;
+    jailBg = layout::place(*this, kArrest[JailBg], screen);
+    jailBg->setPosition(rest.x * scaleX, kJailBgStartHeights * (rest.y * scaleY));
+    jailBg->runAction(engine::MoveTo::create(kJailBgDropSeconds, layout::toView(rest, screen)));
 
     startOneShot(&Level1_2::levelCompleted, kPopupDelay);
     return true;
@@ -125,45 +149,32 @@ void Level1_2::levelCompleted(float) {
     if (MUSIC == 1) engine::stage()->audio().playEffect("level_end.wav");
     setTouchEnabled(false);
 
-    auto sprite = [this](const char* file, const char* name, engine::Point at, int z) {
-        auto s = engine::Sprite::create(file);
-        s->setName(name);
-        s->setPosition(at);
-        s->setScale(scaleX, scaleY);
-        return addChild(std::move(s), z);
-    };
-    auto design = [this](DesignPoint p) { return engine::Point(p.x * scaleX, p.y * scaleY); };
-
-    completeBackground = sprite("complete_bg.png", "completeBackground",
-                                {visibleSize.width / 2, visibleSize.height / 2}, kPopupBackgroundZ);
-    completeLabel = sprite("complete_label.png", "completeLabel", design(kCompleteLabelAt), kPopupZ);
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
+    completeBackground = layout::place(*this, kPopup[Background], screen);
+    completeLabel = layout::place(*this, kPopup[Label], screen);
 
     engine::Sprite** stars[3] = {&star1, &star2, &star3};
-    static constexpr const char* kStarNames[3] = {"star1", "star2", "star3"};
     const int earned = starsFor(score);
     for (int i = 0; i < earned; ++i)
-        *stars[i] = sprite("complete_star.png", kStarNames[i], design(kStarPositions[i]), kPopupZ);
+        *stars[i] = layout::place(*this, kPopup[FirstStar + i], screen);
     if (score <= kNoScoreAtMost) BW_LOG("NO SCORE");
 
-    auto button = [this, &design](const char* file, const char* name, DesignPoint at,
-                                  void (Level1_2::*action)()) {
+    auto button = [&](PopupNode row, void (Level1_2::*action)()) {
+        const char* file = kPopup[row].file;
         auto b = engine::ImageButton::create(file, file, [this, action] { (this->*action)(); });
-        b->setName(name);
-        b->setScale(scaleX, scaleY);
-        b->setPosition(design(at));
+        layout::arrange(*b, kPopup[row], screen);
         return b;
     };
-    auto home = button("complete_home.png", "homeButton", kHomeButtonAt, &Level1_2::gohomeLevelFinished);
-    auto restart = button("complete_restart.png", "restartButton", kRestartButtonAt, &Level1_2::restartgame);
-    auto next = button("complete_next.png", "nextButton", kNextButtonAt, &Level1_2::goNextLevel);
+    auto home = button(HomeButton, &Level1_2::gohomeLevelFinished);
+    auto restart = button(RestartButton, &Level1_2::restartgame);
+    auto next = button(NextButton, &Level1_2::goNextLevel);
     homeButton = home.get();
     restartButton = restart.get();
     nextButton = next.get();
 
-    auto menu = engine::ButtonMenu::create(std::move(home), std::move(restart), std::move(next));
-    menu->setName("buttonMenu");
-    menu->setPosition(0, 0);
-    buttonMenu = addChild(std::move(menu), kPopupZ);
+    buttonMenu =
+        layout::place(*this, engine::ButtonMenu::create(std::move(home), std::move(restart), std::move(next)),
+                      kPopup[Menu], screen);
 }
 
 void Level1_2::gohomeLevelFinished() {

@@ -2,6 +2,7 @@
 
 #include "AdBridge.h"
 #include "Globals.h"
+#include "Layout.h"
 #include "Log.h"
 #include "ParticleEffect.h"
 #include "Presses.h"
@@ -12,19 +13,14 @@
 
 namespace {
 
-// Where a node of the 1024 x 768 layout goes. Every node is added at z 0,
-// so each draws above the ones before it.
-struct Placement {
-    const char* name;
-    const char* file;
-    engine::Point design;
-};
+using layout::Row;
 
-// The layout, in the order the nodes are added. The cases stand in three
+// The layout, in the order the nodes are added. Every node is added at z 0,
+// so each draws above the ones before it. The cases stand in three
 // rows (four, two, four) in columns at x 190, 400, 615 and 830; home and
 // "more" flank the middle row a little lower than it.
 enum LevelsNode { Background, Smoke, Rain, Title, FirstLevel, Home = FirstLevel + 10, More, NodeCount };
-constexpr Placement kLayout[NodeCount] = {
+constexpr Row kLayout[NodeCount] = {
     {"background", "bg level.png", {512, 384}},      {"smokeEffect", "Smoke.plist", {512, 384}},
     {"rainEffect", "Rain.plist", {512, 768}},        {"title", "level_label.png", {512, 680}},
     {"levelButtons[1]", "level_01.png", {190, 520}}, {"levelButtons[2]", "level_02.png", {400, 520}},
@@ -36,14 +32,6 @@ constexpr Placement kLayout[NodeCount] = {
 };
 
 constexpr float kFadeSeconds = 1.0f;
-
-template <class N>
-N* place(engine::Layer& layer, std::unique_ptr<N> node, const Placement& where, float scaleX, float scaleY) {
-    node->setName(where.name);
-    node->setPosition(where.design.x * scaleX, where.design.y * scaleY);
-    node->setScale(scaleX, scaleY);
-    return layer.addChild(std::move(node), 0);
-}
 
 } // namespace
 
@@ -60,16 +48,15 @@ bool Levels::build() {
     AdBridge::showInterstitial(AdNetwork::AdMob);
 
     visibleSize = engine::stage()->visibleSize();
-    scaleX = visibleSize.width / 1024;
-    scaleY = visibleSize.height / 768;
+    scaleX = visibleSize.width / layout::kDesignWidth;
+    scaleY = visibleSize.height / layout::kDesignHeight;
 
     listenToTouches(false);
 
-    auto sprite = [this](int row) {
-        return place(*this, engine::Sprite::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
-    };
-    auto effect = [this](int row) {
-        return place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], scaleX, scaleY);
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
+    auto sprite = [&](int row) { return layout::place(*this, kLayout[row], screen); };
+    auto effect = [&](int row) {
+        return layout::place(*this, engine::ParticleEffect::create(kLayout[row].file), kLayout[row], screen);
     };
     background = sprite(Background);
     smokeEffect = effect(Smoke);

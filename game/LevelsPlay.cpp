@@ -3,6 +3,7 @@
 #include "Action.h"
 #include "Globals.h"
 #include "Label.h"
+#include "Layout.h"
 #include "LevelTable.h"
 #include "Log.h"
 #include "ParticleEffect.h"
@@ -38,23 +39,52 @@ constexpr float kLabelRiseSeconds = 0.5f;
 constexpr float kHintSwellSeconds = 0.5f;
 constexpr float kClockTickSeconds = 1.0f;
 
-// Design positions of the screen's fixed furniture.
-constexpr levels::DesignPoint kBackgroundAt{512, 384};
-constexpr levels::DesignPoint kPanelAt{513, 689};
-constexpr levels::DesignPoint kHintButtonAt{795, 725};
-constexpr levels::DesignPoint kPauseButtonAt{885, 725};
-constexpr levels::DesignPoint kTimerLabelAt{672, 658};
-constexpr levels::DesignPoint kScoreLabelAt{350, 658};
-constexpr levels::DesignPoint kHintLabelAt{514, 653};
-constexpr levels::DesignPoint kSoundButtonAt{974, 725};
-constexpr levels::DesignPoint kHintStarAt{514, 651};
-// The hint effect made at the build is parked far outside the view.
-constexpr levels::DesignPoint kParkedEffectAt{10000, 10000};
-
 constexpr int kIconZ = 10;
 constexpr int kEffectZ = 2;
 constexpr int kParkedEffectZ = 12;
 constexpr const char* kHintEffectFile = "hideen_obj_hint_partical.plist";
+
+using layout::Row;
+
+// The layout, in the order the nodes are added. The level's picture, its
+// ten panel icons (above the panel) and its ten objects come first, named
+// and placed from the level table; the labels are white; the star stands
+// in for the hint count when the player has very many.
+enum PlayNode {
+    Background,
+    PanelIcon,
+    Object,
+    Panel,
+    HintButton,
+    PauseButton,
+    TimerLabel,
+    ScoreLabel,
+    HintLabel,
+    SoundButton,
+    HintStar,
+    ParkedEffect,
+    NodeCount
+};
+constexpr Row kLayout[NodeCount] = {
+    {"background", nullptr, {512, 384}},
+    // Each icon and object takes its name, file and place as it is made.
+    {.name = nullptr, .file = nullptr, .at = {}, .z = kIconZ, .scale = {0.9, 0.9}},
+    {nullptr, nullptr, {}},
+    {"panel", "pannel.png", {513, 689}},
+    {"hintButton", "hint_btn.png", {795, 725}},
+    {"pauseButton", "pause_btn.png", {885, 725}},
+    {"timerLabel", nullptr, {672, 658}},
+    {"scoreLabel", nullptr, {350, 658}},
+    {"hintLabel", nullptr, {514, 653}},
+    {"soundButton", nullptr, {974, 725}},
+    {.name = "hintStar", .file = "star_lbl.png", .at = {514, 651}, .scale = {0.6, 0.6}},
+    // Parked far outside the view.
+    {.name = "parkedHintEffect",
+     .file = kHintEffectFile,
+     .at = {10000, 10000},
+     .z = kParkedEffectZ,
+     .scale = layout::kUnscaled},
+};
 
 // Every change to the hint count saturates: it never goes below 0 and never
 // wraps past the largest count an int holds, so the store always gets the
@@ -90,14 +120,12 @@ std::unique_ptr<engine::Scene> makePlayScene() { return LevelsPlay::makeScene();
 
 LevelsPlay::~LevelsPlay() = default;
 
-engine::Point LevelsPlay::at(levels::DesignPoint p) const { return {p.x * scaleX, p.y * scaleY}; }
-
 bool LevelsPlay::build() {
     if (!Layer::build()) return false;
 
     visibleSize = engine::stage()->visibleSize();
-    scaleX = visibleSize.width / 1024;
-    scaleY = visibleSize.height / 768;
+    scaleX = visibleSize.width / layout::kDesignWidth;
+    scaleY = visibleSize.height / layout::kDesignHeight;
 
     listenToTouches(false);
 
@@ -109,91 +137,59 @@ bool LevelsPlay::build() {
         flag = 0;
     hintCount = HINTS;
 
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
     if (LEVEL >= 1 && LEVEL <= levels::kLevelCount) {
         const auto& positions = levels::kObjectPositions[LEVEL - 1];
+        // Picture k of a level, named after its member and placed from the
+        // level table.
+        const auto levelPicture = [&](PlayNode kind, const char* array, int k, layout::DesignPoint at,
+                                      const char* format) {
+            const std::string name = memberName(array, k);
+            Row row = kLayout[kind];
+            row.name = name.c_str();
+            row.at = at;
+            return layout::place(*this, engine::Sprite::create(levelFile(format, LEVEL, k)), row, screen);
+        };
 
-        auto bg = engine::Sprite::create(numbered("Bg_%d.jpg", LEVEL));
-        bg->setName("background");
-        bg->setPosition(at(kBackgroundAt));
-        bg->setScale(scaleX, scaleY);
-        background = addChild(std::move(bg), 0);
-
-        for (int k = 1; k <= kObjectCount; ++k) {
-            auto icon = engine::Sprite::create(levelFile("level_%d_small_obj_%d.png", LEVEL, k));
-            icon->setName(memberName("panelIcons", k));
-            icon->setScale(static_cast<float>(0.9 * scaleX), static_cast<float>(0.9 * scaleY));
-            panelIcons[k - 1] = addChild(std::move(icon), kIconZ);
-        }
+        background = layout::place(*this, engine::Sprite::create(numbered("Bg_%d.jpg", LEVEL)),
+                                   kLayout[Background], screen);
         for (int k = 1; k <= kObjectCount; ++k)
-            panelIcons[k - 1]->setPosition(at(levels::kIconPositions[k - 1]));
-
-        for (int k = 1; k <= kObjectCount; ++k) {
-            auto object = engine::Sprite::create(levelFile("level_%d_big_obj_%d.png", LEVEL, k));
-            object->setName(memberName("objects", k));
-            object->setScale(scaleX, scaleY);
-            objects[k - 1] = addChild(std::move(object), 0);
-        }
+            panelIcons[k - 1] = levelPicture(PanelIcon, "panelIcons", k, levels::kIconPositions[k - 1],
+                                             "level_%d_small_obj_%d.png");
         for (int k = 1; k <= kObjectCount; ++k)
-            objects[k - 1]->setPosition(at(positions[k - 1]));
+            objects[k - 1] = levelPicture(Object, "objects", k, positions[k - 1], "level_%d_big_obj_%d.png");
     }
 
     startTimer(&LevelsPlay::timer, kClockTickSeconds);
 
-    auto panelSprite = engine::Sprite::create("pannel.png");
-    panelSprite->setName("panel");
-    panelSprite->setPosition(at(kPanelAt));
-    panelSprite->setScale(scaleX, scaleY);
-    panel = addChild(std::move(panelSprite), 0);
+    panel = layout::place(*this, kLayout[Panel], screen);
+    hintButton = layout::place(*this, kLayout[HintButton], screen);
+    pauseButton = layout::place(*this, kLayout[PauseButton], screen);
 
-    auto hint = engine::Sprite::create("hint_btn.png");
-    hint->setName("hintButton");
-    hint->setPosition(at(kHintButtonAt));
-    hint->setScale(scaleX, scaleY);
-    hintButton = addChild(std::move(hint), 0);
-
-    auto pause = engine::Sprite::create("pause_btn.png");
-    pause->setName("pauseButton");
-    pause->setPosition(at(kPauseButtonAt));
-    pause->setScale(scaleX, scaleY);
-    pauseButton = addChild(std::move(pause), 0);
-
-    const auto makeLabel = [&](const char* name, const std::string& text, float size, levels::DesignPoint p) {
+    const auto makeLabel = [&](PlayNode row, const std::string& text, float size) {
         auto label = engine::Label::create(text, kFont, size);
-        label->setName(name);
-        label->setPosition(at(p));
-        label->setScale(scaleX, scaleY);
         label->setColor(engine::Color::WHITE);
-        return addChild(std::move(label), 0);
+        return layout::place(*this, std::move(label), kLayout[row], screen);
     };
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d", minutes, seconds);
-    timerLabel = makeLabel("timerLabel", clock, 30, kTimerLabelAt);
-    scoreLabel = makeLabel("scoreLabel", "0", 35, kScoreLabelAt);
-    hintLabel = makeLabel("hintLabel", " ", 35, kHintLabelAt);
+    timerLabel = makeLabel(TimerLabel, clock, 30);
+    scoreLabel = makeLabel(ScoreLabel, "0", 35);
+    hintLabel = makeLabel(HintLabel, " ", 35);
 
-    auto sound = engine::Sprite::create(bringMusicInLine(kPlaySound));
-    sound->setName("soundButton");
-    sound->setPosition(at(kSoundButtonAt));
-    sound->setScale(scaleX, scaleY);
-    soundButton = addChild(std::move(sound), 0);
+    soundButton = layout::place(*this, engine::Sprite::create(bringMusicInLine(kPlaySound)),
+                                kLayout[SoundButton], screen);
 
     hintLabel->setText(numbered("%d", hintCount));
 
     if (HINTS > kStarHints) {
-        auto star = engine::Sprite::create("star_lbl.png");
-        star->setName("hintStar");
-        star->setPosition(at(kHintStarAt));
-        star->setScale(static_cast<float>(0.6 * scaleX), static_cast<float>(0.6 * scaleY));
-        hintStar = addChild(std::move(star), 0);
+        hintStar = layout::place(*this, kLayout[HintStar], screen);
         hintLabel->setVisible(false);
     }
 
     // Starting one hint effect here, where nobody sees it, has the effect
     // file parsed before the first hint is spent.
-    auto parked = engine::ParticleEffect::create(kHintEffectFile);
-    parked->setName("parkedHintEffect");
-    parked->setPosition(at(kParkedEffectAt));
-    addChild(std::move(parked), kParkedEffectZ);
+    layout::place(*this, engine::ParticleEffect::create(kHintEffectFile), kLayout[ParkedEffect], screen);
 
     return true;
 }

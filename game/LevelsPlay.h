@@ -58,8 +58,6 @@ private:
     static constexpr float kFadeSeconds = 1.0f;
     static constexpr SoundPictures kPlaySound{"soundON.png", "soundOff.png", "Start.mp3"};
 
-    // A design point of the 1024 x 768 layout on this view.
-    engine::Point at(levels::DesignPoint p) const;
     void openPausePopup();
     bool isInPlayArea(engine::Point location) const;
     // The lowest-numbered unfound object whose box holds the point, 1 to 10;

@@ -2,6 +2,7 @@
 #include "LevelsPlay.h"
 
 #include "ButtonMenu.h"
+#include "Layout.h"
 #include "Presses.h"
 #include "Screens.h"
 #include "SoundSwitch.h"
@@ -13,11 +14,26 @@ namespace {
 // The pause popup lies above everything, the panel icons included.
 constexpr int kPopupBackgroundZ = 10;
 constexpr int kPopupZ = 15;
-constexpr levels::DesignPoint kPauseFrameAt{512, 384};
-constexpr levels::DesignPoint kPauseTitleAt{512, 545};
-constexpr levels::DesignPoint kResumeItemAt{520, 380};
-constexpr levels::DesignPoint kRestartItemAt{290, 265};
-constexpr levels::DesignPoint kHomeItemAt{745, 265};
+
+using layout::Origin;
+using layout::Row;
+
+// The layout, in the order the nodes are added; the three items go into
+// the menu in the order resume, restart, home.
+enum PauseNode { Background, Frame, Title, ResumeItem, RestartItem, HomeItem, Menu, NodeCount };
+constexpr Row kLayout[NodeCount] = {
+    {.name = "pauseBackground",
+     .file = "pause screen bg.png",
+     .at = {512, 384},
+     .z = kPopupBackgroundZ,
+     .origin = Origin::ViewCentre},
+    {"pauseFrame", "pause screen_frame.png", {512, 384}, kPopupZ},
+    {"pauseTitle", "pause screen_label.png", {512, 545}, kPopupZ},
+    {"resumeItem", "pause screen_play.png", {520, 380}},
+    {"restartItem", "pause screen_restart.png", {290, 265}},
+    {"homeItem", "pause screen_home.png", {745, 265}},
+    {.name = "pauseMenu", .file = nullptr, .at = {0, 0}, .z = kPopupZ, .scale = layout::kUnscaled},
+};
 
 constexpr float kHomeFadeSeconds = 0.5f;
 
@@ -28,44 +44,26 @@ void LevelsPlay::openPausePopup() {
     penaltyGuard = kPardon;
     engine::stage()->pause();
 
-    auto dim = engine::Sprite::create("pause screen bg.png");
-    dim->setName("pauseBackground");
-    dim->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    dim->setScale(scaleX, scaleY);
-    pauseBackground = addChild(std::move(dim), kPopupBackgroundZ);
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
+    pauseBackground = layout::place(*this, kLayout[Background], screen);
+    pauseFrame = layout::place(*this, kLayout[Frame], screen);
+    pauseTitle = layout::place(*this, kLayout[Title], screen);
 
-    auto frame = engine::Sprite::create("pause screen_frame.png");
-    frame->setName("pauseFrame");
-    frame->setPosition(at(kPauseFrameAt));
-    frame->setScale(scaleX, scaleY);
-    pauseFrame = addChild(std::move(frame), kPopupZ);
-
-    auto title = engine::Sprite::create("pause screen_label.png");
-    title->setName("pauseTitle");
-    title->setPosition(at(kPauseTitleAt));
-    title->setScale(scaleX, scaleY);
-    pauseTitle = addChild(std::move(title), kPopupZ);
-
-    const auto makeItem = [this](const char* name, const char* file, levels::DesignPoint p,
-                                 void (LevelsPlay::*fn)()) {
+    const auto makeItem = [&](PauseNode row, void (LevelsPlay::*fn)()) {
+        const char* file = kLayout[row].file;
         auto item = engine::ImageButton::create(file, file, [this, fn] { (this->*fn)(); });
-        item->setName(name);
-        item->setPosition(at(p));
-        item->setScale(scaleX, scaleY);
+        layout::arrange(*item, kLayout[row], screen);
         return item;
     };
-    auto resume =
-        makeItem("resumeItem", "pause screen_play.png", kResumeItemAt, &LevelsPlay::clickedResumePopup);
-    auto restart =
-        makeItem("restartItem", "pause screen_restart.png", kRestartItemAt, &LevelsPlay::restartgame);
-    auto home = makeItem("homeItem", "pause screen_home.png", kHomeItemAt, &LevelsPlay::clickedHomePopup);
+    auto resume = makeItem(ResumeItem, &LevelsPlay::clickedResumePopup);
+    auto restart = makeItem(RestartItem, &LevelsPlay::restartgame);
+    auto home = makeItem(HomeItem, &LevelsPlay::clickedHomePopup);
     resumeItem = resume.get();
     restartItem = restart.get();
     homeItem = home.get();
-    auto menu = engine::ButtonMenu::create(std::move(resume), std::move(restart), std::move(home));
-    menu->setName("pauseMenu");
-    menu->setPosition(0, 0);
-    pauseMenu = addChild(std::move(menu), kPopupZ);
+    pauseMenu = layout::place(
+        *this, engine::ButtonMenu::create(std::move(resume), std::move(restart), std::move(home)),
+        kLayout[Menu], screen);
 
     setTouchEnabled(false);
 }

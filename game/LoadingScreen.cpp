@@ -4,6 +4,7 @@
 #include "AdBridge.h"
 #include "Globals.h"
 #include "Label.h"
+#include "Layout.h"
 #include "Log.h"
 #include "ProgressBar.h"
 #include "Screens.h"
@@ -11,19 +12,37 @@
 #include "Stage.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
 // Each dot blinks in a 1.5 s cycle: hidden for its first delay, then shown
 // to the end of the cycle, so they appear one by one and vanish together.
 struct DotBlink {
-    float designX;
     float firstDelay;
     float shownFor;
 };
-constexpr DotBlink kDotBlinks[3] = {{675, 0.5f, 1.0f}, {695, 0.8f, 0.7f}, {715, 1.0f, 0.5f}};
-constexpr float kDotDesignY = 440;
+constexpr DotBlink kDotBlinks[3] = {{0.5f, 1.0f}, {0.8f, 0.7f}, {1.0f, 0.5f}};
+
+using layout::Origin;
+using layout::Row;
+
+// The layout, in the order the nodes are added, all at z 0. The two
+// pictures fill the view; the filling of the bar stands 5 units right of
+// its frame.
+enum LoadingNode { Background, Picture, FirstDot, PercentLabel = FirstDot + 3, BarFrame, Bar, NodeCount };
+constexpr Row kLayout[NodeCount] = {
+    {.name = "background", .file = "mainscreen_bg.png", .at = {512, 384}, .origin = Origin::ViewCentre},
+    {.name = "loadingPicture",
+     .file = "loading_landscape.png",
+     .at = {512, 384},
+     .origin = Origin::ViewCentre},
+    {"dots[1]", "Loadinddot.png", {675, 440}},
+    {"dots[2]", "Loadinddot.png", {695, 440}},
+    {"dots[3]", "Loadinddot.png", {715, 440}},
+    {.name = "percentLabel", .file = nullptr, .at = {513, 381}, .scale = layout::kUnscaled},
+    {"barFrame", "Loadindbar_1.png", {513, 300}},
+    {"progressBar", "Loadindbar_2.png", {518, 300}},
+};
 
 constexpr float kTickSeconds = 0.1f;
 constexpr float kFadeSeconds = 1.0f;
@@ -48,32 +67,19 @@ bool LoadingScreen::build() {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
     BW_LOG("%3.0f", W);
-    scaleX = W / 1024;
-    scaleY = H / 768;
+    scaleX = W / layout::kDesignWidth;
+    scaleY = H / layout::kDesignHeight;
+    const layout::Screen screen{visibleSize, scaleX, scaleY};
 
-    auto bg = engine::Sprite::create("mainscreen_bg.png");
-    bg->setName("background");
-    bg->setPosition(W / 2, H / 2);
-    bg->setScale(scaleX, scaleY);
-    background = addChild(std::move(bg), 0);
+    background = layout::place(*this, kLayout[Background], screen);
+    loadingPicture = layout::place(*this, kLayout[Picture], screen);
 
-    auto picture = engine::Sprite::create("loading_landscape.png");
-    picture->setName("loadingPicture");
-    picture->setPosition(W / 2, H / 2);
-    picture->setScale(scaleX, scaleY);
-    loadingPicture = addChild(std::move(picture), 0);
-
-    // The dots are added hidden and placed afterwards; they start blinking
-    // at once, before the label exists.
+    // The dots start hidden and start blinking at once, before the label
+    // exists.
     for (int i = 0; i < 3; ++i) {
-        auto dot = engine::Sprite::create("Loadinddot.png");
-        dot->setName("dots[" + std::to_string(i + 1) + "]");
-        dot->setScale(scaleX, scaleY);
-        dot->runAction(engine::Hide::create());
-        dots[i] = addChild(std::move(dot), 0);
+        dots[i] = layout::place(*this, kLayout[FirstDot + i], screen);
+        dots[i]->runAction(engine::Hide::create());
     }
-    for (int i = 0; i < 3; ++i)
-        dots[i]->setPosition(kDotBlinks[i].designX * scaleX, kDotDesignY * scaleY);
     for (int i = 0; i < 3; ++i) {
         dots[i]->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::Delay::create(kDotBlinks[i].firstDelay), engine::Show::create(),
@@ -83,26 +89,16 @@ bool LoadingScreen::build() {
     // Two blanks before the percent sign here; the ticks write one.
     char text[32];
     std::snprintf(text, sizeof text, "%d  %%", percent);
-    auto label = engine::Label::create(text, "fonts/arial.ttf", 30);
-    label->setName("percentLabel");
-    label->setPosition(513 * scaleX, 381 * scaleY);
-    percentLabel = addChild(std::move(label), 0);
+    percentLabel = layout::place(*this, engine::Label::create(text, "fonts/arial.ttf", 30),
+                                 kLayout[PercentLabel], screen);
 
-    auto frame = engine::Sprite::create("Loadindbar_1.png");
-    frame->setName("barFrame");
-    frame->setPosition(513 * scaleX, 300 * scaleY);
-    frame->setScale(scaleX, scaleY);
-    barFrame = addChild(std::move(frame), 0);
+    barFrame = layout::place(*this, kLayout[BarFrame], screen);
 
-    // The filling stands 5 design units right of its frame.
-    auto bar = engine::ProgressBar::create(engine::Sprite::create("Loadindbar_2.png"));
-    bar->setName("progressBar");
+    auto bar = engine::ProgressBar::create(engine::Sprite::create(kLayout[Bar].file));
     bar->setMidpoint({0, 0});
     bar->setChangeRate({1, 0});
     bar->setPercent(0);
-    bar->setPosition(518 * scaleX, 300 * scaleY);
-    bar->setScale(scaleX, scaleY);
-    progressBar = addChild(std::move(bar), 0);
+    progressBar = layout::place(*this, std::move(bar), kLayout[Bar], screen);
 
     startTimer(&LoadingScreen::loadingProcess, kTickSeconds);
     listenToTouches(true);
