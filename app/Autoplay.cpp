@@ -77,7 +77,7 @@ void Autoplay::look() {
         if (finished_) return;
     }
     engine::Layer* layer = stage_.runningLayer();
-    if (runningScreenName(stage_) != "Level1_2" || !layer || !layer->lastDescendantNamed("buttonMenu"))
+    if (runningScreenName(stage_) != kLineUpScreen || !layer || !layer->lastDescendantNamed("buttonMenu"))
         return;
     // The level-complete popup is up: its rating goes into the trace once.
     if (scene != popupScene_) {

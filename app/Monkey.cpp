@@ -18,46 +18,9 @@ constexpr int kLastLevel = levels::kLevelCount;
 constexpr int kFindPoints = 10;
 constexpr int kWrongTapCost = 5;
 
-// What one touch can add, by screen. The play screen's touch-down can open
-// the pause popup (background, frame, title, menu and three buttons), spend
-// a hint (its effect) and find an object (the "+10" and the find's effect)
-// all at once. The line-up's timer builds its popup once: background, title,
-// three stars, the menu and its three buttons. Nothing else makes nodes
-// after the build.
-constexpr NodeBudget kNodeBudgets[] = {
-    {"LoadingScreen", 0, 0},      {"HelloWorld", 0, 0}, {"Levels", 0, 0},
-    {"LevelsPlay", 7 + 1 + 2, 0}, {"Avidance", 0, 0},   {"Level1_2", 0, 9},
-};
-
-// The nodes a finger aims at on each screen: its buttons, and on the play
-// screen the objects and the pause popup's buttons too.
-constexpr std::string_view kLoadingTargets[] = {"progressBar", "percentLabel", "barFrame"};
-constexpr std::string_view kHomeTargets[] = {"playButton", "soundButton", "moreButton"};
-constexpr std::string_view kLevelSelectTargets[] = {"levelButtons[1]",  "levelButtons[2]", "levelButtons[3]",
-                                                    "levelButtons[4]",  "levelButtons[5]", "levelButtons[6]",
-                                                    "levelButtons[7]",  "levelButtons[8]", "levelButtons[9]",
-                                                    "levelButtons[10]", "homeButton",      "moreButton"};
-constexpr std::string_view kPlayTargets[] = {"pauseButton", "soundButton", "hintButton", "resumeItem",
-                                             "restartItem", "homeItem",    "objects[1]", "objects[2]",
-                                             "objects[3]",  "objects[4]",  "objects[5]", "objects[6]",
-                                             "objects[7]",  "objects[8]",  "objects[9]", "objects[10]"};
-constexpr std::string_view kEvidenceTargets[] = {"magnifierSpot", "magnifier", "evidenceSpot", "evidenceItem",
-                                                 "nextButton"};
-constexpr std::string_view kLineUpTargets[] = {"homeButton", "restartButton", "nextButton", "criminal"};
-
-struct ScreenTargets {
-    std::string_view screen;
-    std::span<const std::string_view> names;
-};
-constexpr ScreenTargets kTargets[] = {
-    {"LoadingScreen", kLoadingTargets}, {"HelloWorld", kHomeTargets},   {"Levels", kLevelSelectTargets},
-    {"LevelsPlay", kPlayTargets},       {"Avidance", kEvidenceTargets}, {"Level1_2", kLineUpTargets},
-};
-
 std::span<const std::string_view> targetsOf(std::string_view screen) {
-    for (const ScreenTargets& t : kTargets)
-        if (t.screen == screen) return t.names;
-    return {};
+    const ScreenFacts* facts = screenNamed(screen);
+    return facts ? facts->targets : std::span<const std::string_view>();
 }
 
 // How often each kind of gesture comes, in thousandths.
@@ -90,12 +53,6 @@ constexpr int kLongestRest = 120;
 // A stay in the background, in frames the trace's clock moves on by.
 constexpr int kLongestAway = 600;
 
-std::optional<std::size_t> screenIndex(std::string_view screen) {
-    for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
-        if (kScreenNames[i] == screen) return i;
-    return std::nullopt;
-}
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string scaleText(float scale) {
@@ -126,7 +83,7 @@ std::optional<std::string> brokenInvariant(const GameReading& r) {
         return "LEVEL is " + std::to_string(r.level) + ", outside 0.." + std::to_string(kLastLevel);
     if (r.music != 0 && r.music != 1) return "MUSIC is " + std::to_string(r.music) + ", neither 0 nor 1";
     if (r.hints < 0) return "HINTS is " + std::to_string(r.hints) + ", below 0";
-    if (r.screen == "LevelsPlay") {
+    if (r.screen == kPlayScreen) {
         const int expected = kFindPoints * r.finds - kWrongTapCost * r.chargedWrongTaps;
         if (r.score != expected)
             return "score is " + std::to_string(r.score) + " on LevelsPlay, but 10 x " +
@@ -146,9 +103,8 @@ std::optional<std::string> brokenInvariant(const GameReading& r) {
 }
 
 const NodeBudget* nodeBudgetOf(std::string_view screen) {
-    for (const NodeBudget& b : kNodeBudgets)
-        if (b.screen == screen) return &b;
-    return nullptr;
+    const ScreenFacts* facts = screenNamed(screen);
+    return facts ? &facts->nodes : nullptr;
 }
 
 // --- MonkeyRandom ---
@@ -223,8 +179,8 @@ void Monkey::countTouchesHandedOver(std::int64_t downsBefore) {
     }
     engine::Layer* layer = stage_.runningLayer();
     const std::string_view screen = runningScreenName(stage_);
-    if (screen == "LevelsPlay" && stage_.isPaused()) touchesUnderPausePopup_ += handed;
-    if (screen == "Level1_2" && layer && layer->lastDescendantNamed("buttonMenu"))
+    if (screen == kPlayScreen && stage_.isPaused()) touchesUnderPausePopup_ += handed;
+    if (screen == kLineUpScreen && layer && layer->lastDescendantNamed("buttonMenu"))
         touchesUnderCompletePopup_ += handed;
 }
 
@@ -237,7 +193,7 @@ void Monkey::chooseGesture() {
     int roll = random_.below(1000);
     if ((roll -= kMix.playerMove) < 0) {
         // Two touches: only while two are left to give.
-        if (left >= 2 && runningScreenName(stage_) == "LevelsPlay" && random_.chance(kHintThenFind))
+        if (left >= 2 && runningScreenName(stage_) == kPlayScreen && random_.chance(kHintThenFind))
             if (auto move = moves_.hintThenFind(stage_, random_.between(1, kMostFramesHintToFind))) {
                 finger_.start(*move);
                 return;
@@ -380,7 +336,7 @@ std::optional<std::string> Monkey::checkAfterFrame() {
 
     const engine::Scene* scene = stage_.runningScene();
     engine::Layer* layer = stage_.runningLayer();
-    const bool onPlay = r.screen == "LevelsPlay" && layer;
+    const bool onPlay = r.screen == kPlayScreen && layer;
     std::int64_t nodes = 0;
     int penaltyLabels = 0;
     objectNodes_.fill(nullptr);
@@ -440,8 +396,8 @@ void Monkey::readPlayScreen(engine::Layer& play, GameReading& r) {
 
 std::string Monkey::summary() const {
     std::string visits;
-    for (std::size_t i = 0; i < std::size(kScreenNames); ++i)
-        visits += (i ? ", " : "") + std::string(kScreenNames[i]) + " " + std::to_string(visits_[i]);
+    for (std::size_t i = 0; i < kScreenCount; ++i)
+        visits += (i ? ", " : "") + std::string(kScreens[i].name) + " " + std::to_string(visits_[i]);
     char line[512];
     std::snprintf(
         line, sizeof line,

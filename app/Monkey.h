@@ -62,13 +62,8 @@ struct GameReading {
 // The first invariant the reading breaks, in words; nothing when all hold.
 std::optional<std::string> brokenInvariant(const GameReading& reading);
 
-// The most nodes one touch can add to a screen, and the nodes its timers
-// add by themselves (once), by its design.
-struct NodeBudget {
-    std::string_view screen;
-    int perTouch;
-    int byTimers;
-};
+// The screen's node budget, from the screens' table; nothing for a screen
+// not among the six.
 const NodeBudget* nodeBudgetOf(std::string_view screen);
 
 // splitmix64: small, fast, and the same numbers on every machine.
@@ -144,6 +139,6 @@ private:
     std::int64_t touchesDuringFades_ = 0;
     std::int64_t touchesUnderPausePopup_ = 0;
     std::int64_t touchesUnderCompletePopup_ = 0;
-    std::array<std::int64_t, std::size(kScreenNames)> visits_{};
+    std::array<std::int64_t, kScreenCount> visits_{};
     double seconds_ = 0;
 };

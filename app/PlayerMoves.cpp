@@ -134,13 +134,23 @@ std::optional<Gesture> PlayerMoves::next(engine::Stage& stage, int level) {
     engine::Layer* layer = stage.runningLayer();
     // Touches are lost while a fade runs: a player waits for it.
     if (!layer || stage.isFading()) return std::nullopt;
-    const std::string_view screen = runningScreenName(stage);
-    if (screen == "HelloWorld") return tapNode(*layer, "playButton");
-    if (screen == "Levels") return tapNode(*layer, elementName("levelButtons", level));
-    if (screen == "LevelsPlay") return onPlay(stage, *layer);
-    if (screen == "Avidance") return onEvidence(*layer);
-    if (screen == "Level1_2") return onLineUp(*layer);
-    return std::nullopt; // the loading screen fills its bar by itself
+    const ScreenFacts* screen = screenNamed(runningScreenName(stage));
+    if (!screen) return std::nullopt;
+    switch (screen->wayOn) {
+    case WayOn::Wait:
+        return std::nullopt;
+    case WayOn::TapOnward:
+        return tapNode(*layer, screen->onward);
+    case WayOn::PickLevel:
+        return tapNode(*layer, elementName(screen->onward, level));
+    case WayOn::FindObjects:
+        return onPlay(stage, *layer);
+    case WayOn::DragGlass:
+        return onEvidence(*layer, screen->onward);
+    case WayOn::NextCase:
+        return onLineUp(*layer, screen->onward);
+    }
+    return std::nullopt;
 }
 
 std::optional<Gesture> PlayerMoves::tapNode(engine::Layer& layer, std::string_view name) const {
@@ -191,7 +201,7 @@ std::optional<Gesture> PlayerMoves::findObject(engine::Layer& play) {
 
 std::optional<Gesture> PlayerMoves::hintThenFind(engine::Stage& stage, int framesBetween) {
     engine::Layer* play = stage.runningLayer();
-    if (!play || stage.isFading() || stage.isPaused() || runningScreenName(stage) != "LevelsPlay" ||
+    if (!play || stage.isFading() || stage.isPaused() || runningScreenName(stage) != kPlayScreen ||
         !play->isTouchEnabled())
         return std::nullopt;
     const engine::Node* hint = play->lastDescendantNamed("hintButton");
@@ -219,7 +229,7 @@ std::optional<Gesture> PlayerMoves::hintThenFind(engine::Stage& stage, int frame
     return gesture;
 }
 
-std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {
+std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence, std::string_view onward) {
     members_.readFrom(evidence);
     if (members_.integer("evidenceFound").value_or(0) == 0) {
         // Picked up by the invisible grip, let go on the invisible target.
@@ -229,16 +239,16 @@ std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence) {
         return drag(middleOf(*grip), middleOf(*target));
     }
     // The glass sweeps; the next button answers once it is opaque.
-    const engine::Node* next = evidence.lastDescendantNamed("nextButton");
+    const engine::Node* next = evidence.lastDescendantNamed(onward);
     if (!next || next->opacity() != 255) return std::nullopt;
-    return tapNode(evidence, "nextButton");
+    return tapNode(evidence, onward);
 }
 
-std::optional<Gesture> PlayerMoves::onLineUp(engine::Layer& lineUp) {
+std::optional<Gesture> PlayerMoves::onLineUp(engine::Layer& lineUp, std::string_view onward) {
     // After the last case the next button leads nowhere.
     if (LEVEL < 1 || LEVEL >= kLastLevel) return std::nullopt;
     // Null until the popup is built, 4 s into the screen.
-    return tapNode(lineUp, "nextButton");
+    return tapNode(lineUp, onward);
 }
 
 Gesture PlayerMoves::drag(engine::Point from, engine::Point to) const {

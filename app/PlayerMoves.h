@@ -8,6 +8,7 @@
 
 #include "Gesture.h"
 #include "Layer.h"
+#include "ScreenTable.h"
 
 #include <optional>
 #include <span>
@@ -19,10 +20,6 @@
 namespace engine {
 class Stage;
 }
-
-// The six screens by the class names the trace reports.
-inline constexpr std::string_view kScreenNames[] = {"LoadingScreen", "HelloWorld", "Levels",
-                                                    "LevelsPlay",    "Avidance",   "Level1_2"};
 
 // The running screen's class name; empty when nothing runs.
 std::string_view runningScreenName(const engine::Stage& stage);
@@ -94,8 +91,8 @@ public:
 private:
     std::optional<Gesture> tapNode(engine::Layer& layer, std::string_view name) const;
     std::optional<Gesture> onPlay(engine::Stage& stage, engine::Layer& play);
-    std::optional<Gesture> onEvidence(engine::Layer& evidence);
-    std::optional<Gesture> onLineUp(engine::Layer& lineUp);
+    std::optional<Gesture> onEvidence(engine::Layer& evidence, std::string_view onward);
+    std::optional<Gesture> onLineUp(engine::Layer& lineUp, std::string_view onward);
     Gesture drag(engine::Point from, engine::Point to) const;
 
     PlayerPace pace_;

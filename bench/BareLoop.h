@@ -8,6 +8,7 @@
 
 #include "DrawList.h"
 #include "ParticleEffect.h"
+#include "ParticleMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,8 @@ public:
 
     std::size_t quadCount() const { return quads_.size(); }
 
-    // An effect's particles, moved every frame the way the effect moves them
-    // (the same integration, without births and deaths): a loop that builds
+    // An effect's particles, moved every frame by the effect's own step
+    // (engine::moveParticle, without births and deaths): a loop that builds
     // the same quads frame after frame has to move them too. build() does not
     // do it; move() does, and build() after it is the whole yardstick.
     void addMotion(const engine::ParticleEffect& effect) {
@@ -83,26 +84,7 @@ public:
         float sum = 0;
         for (Motion& m : motions_) {
             for (engine::ParticleEffect::Particle& p : m.particles) {
-                if (m.radial) {
-                    p.angle += p.degreesPerSecond * seconds;
-                    p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
-                    p.pos = p.origin + engine::Point(std::cos(p.angle), std::sin(p.angle)) * p.radius;
-                } else {
-                    engine::Point radial;
-                    const float length = std::hypot(p.pos.x, p.pos.y);
-                    if (length > 0) radial = p.pos * (1.0f / length);
-                    const engine::Point tangential(-radial.y, radial.x);
-                    const engine::Point accel = engine::Point(m.gravityX, m.gravityY) +
-                                                radial * p.radialAccel + tangential * p.tangentialAccel;
-                    p.velocity = p.velocity + accel * seconds;
-                    p.pos = p.pos + p.velocity * seconds;
-                }
-                p.size = std::max(p.size + p.deltaSize * seconds, 0.0f);
-                p.rotation += p.deltaRotation * seconds;
-                p.color.r += p.deltaColor.r * seconds;
-                p.color.g += p.deltaColor.g * seconds;
-                p.color.b += p.deltaColor.b * seconds;
-                p.color.a += p.deltaColor.a * seconds;
+                engine::moveParticle(p, m.radial, engine::Point(m.gravityX, m.gravityY), seconds);
                 sum += p.pos.x;
             }
         }

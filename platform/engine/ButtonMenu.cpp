@@ -36,7 +36,7 @@ void ImageButton::draw(DrawList& list, const Transform& toWorld, float parentOpa
         selected_ && selectedTexture_ ? selectedTexture_ : normalTexture_;
     if (!texture) return;
     const Size s = contentSize();
-    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
+    const auto alpha = drawnAlpha(opacity(), parentOpacity);
     list.addQuad(texture->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(), alpha);
 }
 

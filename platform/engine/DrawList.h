@@ -30,6 +30,13 @@ struct Batch {
     int indexCount;
 };
 
+// The alpha a node draws with: its own opacity under the opacity its
+// parents pass down (0..1), rounded to the nearest byte. One formula for
+// every node kind, so that a fade looks the same on a sprite as on a label.
+inline std::uint8_t drawnAlpha(std::uint8_t opacity, float parentOpacity) {
+    return static_cast<std::uint8_t>(static_cast<float>(opacity) * parentOpacity + 0.5f);
+}
+
 class DrawList {
 public:
     void clear();

@@ -40,7 +40,7 @@ void Label::render() {
 void Label::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
     if (!texture_) return;
     const Size s = contentSize();
-    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
+    const auto alpha = drawnAlpha(opacity(), parentOpacity);
     list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(),
                  alpha);
 }

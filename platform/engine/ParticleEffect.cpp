@@ -3,6 +3,7 @@
 #include "DrawList.h"
 #include "ImageCache.h"
 #include "Log.h"
+#include "ParticleMotion.h"
 #include "Stage.h"
 
 #include <algorithm>
@@ -142,6 +143,8 @@ void ParticleEffect::update(Ticks dt) {
     if (dt <= 0 || placeholder_) return;
     const ParticleConfig& c = *config_;
     const float seconds = static_cast<float>(ticksToSeconds(dt));
+    const bool radial = c.emitterType == 1;
+    const Point gravity(c.gravityx, c.gravityy);
 
     // Move the living; the dead are swapped out, so order changes but
     // nothing is allocated or shifted.
@@ -153,26 +156,7 @@ void ParticleEffect::update(Ticks dt) {
             particles_.pop_back();
             continue;
         }
-        if (c.emitterType == 1) {
-            p.angle += p.degreesPerSecond * seconds;
-            p.radius = std::max(p.radius + p.deltaRadius * seconds, 0.0f);
-            p.pos = p.origin + Point(std::cos(p.angle), std::sin(p.angle)) * p.radius;
-        } else {
-            Point radial;
-            float length = std::hypot(p.pos.x, p.pos.y);
-            if (length > 0) radial = p.pos * (1.0f / length);
-            Point tangential(-radial.y, radial.x);
-            Point accel =
-                Point(c.gravityx, c.gravityy) + radial * p.radialAccel + tangential * p.tangentialAccel;
-            p.velocity = p.velocity + accel * seconds;
-            p.pos = p.pos + p.velocity * seconds;
-        }
-        p.size = std::max(p.size + p.deltaSize * seconds, 0.0f);
-        p.rotation += p.deltaRotation * seconds;
-        p.color.r += p.deltaColor.r * seconds;
-        p.color.g += p.deltaColor.g * seconds;
-        p.color.b += p.deltaColor.b * seconds;
-        p.color.a += p.deltaColor.a * seconds;
+        moveParticle(p, radial, gravity, seconds);
         ++i;
     }
 

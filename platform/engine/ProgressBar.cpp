@@ -24,7 +24,7 @@ void ProgressBar::draw(DrawList& list, const Transform& toWorld, float parentOpa
     if (!sprite_ || !sprite_->texture() || percent_ <= 0) return;
     const Size s = contentSize();
     const float fraction = percent_ / 100.0f;
-    const auto alpha = static_cast<std::uint8_t>(static_cast<float>(opacity()) * parentOpacity + 0.5f);
+    const auto alpha = drawnAlpha(opacity(), parentOpacity);
     // Fills from the left: the left part of the image, unstretched.
     list.addQuad(sprite_->texture()->device(), BlendMode::Blend, toWorld, s.width * fraction, s.height, 0, 0,
                  fraction, 1, color(), alpha);

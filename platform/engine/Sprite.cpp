@@ -7,12 +7,6 @@
 
 namespace engine {
 
-namespace {
-std::uint8_t alphaOf(std::uint8_t opacity, float parentOpacity) {
-    return static_cast<std::uint8_t>(static_cast<float>(opacity) * parentOpacity + 0.5f);
-}
-} // namespace
-
 std::unique_ptr<Sprite> Sprite::create(const std::string& file) { return std::make_unique<Sprite>(file); }
 
 Sprite::Sprite(const std::string& file) { setImage(file); }
@@ -30,7 +24,7 @@ void Sprite::draw(DrawList& list, const Transform& toWorld, float parentOpacity)
     if (!texture_) return;
     const Size s = contentSize();
     list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(),
-                 alphaOf(opacity(), parentOpacity));
+                 drawnAlpha(opacity(), parentOpacity));
 }
 
 } // namespace engine

@@ -193,7 +193,7 @@ const DrawList& Stage::buildDrawList() {
     if (shown) visit(*shown, Transform{}, 1.0f);
     if (black > 0)
         drawList_.addQuad(nullptr, BlendMode::Blend, Transform{}, size.width, size.height, 0, 0, 1, 1,
-                          Color::BLACK, static_cast<std::uint8_t>(black * 255 + 0.5f));
+                          Color::BLACK, drawnAlpha(255, black));
     return drawList_;
 }
 
