@@ -190,6 +190,7 @@ bool LevelsPlay::build() {
     // Starting one hint effect here, where nobody sees it, has the effect
     // file parsed before the first hint is spent.
     layout::place(*this, engine::ParticleEffect::create(kHintEffectFile), kLayout[ParkedEffect], screen);
+    preparePausePopup();
 
     return true;
 }

@@ -59,6 +59,9 @@ private:
     static constexpr SoundPictures kPlaySound{"soundON.png", "soundOff.png", "Start.mp3"};
 
     void openPausePopup();
+    // Has the popup's pictures decoded behind the screen's fade, so that the
+    // frame the popup opens in does not decode them.
+    void preparePausePopup();
     bool isInPlayArea(engine::Point location) const;
     // The lowest-numbered unfound object whose box holds the point, 1 to 10;
     // 0 when there is none.

@@ -39,6 +39,11 @@ constexpr float kHomeFadeSeconds = 0.5f;
 
 } // namespace
 
+void LevelsPlay::preparePausePopup() {
+    for (const Row& row : kLayout)
+        if (row.file) engine::stage()->images().prepare(row.file);
+}
+
 void LevelsPlay::openPausePopup() {
     playTapSound();
     penaltyGuard = kPardon;

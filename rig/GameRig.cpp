@@ -74,6 +74,12 @@ void GameRig::show(const ScreenCase& c) {
     score = 0;
     stage_->start(build(c.screen));
     frames(c.warmUpFrames);
+    // Warm means decoded: a screen also has pictures decoded ahead of the
+    // moment it shows them (the pause popup's), which a loaded machine's
+    // decoding thread may still hold after the warm-up.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stage_->images().pendingCount() > 0 && std::chrono::steady_clock::now() < giveUp)
+        stage_->images().advanceDecoding(1); // each call waits a few milliseconds at most
     if (c.screen == Screen::Pause) tapNode("pauseButton");
     shownAt_ = stage_->frameCount();
     shown_ = &c;

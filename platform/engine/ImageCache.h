@@ -53,6 +53,10 @@ public:
     // and gives a magenta placeholder (a file whose header reads well but
     // whose pixels do not decode logs when it is decoded).
     std::shared_ptr<Texture> load(const std::string& file);
+    // Starts decoding a picture that a screen will show later, so that the
+    // frame that shows it does not wait for it; the cache keeps it as it
+    // keeps the others (for the screen changes kept after its last use).
+    void prepare(const std::string& file) { load(file); }
     // A texture of one's own, e.g. a label's rendered text.
     std::unique_ptr<Texture> createTexture(const std::string& name, const Image& image);
     // One line of text rendered in white, shared with every other label that

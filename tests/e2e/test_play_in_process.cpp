@@ -168,3 +168,20 @@ TEST(PlayEnd, TheTenthFindStopsTheClockAndTheScreenHearsNoMoreWhileItFadesOut) {
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "level_end.wav"), 1);
     EXPECT_EQ(std::count(game.heard.logs.begin(), game.heard.logs.end(), "you win"), 1);
 }
+
+// The pause popup's six pictures are decoded while the play screen fades in,
+// not in the frame the popup opens in: that frame took 15 to 20 ms when it
+// decoded them there.
+TEST(PlayPause, ThePopupsPicturesAreDecodedBeforeItFirstOpens) {
+    PlayInProcess game(1);
+    game.frames(60); // the fade in: the decoder works behind it
+    // A loaded machine's decoding thread may lag behind the frames, which
+    // run here faster than real time.
+    for (int i = 0; i < 1000 && game.stage().images().pendingCount() > 0; ++i)
+        game.stage().images().advanceDecoding(1);
+    const std::size_t decodedBefore = game.stage().images().decodeCount();
+    game.tapNode("pauseButton");
+    ASSERT_NE(game.play->lastDescendantNamed("pauseFrame"), nullptr) << "the popup opened";
+    EXPECT_EQ(game.stage().images().decodeCount(), decodedBefore);
+    EXPECT_EQ(game.stage().images().pendingCount(), 0u);
+}
