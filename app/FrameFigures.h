@@ -6,8 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace figures {
@@ -32,6 +34,47 @@ public:
 
 private:
     std::uint32_t state_ = 12345u;
+};
+
+// The frames a sprite bench times, the game's and the bare loop's alike:
+// after kWarmUpFrames, until both kFrames and kMinSeconds are reached, or
+// until kMaxSeconds with at least kMinFrames, so that a huge N still ends in
+// reasonable time.
+class SpriteBenchRun {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kWarmUpFrames = 60;
+
+    // The run's seconds count from its making, the warm-up included.
+    SpriteBenchRun() { milliseconds_.reserve(kFrames); }
+    // Frame number `frame` (from 0) ran from started to ended; true when the
+    // run has measured enough.
+    bool frameRan(int frame, Clock::time_point started, Clock::time_point ended) {
+        if (frame < kWarmUpFrames) return false;
+        milliseconds_.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
+        const double seconds = std::chrono::duration<double>(ended - measuring_).count();
+        const auto measured = static_cast<int>(milliseconds_.size());
+        return (measured >= kFrames && seconds >= kMinSeconds) ||
+               (measured >= kMinFrames && seconds >= kMaxSeconds);
+    }
+    std::size_t frames() const { return milliseconds_.size(); }
+    double meanMs() const {
+        return milliseconds_.empty() ? 0
+                                     : std::accumulate(milliseconds_.begin(), milliseconds_.end(), 0.0) /
+                                           static_cast<double>(milliseconds_.size());
+    }
+    double p99Ms() const { return nearestRank(milliseconds_, 99); }
+    double maxMs() const {
+        return milliseconds_.empty() ? 0 : *std::max_element(milliseconds_.begin(), milliseconds_.end());
+    }
+
+private:
+    static constexpr int kFrames = 300;
+    static constexpr double kMinSeconds = 2.0;
+    static constexpr double kMaxSeconds = 10.0;
+    static constexpr int kMinFrames = 30;
+    std::vector<double> milliseconds_;
+    Clock::time_point measuring_ = Clock::now();
 };
 
 } // namespace figures

@@ -20,13 +20,6 @@
 namespace {
 
 constexpr const char* kImage = "Bullet.png";
-constexpr int kWarmUpFrames = 60;
-// Measured until both are reached, or until kMaxSeconds with at least
-// kMinFrames, so that a huge N still ends in reasonable time.
-constexpr int kFrames = 300;
-constexpr double kMinSeconds = 2.0;
-constexpr double kMaxSeconds = 10.0;
-constexpr int kMinFrames = 30;
 
 // Each sprite goes back and forth between two points of the view for ever.
 std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {
@@ -77,33 +70,20 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
     }
     stage.start(spriteField(sprites, stage.visibleSize()));
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> milliseconds;
-    milliseconds.reserve(kFrames);
-    const Clock::time_point measuring = Clock::now();
+    using Clock = figures::SpriteBenchRun::Clock;
+    figures::SpriteBenchRun run;
     for (int frame = 0;; ++frame) {
         const Clock::time_point started = Clock::now();
         if (inWindow && windowClosed()) break;
         stage.frame(engine::kTicksPerFrame);
-        if (frame < kWarmUpFrames) continue;
-        const Clock::time_point ended = Clock::now();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
-        const double seconds = std::chrono::duration<double>(ended - measuring).count();
-        const auto measured = static_cast<int>(milliseconds.size());
-        if ((measured >= kFrames && seconds >= kMinSeconds) ||
-            (measured >= kMinFrames && seconds >= kMaxSeconds))
-            break;
+        if (run.frameRan(frame, started, Clock::now())) break;
     }
-    if (milliseconds.empty()) return 0;
+    if (run.frames() == 0) return 0;
 
-    const double mean = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0) /
-                        static_cast<double>(milliseconds.size());
-    const double p99 = figures::nearestRank(milliseconds, 99);
-    const double max = *std::max_element(milliseconds.begin(), milliseconds.end());
     std::printf(
         "{\"bench\":\"sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\",\"warmup_frames\":%d,"
         "\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-        sprites, kImage, inWindow ? rendererName(stage).c_str() : device.c_str(), kWarmUpFrames,
-        milliseconds.size(), mean, p99, max);
+        sprites, kImage, inWindow ? rendererName(stage).c_str() : device.c_str(),
+        figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.p99Ms(), run.maxMs());
     return 0;
 }

@@ -22,10 +22,6 @@
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kWarmUpFrames = 60;
-constexpr int kFrames = 300;
-constexpr double kMinSeconds = 2.0, kMaxSeconds = 10.0;
-constexpr int kMinFrames = 30;
 
 struct Mover {
     float fromX, fromY, toX, toY, seconds;
@@ -76,9 +72,8 @@ int main(int argc, char** argv) {
         for (int k : {0, 1, 2, 0, 2, 3})
             indices.push_back(i * 4 + k);
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> milliseconds;
-    const Clock::time_point measuring = Clock::now();
+    using Clock = figures::SpriteBenchRun::Clock;
+    figures::SpriteBenchRun run;
     double time = 0;
     for (int frame = 0;; ++frame) {
         const Clock::time_point started = Clock::now();
@@ -106,25 +101,15 @@ int main(int argc, char** argv) {
         SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                            indices.data(), static_cast<int>(indices.size()));
         SDL_RenderPresent(renderer);
-        if (frame < kWarmUpFrames) continue;
-        const Clock::time_point ended = Clock::now();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
-        const double seconds = std::chrono::duration<double>(ended - measuring).count();
-        const auto measured = static_cast<int>(milliseconds.size());
-        if ((measured >= kFrames && seconds >= kMinSeconds) ||
-            (measured >= kMinFrames && seconds >= kMaxSeconds))
-            break;
+        if (run.frameRan(frame, started, Clock::now())) break;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    if (!milliseconds.empty()) {
-        const double mean = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0) /
-                            static_cast<double>(milliseconds.size());
-        const double p99 = figures::nearestRank(milliseconds, 99);
-        const double max = *std::max_element(milliseconds.begin(), milliseconds.end());
+    if (run.frames() > 0) {
         std::printf("{\"bench\":\"bare_sprites\",\"sprites\":%d,\"image\":\"Bullet.png\",\"device\":\"%s\","
                     "\"warmup_frames\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-                    count, info.name, kWarmUpFrames, milliseconds.size(), mean, p99, max);
+                    count, info.name, figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(),
+                    run.p99Ms(), run.maxMs());
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

@@ -27,14 +27,6 @@ namespace {
 
 constexpr const char* kHintsKey = "get_Hints";
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // One game among several on the folder: `sets` saves of writer * 1000 + i,
 // i counting up. Exits with 0 when every save succeeded.
 [[noreturn]] void saveMany(const std::string& folder, int writer, int sets) {
@@ -119,7 +111,7 @@ TEST(ReliabilitySettings, SeveralGamesSavingIntoOneFolderAlwaysLeaveAFileThatLoa
         EXPECT_TRUE(last / 1000 >= 1 && last / 1000 <= kWriters) << last;
         // Nothing planted was used, followed or removed, and no save left
         // a temporary file behind.
-        EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
+        EXPECT_EQ(bwtest::filesIn(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
         EXPECT_EQ(fs::is_symlink(planted), link);
         EXPECT_EQ(bwtest::readFile(victim), "not for the game");
         if (!link) {

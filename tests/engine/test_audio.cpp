@@ -14,7 +14,7 @@
 #include <utility>
 
 using namespace engine;
-using backend::headless::MusicState;
+using backend::MusicState;
 using enginetest::RecordingObserver;
 using enginetest::TempDir;
 using namespace std::string_view_literals;

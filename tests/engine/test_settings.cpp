@@ -2,6 +2,7 @@
 // atomically before it returns, a corrupt or unwritable file never stops the
 // game, and the store can tell an absent key from a 0.
 #include "EngineFixture.h"
+#include "Harness.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 
@@ -20,24 +21,7 @@ using enginetest::LogCapture;
 using enginetest::RecordingObserver;
 using enginetest::TempDir;
 
-namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(Settings, ValuesSurviveARestartOnTheSameFolder) {
     TempDir dir;
@@ -58,10 +42,10 @@ TEST(Settings, EverySetIsOnTheDiskBeforeItReturnsAndLeavesNoTemporaryFile) {
     SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     store.setIntValue("get_Hints", 7);
     // No flush: the file already holds the value.
-    auto parsed = SettingsStore::parse(readAll(dir.file("settings.json")), nullptr);
+    auto parsed = SettingsStore::parse(bwtest::readFile(dir.file("settings.json")), nullptr);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->at("get_Hints"), 7);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(bwtest::filesIn(dir.path()), std::vector<std::string>{"settings.json"});
     EXPECT_TRUE(store.writable());
 }
 
@@ -164,7 +148,7 @@ TEST(Settings, ACorruptFileIsReadAsEmptyWithOneLogLineAndKeptAside) {
         EXPECT_EQ(store.find("get_Hints"), std::nullopt) << garbage;
         ASSERT_EQ(observer.logs.size(), 1u) << garbage;
         EXPECT_NE(observer.logs[0].second.find(dir.file("settings.json")), std::string::npos);
-        EXPECT_EQ(readAll(dir.file("settings.json.corrupt")), garbage);
+        EXPECT_EQ(bwtest::readFile(dir.file("settings.json.corrupt")), garbage);
         // And the game goes on saving.
         store.setIntValue("get_Hints", 2);
         EXPECT_EQ(bwtest::settingsIn(dir.path(), nullptr).find("get_Hints"), 2) << garbage;
@@ -238,7 +222,7 @@ TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     TempDir dir;
     SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
     store.setIntValue("get_Hints", 1);
-    const std::string before = readAll(dir.file("settings.json"));
+    const std::string before = bwtest::readFile(dir.file("settings.json"));
     RecordingObserver observer;
     LogCapture capture(observer);
     {
@@ -247,10 +231,10 @@ TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     }
     EXPECT_FALSE(store.writable());
     EXPECT_EQ(observer.logsContaining("cannot save settings: "), 1);
-    EXPECT_EQ(readAll(dir.file("settings.json")), before);
+    EXPECT_EQ(bwtest::readFile(dir.file("settings.json")), before);
     EXPECT_EQ(store.intValue("get_Hints"), 2);
     // The failed save leaves nothing behind.
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(bwtest::filesIn(dir.path()), std::vector<std::string>{"settings.json"});
     // Once there is room again the next set saves everything.
     store.setIntValue("other", 5);
     EXPECT_TRUE(store.writable());

@@ -2,6 +2,7 @@
 // things lying at the name older saves used for their temporary file, a file
 // it may not read, files near the size limit, leftovers of killed saves.
 #include "EngineFixture.h"
+#include "Harness.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 
@@ -22,21 +23,6 @@ using enginetest::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A compact settings file of exactly `size` bytes: many small keys, then one
 // key as long as it takes.
@@ -66,7 +52,8 @@ TEST(SettingsFiles, SavesNeitherUseNorFollowWhatLiesAtTheOldTemporaryName) {
         {"a file",
          [](const std::string& temp, const std::string&) { enginetest::writeFile(temp, "someone's file"); },
          [](const std::string& temp, const std::string&) {
-             return fs::is_regular_file(fs::symlink_status(temp)) && readAll(temp) == "someone's file";
+             return fs::is_regular_file(fs::symlink_status(temp)) &&
+                    bwtest::readFile(temp) == "someone's file";
          }},
         {"a link to a file elsewhere",
          [](const std::string& temp, const std::string& outside) {
@@ -74,7 +61,7 @@ TEST(SettingsFiles, SavesNeitherUseNorFollowWhatLiesAtTheOldTemporaryName) {
              fs::create_symlink(outside + "/victim", temp);
          },
          [](const std::string& temp, const std::string& outside) {
-             return fs::is_symlink(temp) && readAll(outside + "/victim") == "not for the game";
+             return fs::is_symlink(temp) && bwtest::readFile(outside + "/victim") == "not for the game";
          }},
         {"a link to a full disk",
          [](const std::string& temp, const std::string&) { fs::create_symlink("/dev/full", temp); },
@@ -104,7 +91,7 @@ TEST(SettingsFiles, SavesNeitherUseNorFollowWhatLiesAtTheOldTemporaryName) {
         EXPECT_TRUE(c.intact(temp, outside));
         EXPECT_EQ(bwtest::settingsIn(folder, &observer).find("get_Hints"), 3);
         EXPECT_TRUE(observer.logs.empty());
-        EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
+        EXPECT_EQ(bwtest::filesIn(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
     }
 }
 
@@ -118,8 +105,8 @@ ssize_t failingRead(int, void*, std::size_t) {
 // After a launch that could not read settings.json and a set of 5 hints: the
 // file is kept aside whole, and the set saved beside it.
 void expectKeptAsideAndSavingGoesOn(const TempDir& dir, const std::string& original) {
-    EXPECT_EQ(readAll(dir.file("settings.json.corrupt")), original);
-    auto saved = SettingsStore::parse(readAll(dir.file("settings.json")), nullptr);
+    EXPECT_EQ(bwtest::readFile(dir.file("settings.json.corrupt")), original);
+    auto saved = SettingsStore::parse(bwtest::readFile(dir.file("settings.json")), nullptr);
     ASSERT_TRUE(saved) << "the set after the launch did not save";
     EXPECT_EQ(*saved, (std::map<std::string, int>{{"get_Hints", 5}}));
 }
@@ -244,7 +231,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         EXPECT_EQ(again.hasKey("k0000000"), c.loads);
         EXPECT_EQ(again.find("get_Hints"), c.saves ? std::optional<int>(3) : std::nullopt);
         if (!c.saves) {
-            EXPECT_EQ(readAll(dir.file("settings.json")), before);
+            EXPECT_EQ(bwtest::readFile(dir.file("settings.json")), before);
         }
     }
 }
@@ -262,7 +249,7 @@ TEST(SettingsFiles, TemporaryFilesOfKilledSavesAreClearedOnlyWhenStale) {
     for (const std::string& file : {stale, someoneElses})
         fs::last_write_time(file, old);
     SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
-    EXPECT_EQ(filesIn(dir.path()),
+    EXPECT_EQ(bwtest::filesIn(dir.path()),
               (std::vector<std::string>{"settings.json.tmp", "settings.json.tmp-124-0badf00e",
                                         "settings.json.tmp-125-0badf00f"}));
 }

@@ -1,50 +1,14 @@
 // The null sound device: plays nothing and decodes nothing, but keeps what
-// it was told like a real device that happens to be silent, so that a run
-// on the null backend plays exactly as on the headless one: the music
-// playing, paused or stopped, its file, whether effects are stopped, and
-// counts of what it was handed, as the null drawing device counts frames.
-// It keeps no more than that (not the last effect's name), so that the
-// engine's own cost is what a run measures.
+// it was told like a real device that happens to be silent (see
+// SilentAudioDevice), so that a run on the null backend plays exactly as on
+// the headless one. It keeps no more than that (not the last effect's name),
+// so that the engine's own cost is what a run measures.
 #pragma once
 
-#include "engine/AudioDevice.h"
-
-#include <cstdint>
-#include <string>
+#include "backend/SilentAudioDevice.h"
 
 namespace backend::null {
 
-enum class MusicState { Stopped, Playing, Paused };
-
-class AudioDevice : public engine::AudioDevice {
-public:
-    void playEffect(const std::string&, float, float, float) override { ++effects_; }
-    void stopAllEffects() override { effectsStopped_ = true; }
-    void resumeAllEffects() override { effectsStopped_ = false; }
-    void playMusic(const std::string& path, bool loop) override;
-    void pauseMusic() override;
-    void resumeMusic() override;
-    void stopMusic() override { music_ = MusicState::Stopped; }
-    bool isMusicPlaying() const override { return music_ == MusicState::Playing; }
-    // The file that plays or is paused; empty when stopped. Music that does
-    // not loop plays on, as nothing here knows how long it is.
-    std::string currentMusic() const override {
-        return music_ == MusicState::Stopped ? std::string() : musicPath_;
-    }
-
-    MusicState musicState() const { return music_; }
-    bool musicLoops() const { return musicLoops_; }
-    bool effectsStopped() const { return effectsStopped_; }
-    std::uint64_t effectCount() const { return effects_; }
-    std::uint64_t musicPlayCount() const { return musicPlays_; }
-
-private:
-    MusicState music_ = MusicState::Stopped;
-    std::string musicPath_;
-    bool musicLoops_ = false;
-    bool effectsStopped_ = false;
-    std::uint64_t effects_ = 0;
-    std::uint64_t musicPlays_ = 0;
-};
+class AudioDevice : public SilentAudioDevice {};
 
 } // namespace backend::null

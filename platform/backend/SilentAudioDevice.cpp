@@ -1,20 +1,20 @@
-#include "backend/null/AudioDevice.h"
+#include "backend/SilentAudioDevice.h"
 
-namespace backend::null {
+namespace backend {
 
-void AudioDevice::playMusic(const std::string& path, bool loop) {
+void SilentAudioDevice::playMusic(const std::string& path, bool loop) {
     music_ = MusicState::Playing;
     musicPath_ = path;
     musicLoops_ = loop;
     ++musicPlays_;
 }
 
-void AudioDevice::pauseMusic() {
+void SilentAudioDevice::pauseMusic() {
     if (music_ == MusicState::Playing) music_ = MusicState::Paused;
 }
 
-void AudioDevice::resumeMusic() {
+void SilentAudioDevice::resumeMusic() {
     if (music_ == MusicState::Paused) music_ = MusicState::Playing;
 }
 
-} // namespace backend::null
+} // namespace backend
