@@ -167,25 +167,28 @@ def play_music(wav_path, mp3_path, work):
     )
 
 
-def effect(path, work, notes, kind="pluck", beat=1.0, reverb=None, extra=()):
+def effect(path, work, notes, kind="pluck", beat=1.0, reverb=None, extra=(), peak=-2):
     raw = os.path.join(work, "raw.wav")
     total = max(s + length for s, length, _, _ in notes) + (0.4 if reverb else 0.02)
     render_track(raw, notes, beat, total / beat, kind)
     chain = ["reverb", reverb, "50", "40"] if reverb else []
-    sox(raw, "-b", 16, path, *chain, *extra, "fade", "q", "0.002", "-0", "0.05", "norm", "-2")
+    sox(raw, "-b", 16, path, *chain, *extra, "fade", "q", "0.002", "-0", "0.05", "norm", peak)
 
 
 def write_effects(out, work):
+    # Each effect is normalised by its peak. The dense ones peak lower, so that
+    # over a tenth of a second they sound about as loud as a find: the hint's
+    # held sine at -4 dBFS, the miss's square buzz at -9.
     effect(os.path.join(work, "Button Tap.wav"), work, [(0, 0.07, 84, 1.0)], extra=("highpass", "300"))
     effect(os.path.join(work, "Correct_tap.wav"), work, [(0, 0.1, 88, 0.9), (0.1, 0.35, 95, 1.0)], reverb=30)
     effect(os.path.join(work, "Hints.wav"), work,
            [(i * 0.07, 0.07, m, 0.8) for i, m in enumerate((84, 88, 91, 96))] + [(0.28, 0.4, 100, 0.6)],
-           kind="sine", reverb=50)
+           kind="sine", reverb=50, peak=-4)
     effect(os.path.join(work, "level_end.wav"), work,
            [(0, 0.3, 62, 0.8), (0.3, 0.3, 69, 0.8), (0.6, 0.3, 73, 0.8), (0.9, 0.8, 74, 1.0)], reverb=50)
     wrong = os.path.join(work, "Wrong_tap.wav")
     sox("-n", "-r", RATE, "-c", 1, "-b", 16, wrong, "synth", "0.3", "square", "150:95",
-        "lowpass", "900", "fade", "q", "0.005", "0.3", "0.12", "norm", "-3")
+        "lowpass", "900", "fade", "q", "0.005", "0.3", "0.12", "norm", "-9")
     for name in ("Button Tap.wav", "Correct_tap.wav", "Hints.wav", "level_end.wav", "Wrong_tap.wav"):
         os.replace(os.path.join(work, name), os.path.join(out, name))
 

@@ -14,6 +14,13 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 2048;
 constexpr int kMixChannels = 16; // plenty for the game's overlapping effects
+// The mixer adds its voices and clips the sum, and every sound file peaks near
+// full scale. Around the tenth find a miss, a hint, the find and the level's
+// end can all start within one buffer over the music: the effects are played
+// 8.5 dB down to leave room for that stack, and the music 6 dB further down,
+// so that it stays under them.
+constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 8;
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 16;
 } // namespace
 
 std::unique_ptr<engine::AudioDevice> AudioDevice::open() {
@@ -24,12 +31,18 @@ std::unique_ptr<engine::AudioDevice> AudioDevice::open() {
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG); // decoders it cannot load just leave those files silent
     Mix_AllocateChannels(kMixChannels);
+    Mix_VolumeMusic(kMusicVolume);
     // The device may have opened at another format than asked for.
     engine::MixFormat format;
     int rate = 0, channels = 0;
     Uint16 sampleFormat = 0;
-    if (Mix_QuerySpec(&rate, &sampleFormat, &channels) != 0)
+    if (Mix_QuerySpec(&rate, &sampleFormat, &channels) != 0) {
         format = {rate, channels, static_cast<int>(SDL_AUDIO_BITSIZE(sampleFormat)) / 8};
+        // What a recording of the output (SDL's disk driver) is made of.
+        engine::logLine(kLogTag, "sound device: %d Hz, %d channels, %d-bit %s", rate, channels,
+                        static_cast<int>(SDL_AUDIO_BITSIZE(sampleFormat)),
+                        SDL_AUDIO_ISFLOAT(sampleFormat) ? "float" : "integer");
+    }
     return std::unique_ptr<engine::AudioDevice>(new AudioDevice(format));
 }
 
@@ -58,7 +71,7 @@ void AudioDevice::playEffect(const std::string& path, float /*pitch*/, float pan
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, 0);
     if (channel < 0) return; // every channel busy: this one is dropped, as on a phone
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * kEffectVolume)));
     // (255, 255) removes the panning effect a reused channel may still carry.
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p)));
