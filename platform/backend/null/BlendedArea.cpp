@@ -52,10 +52,14 @@ double onScreen(const engine::Vertex* v, double w, double h) {
     }
     p.count = 4;
     if (within) return shoelace(p);
-    p = clipped(p, [](Corner c) { return c.x >= 0; }, [](Corner a, Corner b) { return atX(a, b, 0); });
-    p = clipped(p, [w](Corner c) { return c.x <= w; }, [w](Corner a, Corner b) { return atX(a, b, w); });
-    p = clipped(p, [](Corner c) { return c.y >= 0; }, [](Corner a, Corner b) { return atY(a, b, 0); });
-    p = clipped(p, [h](Corner c) { return c.y <= h; }, [h](Corner a, Corner b) { return atY(a, b, h); });
+    p = clipped(
+        p, [](Corner c) { return c.x >= 0; }, [](Corner a, Corner b) { return atX(a, b, 0); });
+    p = clipped(
+        p, [w](Corner c) { return c.x <= w; }, [w](Corner a, Corner b) { return atX(a, b, w); });
+    p = clipped(
+        p, [](Corner c) { return c.y >= 0; }, [](Corner a, Corner b) { return atY(a, b, 0); });
+    p = clipped(
+        p, [h](Corner c) { return c.y <= h; }, [h](Corner a, Corner b) { return atY(a, b, h); });
     return p.count >= 3 ? shoelace(p) : 0;
 }
 
