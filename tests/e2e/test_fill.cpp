@@ -40,7 +40,8 @@ double worstOf(const Json& stats, const std::string& screen) {
 
 TEST(Fill, EveryScreenOfTheAutoplayBlendsAtMostTwoWindowAreas) {
     Harness h;
-    const RunResult r = h.runRaw({"--headless", "--assets", BW_ASSETS, "--autoplay", "--draw", "null", "--stats"});
+    const RunResult r =
+        h.runRaw({"--headless", "--assets", BW_ASSETS, "--autoplay", "--draw", "null", "--stats"});
     ASSERT_EQ(r.status, 0) << r.stderrText;
     const Json stats = statsOf(r);
     ASSERT_TRUE(stats.contains("blended_screens")) << stats.dump();
