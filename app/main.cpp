@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
 
         Stats stats;
         Stats* timing = options.stats ? &stats : nullptr;
+        stats.watchBlending(&stage);
         if (options.monkeyTouches > 0) {
             Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
             status = monkey.run();

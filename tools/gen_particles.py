@@ -40,24 +40,30 @@ def _colour(prefix, rgba, variance=(0, 0, 0, 0)):
     return out
 
 
+# The haze's and the steam's puffs fall off flatter than a glow, so that a
+# few of them, somewhat smaller, spread as much haze as many large faint
+# ones: what a frame blends is the sum of its particles' quads.
+SMOKE_PROFILE = 0.7
+STEAM_PROFILE = 0.8
+
 EFFECTS = {
     # Drifting haze over the street and the case board.
     "Smoke.plist": dict(
-        texture="particle_smoke.png", maxParticles=40, particleLifespan=6.0, particleLifespanVariance=1.5,
+        texture="particle_smoke.png", maxParticles=16, particleLifespan=6.0, particleLifespanVariance=1.5,
         duration=ENDLESS, sourcePositionVariancex=420.0, sourcePositionVariancey=260.0,
         angle=90.0, angleVariance=40.0, speed=14.0, speedVariance=6.0, gravityx=6.0,
-        startParticleSize=180.0, startParticleSizeVariance=60.0, finishParticleSize=300.0,
+        startParticleSize=130.0, startParticleSizeVariance=40.0, finishParticleSize=200.0,
         rotationStart=0.0, rotationStartVariance=180.0, rotationEnd=40.0, rotationEndVariance=40.0,
-        start=(0.62, 0.68, 0.8, 0.16), finish=(0.55, 0.6, 0.72, 0.0), blend=NORMAL,
+        start=(0.62, 0.68, 0.8, 0.15), finish=(0.55, 0.6, 0.72, 0.0), blend=NORMAL,
     ),
     # Steam curling up from the drain by the gangster's feet.
     "smoke2.plist": dict(
-        texture="particle_steam.png", maxParticles=24, particleLifespan=3.0, particleLifespanVariance=0.8,
+        texture="particle_steam.png", maxParticles=16, particleLifespan=3.0, particleLifespanVariance=0.8,
         duration=ENDLESS, sourcePositionVariancex=30.0, sourcePositionVariancey=6.0,
         angle=90.0, angleVariance=14.0, speed=40.0, speedVariance=12.0, gravityx=8.0,
-        startParticleSize=40.0, startParticleSizeVariance=12.0, finishParticleSize=140.0,
-        finishParticleSizeVariance=30.0, rotationStartVariance=180.0, rotationEnd=90.0,
-        start=(0.8, 0.8, 0.84, 0.3), finish=(0.7, 0.72, 0.8, 0.0), blend=NORMAL,
+        startParticleSize=34.0, startParticleSizeVariance=10.0, finishParticleSize=110.0,
+        finishParticleSizeVariance=24.0, rotationStartVariance=180.0, rotationEnd=90.0,
+        start=(0.8, 0.8, 0.84, 0.4), finish=(0.7, 0.72, 0.8, 0.0), blend=NORMAL,
     ),
     # Rain from the whole top edge, slanting a little to the left.
     "Rain.plist": dict(
@@ -110,7 +116,7 @@ def plist_dict(effect):
 def textures():
     side = 64
     smoke = Image.new("RGBA", (side, side), (255, 255, 255, 0))
-    smoke.putalpha(radial_mask((side, side), 1.8).point(lambda v: v * 3 // 4))
+    smoke.putalpha(radial_mask((side, side), SMOKE_PROFILE))
     light = Image.new("RGBA", (side, side), (255, 255, 255, 0))
     light.putalpha(radial_mask((side, side), 2.2))
     rain = Image.new("RGBA", (32, 32), (255, 255, 255, 0))
@@ -125,7 +131,7 @@ def textures():
     d.line([(c, 4), (c, side - 4)], fill=(255, 255, 255, 220), width=2)
     d.line([(4, c), (side - 4, c)], fill=(255, 255, 255, 220), width=2)
     steam = Image.new("RGBA", (side, side), (255, 255, 255, 0))
-    steam.putalpha(radial_mask((side, side), 1.2).point(lambda v: v // 2))
+    steam.putalpha(radial_mask((side, side), STEAM_PROFILE).point(lambda v: v // 2))
     hint = Image.new("RGBA", (side, side), (255, 255, 255, 0))
     hint.putalpha(radial_mask((side, side), 4.0))
     d = ImageDraw.Draw(hint)

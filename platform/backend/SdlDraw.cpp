@@ -88,6 +88,7 @@ bool drawQuadsOneByOne(SDL_Renderer* renderer, SDL_Texture* texture, const engin
 SDL_BlendMode toSdlBlendMode(engine::BlendMode mode) {
     switch (mode) {
     case engine::BlendMode::None:
+    case engine::BlendMode::Opaque:
         return SDL_BLENDMODE_NONE;
     case engine::BlendMode::Blend:
         return SDL_BLENDMODE_BLEND;

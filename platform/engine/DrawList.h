@@ -15,7 +15,9 @@ namespace engine {
 
 class DeviceTexture;
 
-enum class BlendMode { None, Blend, Add, Mod };
+// Opaque: a fully opaque picture at full opacity, which looks the same
+// blended or copied; a device may copy it without blending.
+enum class BlendMode { None, Blend, Add, Mod, Opaque };
 
 struct Vertex {
     float x, y;              // view pixels, origin top-left, y down
@@ -60,6 +62,12 @@ public:
         static constexpr float vs[4] = {1, 1, 0, 0};
         write(appendQuad(texture, blend), corners, us, vs, color, alpha);
     }
+
+    // Darkens what is drawn so far as a black quad of alpha `black` over
+    // the whole frame would, without blending the whole view once more:
+    // over the black a frame starts from, blending is linear in the colours
+    // drawn, so darkening each of them darkens the sum.
+    void darken(std::uint8_t black);
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), quads_ * 4}; }
     std::span<const int> indices() const { return {indices_.data(), quads_ * 6}; }

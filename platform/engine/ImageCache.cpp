@@ -150,6 +150,7 @@ void ImageCache::install(const Texture& texture) {
     if (job->image) {
         try {
             texture.device_ = device_.createTexture(*job->image);
+            texture.opaque_ = job->opaque;
             return;
         } catch (const std::bad_alloc&) {
             error = "not enough memory for its texture";

@@ -43,7 +43,12 @@ bool ImageDecoder::isDone(const DecodeJob& job) {
     return job.state == DecodeJob::State::Done;
 }
 
-void ImageDecoder::decodeInto(DecodeJob& job) { job.image = decodeImageFile(reader_, job.path, &job.error); }
+void ImageDecoder::decodeInto(DecodeJob& job) {
+    job.image = decodeImageFile(reader_, job.path, &job.error);
+    // Told here, on the decoder's thread, so that drawing an opaque picture
+    // can skip the blending (the backgrounds, a whole view each).
+    if (job.image) job.opaque = isOpaque(*job.image);
+}
 
 void ImageDecoder::finish(DecodeJob& job) {
     std::unique_lock lock(mutex_);

@@ -27,6 +27,7 @@ struct DecodeJob {
     State state = State::Queued;
     bool cancelled = false;
     std::optional<Image> image; // when done; nothing when it did not decode
+    bool opaque = false;        // every pixel of the image has alpha 255
     std::string error;
 };
 

@@ -23,8 +23,10 @@ void Sprite::setImage(const std::string& file) {
 void Sprite::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
     if (!texture_) return;
     const Size s = contentSize();
-    list.addQuad(texture_->device(), BlendMode::Blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(),
-                 drawnAlpha(opacity(), parentOpacity));
+    DeviceTexture* device = texture_->device();
+    const std::uint8_t alpha = drawnAlpha(opacity(), parentOpacity);
+    const BlendMode blend = alpha == 255 && texture_->isOpaque() ? BlendMode::Opaque : BlendMode::Blend;
+    list.addQuad(device, blend, toWorld, s.width, s.height, 0, 0, 1, 1, color(), alpha);
 }
 
 } // namespace engine

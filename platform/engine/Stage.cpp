@@ -191,9 +191,7 @@ const DrawList& Stage::buildDrawList() {
         }
     }
     if (shown) visit(*shown, Transform{}, 1.0f);
-    if (black > 0)
-        drawList_.addQuad(nullptr, BlendMode::Blend, Transform{}, size.width, size.height, 0, 0, 1, 1,
-                          Color::BLACK, drawnAlpha(255, black));
+    if (black > 0) drawList_.darken(drawnAlpha(255, black));
     return drawList_;
 }
 

@@ -4,6 +4,7 @@
 // header at once), and decodes it at the latest when it is first drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ struct Image {
     int height = 0;
     std::vector<std::uint8_t> rgba;
 };
+
+// Whether every pixel has alpha 255.
+inline bool isOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return !image.rgba.empty();
+}
 
 // What a drawing device keeps for one texture (the window renderer's
 // texture, or the pixels themselves for the software snapshot).
@@ -50,6 +58,12 @@ public:
         if (decoder_) decodeNow();
         return placeholder_;
     }
+    // Every pixel fully opaque (known once decoded): drawn at full opacity
+    // it looks the same copied as blended.
+    bool isOpaque() const {
+        if (decoder_) decodeNow();
+        return opaque_;
+    }
     // Whether the pixels still wait to be decoded (the size is known).
     bool isPending() const { return decoder_ != nullptr; }
 
@@ -62,6 +76,7 @@ private:
     int height_;
     mutable std::unique_ptr<DeviceTexture> device_;
     mutable bool placeholder_;
+    mutable bool opaque_ = false;
     // While the decoding is put off: the cache that finishes it, and the job.
     mutable ImageCache* decoder_ = nullptr;
     mutable std::shared_ptr<DecodeJob> job_;

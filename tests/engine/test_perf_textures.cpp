@@ -169,8 +169,8 @@ TEST(PutOffDecodingUnderAFade, TheNewScreensImagesAreReadyWhenItFirstShows) {
     EXPECT_EQ(d.images().pendingCount(), 0u);
     EXPECT_EQ(d.images().decodeCount(), 12u);
     const DrawList& list = d.buildDrawList();
-    ASSERT_EQ(list.batches().size(), 13u); // twelve images and the fade's black
-    for (std::size_t i = 0; i + 1 < list.batches().size(); ++i)
+    ASSERT_EQ(list.batches().size(), 12u); // twelve images, darkened by the fade
+    for (std::size_t i = 0; i < list.batches().size(); ++i)
         EXPECT_NE(list.batches()[i].texture, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "backend/null/RenderDevice.h"
 
+#include "backend/null/BlendedArea.h"
 #include "engine/Log.h"
 
 namespace backend::null {
@@ -17,7 +18,10 @@ void RenderDevice::present(const engine::DrawList& list) {
     ++presented_;
     lastQuads_ = list.vertices().size() / kVerticesPerQuad;
     lastBatches_ = list.batches().size();
+    last_ = &list;
 }
+
+double RenderDevice::lastBlendedArea() const { return last_ ? blendedArea(*last_, viewSize_) : 0; }
 
 bool RenderDevice::snapshot(const engine::DrawList&, const std::string& pngPath) {
     if (!warned_) {

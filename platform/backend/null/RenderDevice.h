@@ -40,6 +40,10 @@ public:
     // The last frame handed over.
     std::size_t lastQuadCount() const { return lastQuads_; }
     std::size_t lastBatchCount() const { return lastBatches_; }
+    // The window areas the last frame blends (BlendedArea.h), worked out
+    // when asked, so that the frames themselves cost what they cost. Ask
+    // before the next frame: the stage keeps its list until then.
+    double lastBlendedArea() const;
 
 private:
     engine::Size viewSize_;
@@ -47,6 +51,7 @@ private:
     std::uint64_t texturesCreated_ = 0;
     std::size_t lastQuads_ = 0;
     std::size_t lastBatches_ = 0;
+    const engine::DrawList* last_ = nullptr;
     bool warned_ = false;
 };
 
