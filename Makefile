@@ -9,11 +9,12 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
-	clang libclang-rt-14-dev clang-format xvfb
+	clang libclang-rt-14-dev clang-format xvfb \
+	desktop-file-utils dpkg-dev file x11-utils xdotool
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench format format-check clean
+.PHONY: setup build run test fuzz soak bench format format-check clean install package
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -32,6 +33,17 @@ run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: the window cannot open. Play headless instead: build/bramblewick --headless --autoplay (see README.md)."; \
 	else ./$(BUILD_DIR)/bramblewick; fi
+
+# The game installed like any other: the binary in PREFIX/bin, its assets
+# in PREFIX/share/bramblewick, a menu entry and its icon; DESTDIR stages it.
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+# A Debian package of the same files under /usr: build/bramblewick_*.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON \

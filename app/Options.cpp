@@ -77,7 +77,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                    "write every observable event as JSON Lines to FILE ('-': standard output)")
         ->type_name("FILE");
     app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
-    app.add_option("--assets", o.assetDir, "asset folder (default: 'assets' beside the binary)")
+    app.add_option("--assets", o.assetDir,
+                   "asset folder (default: 'assets' beside the binary, else ../share/bramblewick/assets)")
         ->type_name("DIR");
     std::string level;
     app.add_option("--level", level, "start with LEVEL = N, 0 to " + std::to_string(levels::kLevelCount))

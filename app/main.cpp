@@ -3,6 +3,7 @@
 // engine then launches. The command line chooses the window or the headless
 // backend, the script, the trace and the data folder.
 #include "AdBridge.h"
+#include "AssetFolder.h"
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "Globals.h"
@@ -34,14 +35,7 @@
 namespace {
 
 constexpr int kNoWindow = 1;
-
-// "assets" beside the binary, wherever it is started from.
-std::string defaultAssetDir(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv0, error);
-    return (exe.parent_path() / "assets").string();
-}
+constexpr int kNoAssets = 1;
 
 // The user's data folder for the game, as SDL knows it for this system.
 std::string userDataDir() {
@@ -133,6 +127,16 @@ int main(int argc, char** argv) {
         script = std::move(read.script);
     }
 
+    std::string assets = options.assetDir;
+    if (assets.empty()) {
+        std::string error;
+        assets = findAssetFolder(runningBinary(argv[0]), &error).value_or("");
+        if (assets.empty()) {
+            std::fprintf(stderr, "bramblewick: %s\n", error.c_str());
+            return kNoAssets;
+        }
+    }
+
     std::string settingsFolder = options.dataDir;
     if (!settingsFolder.empty()) {
         std::error_code error;
@@ -196,9 +200,12 @@ int main(int argc, char** argv) {
         }
         if (settingsFolder.empty()) settingsFolder = userDataDir();
     }
+    // The window's own picture, for the title bar and the task list.
+    if (!options.headless)
+        static_cast<backend::sdl::Platform*>(platform.get())
+            ->setIcon(assets + "/icons/256x256/bramblewick.png");
     engine::Platform::install(platform.get());
     if (options.benchSprites > 0) {
-        const std::string assets = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
         const int benchStatus =
             runSpriteBench(options.benchSprites, assets, options.headless ? options.draw : "window");
         engine::Platform::install(nullptr);
@@ -213,7 +220,7 @@ int main(int argc, char** argv) {
     {
         GameApp app;
         engine::StageConfig config;
-        config.assetRoot = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
+        config.assetRoot = assets;
         config.settingsFolder = settingsFolder;
         engine::Stage stage(config, &trace);
         trace.attach(&stage);

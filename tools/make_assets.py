@@ -57,7 +57,7 @@ def jobs(contact):
         [("sound", "home"), ("sound", "play")]
         + [("level", n, contact) for n in range(1, levels + 1)]
         + [("screens", part) for part in ("home", "level_select", "evidence", "lineup", "pause", "ui")]
-        + [("particles",), ("sound", "effects"), ("copies",)]
+        + [("particles",), ("sound", "effects"), ("icon",), ("copies",)]
     )
 
 
@@ -96,6 +96,10 @@ def run_job(job):
         import gen_sounds
 
         gen_sounds.write_sound(job[1], out)
+    elif kind == "icon":
+        import gen_icon
+
+        gen_icon.write_icon(out)
     elif kind == "copies":
         os.makedirs(os.path.join(out, "fonts"), exist_ok=True)
         _copy(FONT_SOURCE, os.path.join(out, "fonts", "arial.ttf"))

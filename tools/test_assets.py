@@ -54,7 +54,10 @@ IMAGES = FULL_SCREEN + EVIDENCE + [
 ] + [f"level_{n:02d}.png" for n in LEVEL_NUMBERS] + [
     f"level_{n}_{kind}_obj_{k}.png" for n in LEVEL_NUMBERS for kind in ("big", "small") for k in OBJECT_NUMBERS
 ]
-EVERY_FILE = IMAGES + PARTICLES + EFFECTS + LOOPS + ["fonts/arial.ttf"]
+# The icon at every size the desktop's icon theme looks for.
+GAME_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+GAME_ICONS = [f"icons/{n}x{n}/bramblewick.png" for n in GAME_ICON_SIZES]
+EVERY_FILE = IMAGES + PARTICLES + EFFECTS + LOOPS + GAME_ICONS + ["fonts/arial.ttf"]
 
 # Buttons by screen: (file, design centre). Boxes of one screen are tested
 # independently by the game, so they must not overlap.
@@ -149,6 +152,15 @@ class Files(unittest.TestCase):
             with self.subTest(name), Image.open(path(name)) as im:
                 im.load()
                 self.assertEqual(im.format, "JPEG" if name.endswith(".jpg") else "PNG")
+
+    def test_icons_are_square_tiles_of_their_size(self):
+        for side, name in zip(GAME_ICON_SIZES, GAME_ICONS):
+            with self.subTest(name), Image.open(path(name)) as im:
+                self.assertEqual((im.format, im.mode, im.size), ("PNG", "RGBA", (side, side)))
+                alpha = im.getchannel("A")
+                # Rounded corners show the desktop through; the tile itself is opaque.
+                self.assertLess(alpha.getpixel((0, 0)), 8)
+                self.assertEqual(alpha.getpixel((side // 2, side // 2)), 255)
 
     def test_font_is_liberation_sans(self):
         face = ImageFont.truetype(path("fonts/arial.ttf"), 30)

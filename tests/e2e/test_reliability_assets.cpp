@@ -116,6 +116,7 @@ std::vector<std::string> assetFiles(const fs::path& root) {
         if (!entry.is_regular_file()) continue;
         const std::string name = fs::relative(entry.path(), root).string();
         if (name.front() == '.' || name == "THIRD_PARTY.txt") continue; // the generator's stamp; the licence
+        if (name.starts_with("icons/")) continue; // the window manager's, not a screen's
         files.push_back(name);
     }
     std::sort(files.begin(), files.end());

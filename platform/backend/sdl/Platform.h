@@ -5,6 +5,7 @@
 
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"
+#include "backend/sdl/WindowIcon.h"
 #include "engine/AudioDevice.h"
 #include "engine/Platform.h"
 
@@ -26,6 +27,10 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
+    // The window's icon, from a PNG file, set before the window shows.
+    void setIcon(const std::string& pngFile) {
+        if (window_) setWindowIcon(window_, pngFile);
+    }
     // The window, titled and shown. There is one: a second call gives nullptr.
     // SDL_Renderer picks its own drawing context, so the GL attributes are
     // not needed for the game's 2D drawing.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: built (`make package`), installed
+# with apt, played (the installed game's autoplay, headless), removed with
+# apt, and nothing it installed left behind but the folders other packages
+# share. Needs root (or sudo) and apt; leaves the machine as it found it.
+#
+#     tools/check_package.sh [JOBS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+if dpkg-query -W -f='${Status}' bramblewick 2>/dev/null | grep -q 'install ok installed'; then
+    echo "check_package: bramblewick is installed already; remove it first" >&2
+    exit 1
+fi
+
+make package JOBS="${1:-$(nproc)}"
+deb=$(ls -t build/bramblewick_*.deb | head -1)
+echo "check_package: $deb"
+dpkg-deb --field "$deb" Package Version Section Depends
+
+work=$(mktemp -d)
+cleanup() {
+    if dpkg-query -W -f='${Status}' bramblewick 2>/dev/null | grep -q 'install ok installed'; then
+        $SUDO apt-get remove -y -qq bramblewick >/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# apt wants a path with a slash to take a file for a package.
+$SUDO apt-get install -y -qq "$PWD/$deb" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log" >&2
+    exit 1
+}
+dpkg -L bramblewick | sort >"$work/files"
+
+test "$(command -v bramblewick)" = /usr/bin/bramblewick
+desktop-file-validate /usr/share/applications/bramblewick.desktop
+# From a folder of its own, without --assets: the installed game finds its
+# assets from where it is installed.
+(cd "$work" && /usr/bin/bramblewick --headless --autoplay >/dev/null 2>"$work/autoplay.err") || {
+    echo "check_package: the installed game's autoplay failed:" >&2
+    tail -5 "$work/autoplay.err" >&2
+    exit 1
+}
+echo "check_package: the installed game played through"
+
+$SUDO apt-get remove -y -qq bramblewick >"$work/remove.log" 2>&1 || {
+    cat "$work/remove.log" >&2
+    exit 1
+}
+if dpkg-query -W -f='${Status}' bramblewick 2>/dev/null | grep -q 'installed'; then
+    echo "check_package: bramblewick is still installed after apt remove" >&2
+    exit 1
+fi
+
+# Every path the package listed is gone, but the folders other packages
+# also own (/usr, /usr/share/icons/hicolor/48x48/apps, ...).
+left=0
+while read -r path; do
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    if [ -d "$path" ] && [ ! -L "$path" ] && [ -n "$(dpkg -S "$path" 2>/dev/null)" ]; then
+        continue
+    fi
+    echo "check_package: left behind: $path" >&2
+    left=1
+done <"$work/files"
+[ "$left" = 0 ]
+echo "check_package: installed, played and removed cleanly ($(wc -l <"$work/files") paths)"
