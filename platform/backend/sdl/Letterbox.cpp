@@ -12,11 +12,4 @@ engine::Rect letterboxRect(engine::Size output, engine::Size view) {
     return {(output.width - w) / 2, (output.height - h) / 2, w, h};
 }
 
-engine::Point outputToScreen(engine::Point outputPoint, const engine::Rect& letterbox, engine::Size view) {
-    if (letterbox.size.width <= 0 || letterbox.size.height <= 0) return {};
-    const float x = (outputPoint.x - letterbox.origin.x) * view.width / letterbox.size.width;
-    const float yDown = (outputPoint.y - letterbox.origin.y) * view.height / letterbox.size.height;
-    return {x, view.height - yDown};
-}
-
 } // namespace backend::sdl

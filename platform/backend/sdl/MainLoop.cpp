@@ -19,32 +19,40 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kBackgroundWaitMs = 100;
 
 // Turns SDL's mouse and finger events into the engine's one touch at a time.
+// The renderer's logical size has SDL hand them in view pixels: a mouse
+// position with the origin top-left (beyond 0..size over the bars), a finger
+// normalised to the view and held to its edges when it is over a bar.
 class TouchInput {
 public:
-    TouchInput(engine::Stage& stage, const View& view) : stage_(stage), view_(view) {}
+    TouchInput(engine::Stage& stage, const View& view)
+        : stage_(stage), view_(view), size_(view.frameSize()), windowID_(SDL_GetWindowID(view.window())) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                onWindow(e.button.windowID))
-                begin(Source::Mouse, 0,
-                      view_.windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                e.button.windowID == windowID_) {
+                const engine::Point at =
+                    toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (view_.contains(at)) begin(Source::Mouse, 0, at);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
                 active_ == Source::Mouse)
-                stage_.queueTouch(
-                    engine::TouchPhase::Move,
-                    view_.windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                stage_.queueTouch(engine::TouchPhase::Move,
+                                  toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
                 active_ == Source::Mouse)
-                end(view_.windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                end(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
-            if (active_ == Source::None) begin(Source::Finger, e.tfinger.fingerId, fingerPoint(e.tfinger));
+            // A finger over a bar comes held to the view's edge, so one that
+            // lands on an edge is taken for a press beside the view.
+            if (e.tfinger.x > 0 && e.tfinger.x < 1 && e.tfinger.y > 0 && e.tfinger.y < 1)
+                begin(Source::Finger, e.tfinger.fingerId, fingerPoint(e.tfinger));
             break;
         case SDL_FINGERMOTION:
             if (active_ == Source::Finger && e.tfinger.fingerId == finger_)
@@ -61,17 +69,14 @@ public:
 private:
     enum class Source { None, Mouse, Finger };
 
-    bool onWindow(Uint32 windowID) const { return windowID == SDL_GetWindowID(view_.window()); }
-
-    // Finger positions come normalised to the window, 0..1.
+    // View pixels, y down, into the engine's screen coordinates, y up.
+    engine::Point toScreen(float x, float y) const { return {x, size_.height - y}; }
     engine::Point fingerPoint(const SDL_TouchFingerEvent& f) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(view_.window(), &w, &h);
-        return view_.windowToScreen(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+        return toScreen(f.x * size_.width, f.y * size_.height);
     }
 
     void begin(Source source, SDL_FingerID finger, engine::Point at) {
-        if (active_ != Source::None || !view_.contains(at)) return;
+        if (active_ != Source::None) return;
         active_ = source;
         finger_ = finger;
         stage_.queueTouch(engine::TouchPhase::Down, at);
@@ -84,6 +89,8 @@ private:
 
     engine::Stage& stage_;
     const View& view_;
+    const engine::Size size_;
+    const Uint32 windowID_;
     Source active_ = Source::None;
     SDL_FingerID finger_ = 0;
 };

@@ -21,17 +21,15 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
     : renderer_(renderer), viewSize_(viewSize) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                               static_cast<int>(std::lround(viewSize.width)),
-                               static_cast<int>(std::lround(viewSize.height)));
-    if (frame_)
-        SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
-    else
-        engine::logLine(kLogTag, "cannot make the frame texture: %s", SDL_GetError());
+    if (SDL_RenderSetLogicalSize(renderer_, static_cast<int>(std::lround(viewSize.width)),
+                                 static_cast<int>(std::lround(viewSize.height))) != 0)
+        engine::logLine(kLogTag, "cannot scale the view to the window: %s", SDL_GetError());
+    // The bars and the view's own background; nothing else draws with it.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
 }
 
 RenderDevice::~RenderDevice() {
-    if (frame_) SDL_DestroyTexture(frame_);
+    if (snapshotTarget_) SDL_DestroyTexture(snapshotTarget_);
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -45,7 +43,7 @@ std::unique_ptr<engine::DeviceTexture> RenderDevice::createTexture(const engine:
         return std::make_unique<SdlTexture>(nullptr);
     }
     SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
-    // Sprites are scaled to the view's size; smooth them.
+    // Most sprites are scaled to the view's size; each draw sets its own mode.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return std::make_unique<SdlTexture>(texture);
 }
@@ -62,38 +60,32 @@ engine::Size RenderDevice::outputSize() const {
 
 engine::Rect RenderDevice::letterbox() const { return letterboxRect(outputSize(), viewSize_); }
 
-bool RenderDevice::drawFrame(const engine::DrawList& list) {
-    if (!frame_ || SDL_SetRenderTarget(renderer_, frame_) != 0) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    bool ok = drawList(renderer_, list, *this);
-    if (!ok && !warned_) {
-        warned_ = true; // once: it would repeat every frame
-        engine::logLine(kLogTag, "cannot draw: %s", SDL_GetError());
-    }
-    return true;
+void RenderDevice::warnOnce(bool drawn) {
+    if (drawn || warned_) return;
+    warned_ = true; // once: it would repeat every frame
+    engine::logLine(kLogTag, "cannot draw: %s", SDL_GetError());
 }
 
 void RenderDevice::present(const engine::DrawList& list) {
-    const bool drawn = drawFrame(list);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (drawn) {
-        const engine::Rect box = letterbox();
-        const SDL_FRect target{box.origin.x, box.origin.y, box.size.width, box.size.height};
-        SDL_RenderCopyF(renderer_, frame_, nullptr, &target);
-    }
+    warnOnce(drawList(renderer_, list, *this, Filtering::PerDraw));
     SDL_RenderPresent(renderer_);
 }
 
 bool RenderDevice::snapshot(const engine::DrawList& list, const std::string& pngPath) {
     const int w = static_cast<int>(std::lround(viewSize_.width));
     const int h = static_cast<int>(std::lround(viewSize_.height));
+    if (!snapshotTarget_)
+        snapshotTarget_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = surface && drawFrame(list) &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                                   surface->pitch) == 0;
+    bool ok = surface && snapshotTarget_ && SDL_SetRenderTarget(renderer_, snapshotTarget_) == 0;
+    if (ok) {
+        SDL_RenderClear(renderer_);
+        warnOnce(drawList(renderer_, list, *this, Filtering::Smooth));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                  surface->pitch) == 0;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     if (ok) ok = backend::savePng(surface, pngPath);
     if (!ok) engine::logLine(kLogTag, "cannot write snapshot %s: %s", pngPath.c_str(), SDL_GetError());

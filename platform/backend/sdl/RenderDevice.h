@@ -1,7 +1,10 @@
-// Draws into the window through SDL_Renderer. Each frame is drawn at the
-// view's own size into a target texture, which is then scaled into the
-// window with its shape kept (letterboxed); so the view never changes size,
-// and a snapshot reads the very same pixels back.
+// Draws into the window through SDL_Renderer. The renderer's logical size is
+// the view's, so SDL scales each frame straight into the window with its
+// shape kept (letterboxed, black bars) and hands mouse and finger positions
+// in view pixels; the view never changes size. Each draw is filtered as it
+// shows: nearest where a texture is drawn 1:1, linear where it is scaled or
+// turned. A snapshot draws the list at the view's size into a target texture,
+// linear throughout, and reads it back.
 #pragma once
 
 #include "backend/SdlDraw.h"
@@ -26,7 +29,7 @@ private:
 
 class RenderDevice : public engine::RenderDevice, private SdlTextureSource {
 public:
-    // Takes the renderer over; it must draw into target textures.
+    // Takes the renderer over; it must draw into target textures (snapshots).
     RenderDevice(SDL_Renderer* renderer, engine::Size viewSize);
     ~RenderDevice() override;
     RenderDevice(const RenderDevice&) = delete;
@@ -39,16 +42,17 @@ public:
 
     // The drawing area in pixels (more than the window's size on HiDPI).
     engine::Size outputSize() const;
+    // Where the view lies in it.
     engine::Rect letterbox() const;
     // Whether present() waits for the display, so the loop need not.
     bool hasVsync() const { return vsync_; }
 
 private:
     SDL_Texture* sdlTexture(engine::DeviceTexture* texture) override;
-    bool drawFrame(const engine::DrawList& list);
+    void warnOnce(bool drawn);
 
     SDL_Renderer* renderer_;
-    SDL_Texture* frame_ = nullptr; // the view-sized target
+    SDL_Texture* snapshotTarget_ = nullptr; // view-sized, made by the first snapshot
     engine::Size viewSize_;
     bool vsync_ = false;
     bool warned_ = false;

@@ -1,7 +1,5 @@
 #include "backend/sdl/View.h"
 
-#include "backend/sdl/Letterbox.h"
-
 namespace backend::sdl {
 
 View::View(SDL_Window* window, SDL_Renderer* renderer, std::string title, engine::Size size)
@@ -13,16 +11,6 @@ View::View(SDL_Window* window, SDL_Renderer* renderer, std::string title, engine
 View::~View() {
     device_.reset(); // the renderer goes before its window
     SDL_DestroyWindow(window_);
-}
-
-engine::Point View::windowToScreen(float x, float y) const {
-    int windowW = 0, windowH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    const engine::Size output = device_->outputSize();
-    // Window coordinates are points; on HiDPI the drawing area has more pixels.
-    const float toPixelsX = windowW > 0 ? output.width / static_cast<float>(windowW) : 1.0f;
-    const float toPixelsY = windowH > 0 ? output.height / static_cast<float>(windowH) : 1.0f;
-    return outputToScreen({x * toPixelsX, y * toPixelsY}, letterboxRect(output, frameSize()), frameSize());
 }
 
 bool View::contains(engine::Point p) const {

@@ -1,5 +1,5 @@
 // The game's window. Its view keeps the size chosen at launch whatever the
-// window's size; the frame is letterboxed into the window.
+// window's size; the renderer letterboxes the frame into the window.
 #pragma once
 
 #include "backend/sdl/RenderDevice.h"
@@ -24,9 +24,6 @@ public:
     const std::string& title() const override { return title_; }
 
     SDL_Window* window() const { return window_; }
-    // A point in window coordinates (as mouse events give them) in the
-    // view's screen coordinates, origin bottom-left, y up.
-    engine::Point windowToScreen(float x, float y) const;
     // Whether a point in screen coordinates lies on the view, not in a bar.
     bool contains(engine::Point screenPoint) const;
 
