@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -57,6 +58,14 @@ bool landedOffscreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+int windowCannotOpen(const std::string& why) {
+    std::fprintf(stderr,
+                 "bramblewick: the window cannot open (%s); without a display, play headless: "
+                 "bramblewick --headless --script FILE\n",
+                 why.c_str());
+    return kNoWindow;
 }
 
 // The window's frame loop, with the script (if any) carried out between
@@ -175,6 +184,7 @@ int main(int argc, char** argv) {
 
     const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
     std::unique_ptr<engine::Platform> platform;
+    backend::sdl::Platform* window = nullptr; // the window's platform, when it is that one
     if (options.headless) {
         // Headless without --data-dir the store lives in memory, so runs
         // never depend on a player's files.
@@ -186,18 +196,15 @@ int main(int argc, char** argv) {
         std::string error = "no display found";
         // The sprite bench measures frames, not the display's refresh.
         if (options.benchSprites > 0) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        if (!noDisplay()) platform = backend::sdl::Platform::create(viewSize, &error);
-        if (platform && landedOffscreen()) {
-            platform.reset();
+        std::unique_ptr<backend::sdl::Platform> opened;
+        if (!noDisplay()) opened = backend::sdl::Platform::create(viewSize, &error);
+        if (opened && landedOffscreen()) {
+            opened.reset();
             error = "no display found";
         }
-        if (!platform) {
-            std::fprintf(stderr,
-                         "bramblewick: the window cannot open (%s); without a display, play headless: "
-                         "bramblewick --headless --script FILE\n",
-                         error.c_str());
-            return kNoWindow;
-        }
+        if (!opened) return windowCannotOpen(error);
+        window = opened.get();
+        platform = std::move(opened);
         if (settingsFolder.empty()) settingsFolder = userDataDir();
     }
     // The window's own picture, for the title bar and the task list.
@@ -227,7 +234,14 @@ int main(int argc, char** argv) {
 
         LEVEL = options.level;
         app.glContextAttributes();
-        app.onLaunch();
+        // The window's renderer starts with the view, made by the launch.
+        if (!app.onLaunch()) {
+            trace.attach(nullptr);
+            AdBridge::setSink(nullptr);
+            engine::Platform::install(nullptr);
+            trace.close();
+            return windowCannotOpen(window ? window->viewError() : "no view");
+        }
 
         Stats stats;
         Stats* timing = options.stats ? &stats : nullptr;

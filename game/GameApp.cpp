@@ -1,6 +1,8 @@
 #include "GameApp.h"
 
 #include "Globals.h"
+#include "ImageCache.h"
+#include "Platform.h"
 #include "Screens.h"
 #include "Stage.h"
 #include "View.h"
@@ -15,7 +17,18 @@ bool GameApp::onLaunch() {
     engine::Stage* stage = engine::stage();
     // The view gets no design resolution of its own: the screens scale their
     // 1024 x 768 layouts onto whatever size it has.
-    if (!stage->view()) stage->setView(engine::View::create("Bramblewick"));
+    if (!stage->view()) {
+        // Making the view starts its renderer, most of the launch on a machine
+        // without a GPU; the loading screen's pictures are decoded meanwhile,
+        // so that its first frame only has to make their textures.
+        engine::EarlyImages early(stage->assets(), engine::Platform::current()->imageReader());
+        for (const std::string& file : loadingScreenPictures())
+            early.prepare(file);
+        stage->setView(engine::View::create("Bramblewick"));
+        // Without a view there is nothing to launch into.
+        if (!stage->view()) return false;
+        stage->images().adopt(std::move(early));
+    }
 
     // Hints earned or spent in an earlier session are kept; a first launch
     // starts with the usual two.

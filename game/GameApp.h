@@ -12,7 +12,7 @@ public:
     ~GameApp() override;
 
     // Creates the view if there is none, reads the stored hints and runs the
-    // loading screen. Always succeeds.
+    // loading screen. Fails only when the platform cannot make a view.
     bool onLaunch() override;
     // Stops the frame loop, then pauses the music.
     void onBackground() override;

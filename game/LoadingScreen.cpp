@@ -11,6 +11,7 @@
 #include "Sprite.h"
 #include "Stage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -54,6 +55,13 @@ std::unique_ptr<engine::Scene> LoadingScreen::makeScene() {
 }
 
 std::unique_ptr<engine::Scene> makeLoadingScene() { return LoadingScreen::makeScene(); }
+
+std::vector<std::string> loadingScreenPictures() {
+    std::vector<std::string> files;
+    for (const Row& row : kLayout)
+        if (row.file && std::ranges::find(files, row.file) == files.end()) files.emplace_back(row.file);
+    return files;
+}
 
 LoadingScreen::~LoadingScreen() = default;
 

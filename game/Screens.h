@@ -6,6 +6,8 @@
 #include "Layer.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 std::unique_ptr<engine::Scene> makeLoadingScene();     // LoadingScreen
 std::unique_ptr<engine::Scene> makeHomeScene();        // HelloWorld
@@ -13,3 +15,8 @@ std::unique_ptr<engine::Scene> makeLevelSelectScene(); // Levels
 std::unique_ptr<engine::Scene> makePlayScene();        // LevelsPlay
 std::unique_ptr<engine::Scene> makeEvidenceScene();    // Avidance
 std::unique_ptr<engine::Scene> makeLineUpScene();      // Level1_2
+
+// The pictures of the loading screen, the first screen of a launch, each
+// once, in the order it adds them: the launch decodes them while the view
+// starts.
+std::vector<std::string> loadingScreenPictures();

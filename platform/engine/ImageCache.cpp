@@ -72,6 +72,24 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* e
 
 } // namespace
 
+EarlyImages::EarlyImages(const Assets& assets, ImageReader& reader) : assets_(assets), reader_(reader) {}
+
+EarlyImages::~EarlyImages() = default;
+
+void EarlyImages::prepare(const std::string& file) {
+    if (std::ranges::any_of(started_, [&file](const Started& started) { return started.file == file; }))
+        return;
+    const auto path = assets_.fullPath(file);
+    if (file.empty() || !path || !assets_.exists(file)) return;
+    std::string error;
+    const auto header = readImageHeader(*path, &error);
+    if (!header) return;
+    if (!decoder_) decoder_ = std::make_unique<ImageDecoder>(reader_);
+    started_.push_back({file, header->width, header->height,
+                        decoder_->submit(*path, static_cast<std::size_t>(header->width) *
+                                                    static_cast<std::size_t>(header->height))});
+}
+
 ImageCache::ImageCache(RenderDevice& device, const Assets& assets, ImageReader& reader, FontRasterizer& fonts)
     : device_(device), assets_(assets), reader_(reader), rasterizer_(fonts) {}
 
@@ -132,6 +150,34 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     inFlight_.push_back(texture);
     textures_[file] = {texture, screens_};
     return texture;
+}
+
+void ImageCache::adopt(EarlyImages&& early) {
+    if (early.started_.empty()) return;
+    // A cache that decodes nothing yet takes the early decoder's thread as
+    // its own, and the pictures go on decoding there. One that has a thread
+    // already finishes them now, as a frame finishes what it draws.
+    const bool takesThread = !decoder_;
+    if (takesThread) decoder_ = std::move(early.decoder_);
+    ImageDecoder& decoder = takesThread ? *decoder_ : *early.decoder_;
+    for (EarlyImages::Started& started : early.started_) {
+        if (textures_.contains(started.file)) {
+            decoder.cancel(*started.job);
+            continue;
+        }
+        ++decodes_;
+        auto texture = std::make_shared<Texture>(started.file, started.width, started.height, nullptr, false);
+        texture->job_ = std::move(started.job);
+        textures_[started.file] = {texture, screens_};
+        if (takesThread) {
+            texture->decoder_ = this;
+            inFlight_.push_back(texture);
+        } else {
+            decoder.finish(*texture->job_);
+            install(*texture);
+        }
+    }
+    early.started_.clear();
 }
 
 void Texture::decodeNow() const {

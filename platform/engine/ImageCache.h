@@ -40,6 +40,41 @@ class Assets;
 class ImageDecoder;
 class ImageReader;
 class RenderDevice;
+struct DecodeJob;
+
+// Pictures whose decoding starts before there is a drawing device for them:
+// at launch the first screen's pictures are decoded while the platform
+// starts the view's renderer, which on a machine without a GPU is most of
+// the launch. The cache made with the view takes them over (adopt()), and
+// the screen's own load() then finds them decoded or under way. Quiet: a
+// file that is missing or is not a picture is left for that load() to
+// report, so the log says the same, in the same order, either way.
+class EarlyImages {
+public:
+    // The assets and the reader outlive these pictures.
+    EarlyImages(const Assets& assets, ImageReader& reader);
+    ~EarlyImages(); // what no cache took over is dropped
+    EarlyImages(const EarlyImages&) = delete;
+    EarlyImages& operator=(const EarlyImages&) = delete;
+
+    void prepare(const std::string& file);
+    // Files taken for decoding, in the order they were prepared.
+    std::size_t size() const { return started_.size(); }
+
+private:
+    friend class ImageCache;
+    struct Started {
+        std::string file;
+        int width;
+        int height;
+        std::shared_ptr<DecodeJob> job;
+    };
+
+    const Assets& assets_;
+    ImageReader& reader_;
+    std::unique_ptr<ImageDecoder> decoder_; // started with the first file
+    std::vector<Started> started_;
+};
 
 class ImageCache {
 public:
@@ -57,6 +92,9 @@ public:
     // frame that shows it does not wait for it; the cache keeps it as it
     // keeps the others (for the screen changes kept after its last use).
     void prepare(const std::string& file) { load(file); }
+    // Takes over the pictures decoded before this cache existed, as if they
+    // had been loaded here; a file already in the cache keeps its own.
+    void adopt(EarlyImages&& early);
     // A texture of one's own, e.g. a label's rendered text.
     std::unique_ptr<Texture> createTexture(const std::string& name, const Image& image);
     // One line of text rendered in white, shared with every other label that

@@ -73,6 +73,49 @@ TEST_F(ImageCacheTest, EachFileIsDecodedOnce) {
     EXPECT_TRUE(observer.logs.empty());
 }
 
+// Pictures decoded before the cache existed (at launch, while the view's
+// renderer starts) are the cache's own once it takes them over: decoded once,
+// of their size, the right pixels. The early start says nothing about a file
+// it cannot decode; the cache's own load says what it always says.
+TEST_F(ImageCacheTest, PicturesDecodedEarlyAreTakenOverWithoutAWord) {
+    enginetest::writeSolidPng(dir.file("bg.png"), 6, 3, {10, 20, 30, 255});
+    enginetest::writeFile(dir.file("garbage.png"), "this is not a picture");
+    EarlyImages early(assets, reader);
+    for (const char* file : {"bg.png", "bg.png", "missing.png", "garbage.png", "../outside.png", ""})
+        early.prepare(file);
+    EXPECT_EQ(early.size(), 1u);
+    EXPECT_TRUE(observer.logs.empty());
+
+    cache.adopt(std::move(early));
+    EXPECT_EQ(cache.decodeCount(), 1u);
+    auto bg = cache.load("bg.png");
+    EXPECT_EQ(cache.decodeCount(), 1u);
+    EXPECT_EQ(bg->width(), 6);
+    EXPECT_EQ(bg->height(), 3);
+    EXPECT_FALSE(bg->isPlaceholder());
+    EXPECT_EQ(pixelsOf(*bg).rgba[2], 30);
+    EXPECT_TRUE(observer.logs.empty());
+    EXPECT_TRUE(cache.load("missing.png")->isPlaceholder());
+    EXPECT_EQ(observer.logsContaining("cannot load image \"missing.png\""), 1);
+}
+
+// A cache that already decodes on a thread of its own finishes the early
+// pictures at once; a file it holds already keeps its own texture.
+TEST_F(ImageCacheTest, ACacheThatDecodesAlreadyFinishesEarlyPicturesAndKeepsItsOwn) {
+    enginetest::writeSolidPng(dir.file("a.png"), 2, 2, {1, 2, 3, 255});
+    enginetest::writeSolidPng(dir.file("b.png"), 4, 4, {4, 5, 6, 255});
+    auto a = cache.load("a.png");
+    EarlyImages early(assets, reader);
+    early.prepare("a.png");
+    early.prepare("b.png");
+    cache.adopt(std::move(early));
+    EXPECT_EQ(cache.load("a.png"), a);
+    auto b = cache.load("b.png");
+    EXPECT_FALSE(b->isPending());
+    EXPECT_EQ(pixelsOf(*b).rgba[0], 4);
+    EXPECT_EQ(cache.decodeCount(), 2u);
+}
+
 TEST_F(ImageCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
     enginetest::writeFile(dir.file("garbage.png"), "this is not a picture");
     enginetest::writeFile(dir.file("empty.png"), "");

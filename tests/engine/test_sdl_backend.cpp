@@ -169,6 +169,29 @@ TEST(SdlPlatform, WithoutADisplayCreateFailsWithSdlsReason) {
     EXPECT_GT(error.size(), std::string("cannot open the display: ").size());
 }
 
+// The renderer is the long wait of a launch without a GPU; it starts with the
+// view, so that the launch can start its own work before it.
+TEST(SdlPlatform, TheWindowsRendererStartsWithTheViewNotBefore) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setLogToStderr(false);
+    std::string error;
+    auto platform = backend::sdl::Platform::create(Size(1024, 768), &error);
+    ASSERT_NE(platform, nullptr) << error;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetRenderer(window), nullptr);
+    auto view = platform->createView("Bramblewick", {});
+    ASSERT_NE(view, nullptr) << platform->viewError();
+    EXPECT_NE(SDL_GetRenderer(window), nullptr);
+    EXPECT_TRUE(platform->viewError().empty());
+    view.reset();
+    platform.reset();
+    setLogToStderr(true);
+}
+
 TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {
     SDL_SetWindowSize(view->window(), 2048, 768);
     pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100); // in the left bar: no touch

@@ -33,25 +33,14 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
         SDL_Quit();
         return result;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-        auto result = fail("cannot draw in the window");
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return result;
-    }
-    return std::unique_ptr<Platform>(new Platform(window, renderer, viewSize));
+    return std::unique_ptr<Platform>(new Platform(window, viewSize));
 }
 
-Platform::Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize)
-    : window_(window), renderer_(renderer), viewSize_(viewSize), audio_(AudioDevice::open()) {}
+Platform::Platform(SDL_Window* window, engine::Size viewSize)
+    : window_(window), viewSize_(viewSize), audio_(AudioDevice::open()) {}
 
 Platform::~Platform() {
     audio_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
     SDL_Quit();
@@ -59,10 +48,21 @@ Platform::~Platform() {
 
 std::unique_ptr<engine::View> Platform::createView(const std::string& title,
                                                    const engine::GLContextAttributes&) {
-    if (!window_) return nullptr;
-    auto view = std::make_unique<View>(window_, renderer_, title, viewSize_);
+    if (!window_) {
+        viewError_ = "there is one window, and it has its view";
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        viewError_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    viewError_.clear();
+    auto view = std::make_unique<View>(window_, renderer, title, viewSize_);
     window_ = nullptr;
-    renderer_ = nullptr;
     return view;
 }
 

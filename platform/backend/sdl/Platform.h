@@ -18,10 +18,11 @@ namespace backend::sdl {
 
 class Platform : public engine::Platform {
 public:
-    // Opens SDL and a (still hidden) window of viewSize with its renderer:
-    // accelerated when the machine has it, else SDL's software renderer.
+    // Opens SDL, a (still hidden) window of viewSize and the sound device.
     // Returns nullptr with SDL's reason in *error when that cannot be done,
-    // e.g. without a display, so the caller can say so in one line.
+    // e.g. without a display, so the caller can say so in one line. The
+    // window's renderer starts with the view (createView), so that a launch
+    // can do its own work while it starts.
     static std::unique_ptr<Platform> create(engine::Size viewSize, std::string* error);
     ~Platform() override;
     Platform(const Platform&) = delete;
@@ -31,11 +32,15 @@ public:
     void setIcon(const std::string& pngFile) {
         if (window_) setWindowIcon(window_, pngFile);
     }
-    // The window, titled and shown. There is one: a second call gives nullptr.
-    // SDL_Renderer picks its own drawing context, so the GL attributes are
-    // not needed for the game's 2D drawing.
+    // The window with its renderer (accelerated when the machine has it,
+    // else SDL's software renderer), titled and shown. There is one: a
+    // second call gives nullptr, and so does a renderer that cannot start,
+    // with the reason in viewError(). SDL_Renderer picks its own drawing
+    // context, so the GL attributes are not needed for the game's 2D drawing.
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes&) override;
+    // Why the last createView() gave no view; empty when it gave one.
+    const std::string& viewError() const { return viewError_; }
     engine::AudioDevice& audioDevice() override { return *audio_; }
     ImageReader& imageReader() override { return imageReader_; }
     FontRasterizer& fontRasterizer() override { return fontRasterizer_; }
@@ -43,11 +48,11 @@ public:
     std::unique_ptr<engine::SettingsFile> openSettingsFile(const std::string& folder) override;
 
 private:
-    Platform(SDL_Window* window, SDL_Renderer* renderer, engine::Size viewSize);
+    Platform(SDL_Window* window, engine::Size viewSize);
 
-    SDL_Window* window_;     // until handed to the view
-    SDL_Renderer* renderer_; // likewise
+    SDL_Window* window_; // until handed to the view
     engine::Size viewSize_;
+    std::string viewError_;
     std::unique_ptr<engine::AudioDevice> audio_;
     ImageReader imageReader_;
     FontRasterizer fontRasterizer_;
