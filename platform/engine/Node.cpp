@@ -189,6 +189,6 @@ TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
     return listeners_.back().get();
 }
 
-void Node::draw(DrawList&, const Transform&, float) {}
+void Node::draw(DrawList&, const Transform&, float) { drawnFromOwnLook(); }
 
 } // namespace engine

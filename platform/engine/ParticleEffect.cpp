@@ -204,7 +204,16 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
     // The node's tint as factors, worked out once rather than divided out
     // for every particle.
     const float tintR = tint.r / 255.0f, tintG = tint.g / 255.0f, tintB = tint.b / 255.0f;
+    // The node's transform once per particle: its centre into the view, and
+    // two half-axes through the transform's linear part.
+    const float ma = toWorld.a, mb = toWorld.b, mc = toWorld.c, md = toWorld.d;
+    const float top = list.viewHeight();
+    Vertex* v = list.beginQuads(particles_.size());
+    std::size_t written = 0;
     for (const Particle& p : particles_) {
+        const std::uint8_t a = toByte(p.color.a * alpha);
+        // Nothing to see: fully transparent, or no size at all.
+        if (a == 0 || p.size <= 0) continue;
         const float h = p.size / 2;
         // Rotation is clockwise on screen, and the node's space has y up.
         float cs = h, sn = 0;
@@ -213,15 +222,22 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
             cs = std::cos(radians) * h;
             sn = std::sin(radians) * h;
         }
-        const Point corners[4] = {
-            toWorld.apply({p.pos.x - cs + sn, p.pos.y - sn - cs}),
-            toWorld.apply({p.pos.x + cs + sn, p.pos.y + sn - cs}),
-            toWorld.apply({p.pos.x + cs - sn, p.pos.y + sn + cs}),
-            toWorld.apply({p.pos.x - cs - sn, p.pos.y - sn + cs}),
-        };
-        const Color color{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB)};
-        list.addQuad(texture, blend, corners, color, toByte(p.color.a * alpha));
+        // Half-axes (cs, sn) and (-sn, cs) in node space, under the transform;
+        // the view's y points down.
+        const float ux = ma * cs + mc * sn, uy = mb * cs + md * sn;
+        const float vx = mc * cs - ma * sn, vy = md * cs - mb * sn;
+        const Point c = toWorld.apply(p.pos);
+        const float cy = top - c.y;
+        const std::uint8_t r = toByte(p.color.r * tintR), g = toByte(p.color.g * tintG),
+                           b = toByte(p.color.b * tintB);
+        v[0] = {c.x - ux - vx, cy + uy + vy, r, g, b, a, 0, 1};
+        v[1] = {c.x + ux - vx, cy - uy + vy, r, g, b, a, 1, 1};
+        v[2] = {c.x + ux + vx, cy - uy - vy, r, g, b, a, 1, 0};
+        v[3] = {c.x - ux + vx, cy + uy - vy, r, g, b, a, 0, 0};
+        v += 4;
+        ++written;
     }
+    list.endQuads(texture, blend, written);
 }
 
 } // namespace engine

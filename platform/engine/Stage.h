@@ -100,7 +100,10 @@ private:
     void deliverTouches();
     void stepFade(Ticks dt);
     float decodingDue() const;
-    void visit(Node& node, const Transform& parent, float parentOpacity);
+    void visit(Node& node, const Transform& parentWorld, std::uint32_t parentStamp, float parentOpacity);
+    // The node's own quads: copied from the last frame's when nothing they
+    // depend on changed, drawn (and kept) otherwise.
+    void draw(Node& node, const Transform& world, float parentOpacity);
     void releaseOutgoing();
 
     Observer defaultObserver_;

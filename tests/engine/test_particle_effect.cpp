@@ -190,10 +190,12 @@ TEST_F(ParticleEffectTest, BlendFactorsChooseTheBlendMode) {
     for (const auto& c : cases) {
         const std::string name =
             "blend" + std::to_string(c.source) + "_" + std::to_string(c.destination) + ".plist";
-        enginetest::writeFile(dir.file(name), plist(real("maxParticles", 10) + real("particleLifespan", 1) +
-                                                    real("duration", -1) + real("blendFuncSource", c.source) +
-                                                    real("blendFuncDestination", c.destination) +
-                                                    "<key>textureFileName</key><string>dot.png</string>"));
+        enginetest::writeFile(
+            dir.file(name),
+            plist(real("maxParticles", 10) + real("particleLifespan", 1) + real("duration", -1) +
+                  real("startParticleSize", 4) + real("startColorAlpha", 1) + real("finishColorAlpha", 1) +
+                  real("blendFuncSource", c.source) + real("blendFuncDestination", c.destination) +
+                  "<key>textureFileName</key><string>dot.png</string>"));
         auto system = ParticleEffect::create(name);
         system->update(kTicksPerSecond);
         DrawList list;
