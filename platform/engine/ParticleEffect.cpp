@@ -44,6 +44,28 @@ std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
+// How far from the emitter any corner of any particle of the effect can get,
+// in the node's space, from the file's numbers alone. A particle moves only
+// in steps that end inside its life, so it travels less than its life times
+// the fastest it can go by its end.
+float reachOf(const ParticleConfig& c) {
+    const float life = std::max(c.particleLifespan + std::abs(c.particleLifespanVariance), 0.0f);
+    const float size = std::max({c.startParticleSize + std::abs(c.startParticleSizeVariance),
+                                 c.finishParticleSize + std::abs(c.finishParticleSizeVariance), 0.0f});
+    float travel = 0;
+    if (c.emitterType == 1) {
+        travel = std::max(std::abs(c.maxRadius) + std::abs(c.maxRadiusVariance), std::abs(c.minRadius));
+    } else {
+        const float speed = std::abs(c.speed) + std::abs(c.speedVariance);
+        const float accel = std::hypot(c.gravityx, c.gravityy) + std::abs(c.radialAcceleration) +
+                            std::abs(c.radialAccelVariance) + std::abs(c.tangentialAcceleration) +
+                            std::abs(c.tangentialAccelVariance);
+        travel = (speed + accel * life) * life;
+    }
+    return std::hypot(c.sourcePositionVariancex, c.sourcePositionVariancey) + travel +
+           size * std::numbers::sqrt2_v<float> / 2;
+}
+
 const std::shared_ptr<const ParticleConfig>& emptyConfig() {
     static const auto empty = std::make_shared<const ParticleConfig>();
     return empty;
@@ -65,7 +87,9 @@ ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile),
     if (!config_) {
         config_ = emptyConfig();
         placeholder_ = true;
+        reach_ = kPlaceholderSize * std::numbers::sqrt2_v<float> / 2;
     } else {
+        reach_ = reachOf(*config_);
         texture_ = cache->load(config_->textureFileName); // a placeholder, logged, when missing
         // The one allocation: the particles never outgrow it.
         particles_.reserve(static_cast<std::size_t>(config_->maxParticles));
@@ -89,8 +113,7 @@ bool ParticleEffect::isActive() const {
 
 void ParticleEffect::emit() {
     const ParticleConfig& c = *config_;
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    auto vary = [&](float base, float variance) { return base + variance * unit(random_); };
+    auto vary = [&](float base, float variance) { return base + variance * random_.unit(); };
 
     Particle p;
     p.ticksLeft = secondsToTicks(vary(c.particleLifespan, c.particleLifespanVariance));
@@ -139,8 +162,24 @@ void ParticleEffect::emit() {
     particles_.push_back(p);
 }
 
+bool ParticleEffect::isOutOfSight(const Transform& toWorld, Size view) const {
+    // The emitter is the node's origin; the transform stretches the reach by
+    // at most its linear part's largest singular value. A pixel to spare for
+    // rounding; a reach that is not finite never counts as out of sight.
+    const float a = toWorld.a, b = toWorld.b, c = toWorld.c, d = toWorld.d;
+    const float squares = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const float stretch =
+        std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * det * det, 0.0f))) / 2);
+    const float r = reach_ * stretch + 1.0f;
+    return toWorld.tx + r < 0 || toWorld.tx - r > view.width || toWorld.ty + r < 0 ||
+           toWorld.ty - r > view.height;
+}
+
 void ParticleEffect::update(Ticks dt) {
     if (dt <= 0 || placeholder_) return;
+    if (const Stage* stage = engine::stage();
+        stage && stage->view() && isOutOfSight(toAncestor(nullptr), stage->visibleSize()))
+        return;
     const ParticleConfig& c = *config_;
     const float seconds = static_cast<float>(ticksToSeconds(dt));
     const bool radial = c.emitterType == 1;
@@ -190,6 +229,7 @@ void ParticleEffect::update(Ticks dt) {
 }
 
 void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    if (const Stage* stage = engine::stage(); stage && isOutOfSight(toWorld, stage->visibleSize())) return;
     const float alpha = parentOpacity * static_cast<float>(opacity()) / 255.0f;
     const Color tint = color();
     if (placeholder_) {
