@@ -105,6 +105,7 @@ public:
     void setVisible(bool v) {
         const bool drew = drawsAnything();
         visible_ = v;
+        ++drawingChanges_;
         lookChanged(drew);
     }
     bool isVisible() const { return visible_; }
@@ -161,21 +162,28 @@ public:
     // it kept and copied into later frames' lists instead of being called
     // again, until the node's transform, colour or opacity, or a parent's
     // transform, changes, or the node calls drawingChanged(): most of a
-    // screen stands still.
+    // screen stands still. While no node changes at all, and every node
+    // drawn said so, the stage keeps the whole frame's list.
     virtual void draw(DrawList& list, const Transform& toWorld, float parentOpacity);
+    // Counts the changes of any node that can change what a frame draws.
+    static std::uint64_t drawingChanges() { return drawingChanges_; }
     virtual NodeInfo describe() const { return {"node", {}, {}, -1}; }
 
 protected:
     void markTransformDirty() {
         transformDirty_ = true;
         worldDirty_ = true;
+        ++drawingChanges_;
     }
     // Called from draw(): what it appends follows from the transform, the
     // colour, the opacity and whatever drawingChanged() reports alone.
     void drawnFromOwnLook() { drawnFromOwnLook_ = true; }
     // What draw() appends changed for a reason the node alone knows (an
     // image, a text, a button pressed).
-    void drawingChanged() { kept_.valid = false; }
+    void drawingChanged() {
+        kept_.valid = false;
+        ++drawingChanges_;
+    }
     // Tells the parent when the node starts or stops drawing anything.
     void lookChanged(bool drewBefore) {
         if (parent_ && drewBefore != drawsAnything()) parent_->drawnDirty_ = true;
@@ -231,6 +239,7 @@ private:
     std::uint32_t parentStamp_ = 0;
     bool worldDirty_ = true;
     bool drawnFromOwnLook_ = false;
+    inline static std::uint64_t drawingChanges_ = 0;
     KeptQuad kept_;
 
     bool visible_ = true;

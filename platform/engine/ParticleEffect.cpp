@@ -181,6 +181,8 @@ void ParticleEffect::update(Ticks dt) {
         stage && stage->view() && isOutOfSight(toAncestor(nullptr), stage->visibleSize()))
         return;
     const ParticleConfig& c = *config_;
+    // Whatever lives moves, and whatever is born shows.
+    if (!particles_.empty()) drawingChanged();
     const float seconds = static_cast<float>(ticksToSeconds(dt));
     const bool radial = c.emitterType == 1;
     const Point gravity(c.gravityx, c.gravityy);
@@ -220,6 +222,7 @@ void ParticleEffect::update(Ticks dt) {
     // stays bounded whatever the file says.
     for (std::size_t tries = 0;
          tries < capacity && emitCarry_ + kTolerance >= 1.0 && particles_.size() < capacity; ++tries) {
+        if (tries == 0) drawingChanged();
         emit();
         ++birthsTried_;
         emitCarry_ -= 1.0;
@@ -229,6 +232,8 @@ void ParticleEffect::update(Ticks dt) {
 }
 
 void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    // What it draws changes only in update(), which says so.
+    drawnFromOwnLook();
     if (const Stage* stage = engine::stage(); stage && isOutOfSight(toWorld, stage->visibleSize())) return;
     const float alpha = parentOpacity * static_cast<float>(opacity()) / 255.0f;
     const Color tint = color();

@@ -182,6 +182,7 @@ void Stage::draw(Node& node, const Transform& world, float parentOpacity) {
     const std::size_t before = drawList_.quadCount();
     node.drawnFromOwnLook_ = false;
     node.draw(drawList_, world, parentOpacity);
+    if (!node.drawnFromOwnLook_) keptFrame_.valid = false;
     const std::size_t added = drawList_.quadCount() - before;
     if (!node.drawnFromOwnLook_ || added > 1) return;
     kept.hasQuad = added == 1;
@@ -196,9 +197,7 @@ void Stage::draw(Node& node, const Transform& world, float parentOpacity) {
 }
 
 const DrawList& Stage::buildDrawList() {
-    drawList_.clear();
     const Size size = visibleSize();
-    drawList_.setViewHeight(size.height);
     Scene* shown = running_.get();
     float black = 0;
     if (outgoing_ && fadeDuration_ > 0) {
@@ -213,6 +212,12 @@ const DrawList& Stage::buildDrawList() {
             black = (1 - t) * 2;
         }
     }
+    // A screen that stands still draws the frame it drew before.
+    const KeptFrame now{shown, black, size, Node::drawingChanges(), true};
+    if (keptFrame_.valid && now == keptFrame_) return drawList_;
+    keptFrame_ = now;
+    drawList_.clear();
+    drawList_.setViewHeight(size.height);
     if (shown) visit(*shown, Transform{}, 0, 1.0f);
     if (black > 0)
         drawList_.addQuad(nullptr, BlendMode::Blend, Transform{}, size.width, size.height, 0, 0, 1, 1,

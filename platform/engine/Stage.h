@@ -127,6 +127,17 @@ private:
     std::uint64_t fadeStartFrame_ = 0;
 
     DrawList drawList_;
+    // What drawList_ was built from; valid while every node drawn into it
+    // said it draws from its own look alone.
+    struct KeptFrame {
+        const Scene* shown = nullptr;
+        float black = 0;
+        Size size;
+        std::uint64_t changes = 0;
+        bool valid = false;
+        bool operator==(const KeptFrame&) const = default;
+    };
+    KeptFrame keptFrame_;
     std::uint64_t frame_ = 0;
     Ticks runningTicks_ = 0;
     bool paused_ = false;

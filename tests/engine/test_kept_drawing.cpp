@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "Label.h"
 #include "Layer.h"
+#include "ParticleEffect.h"
 #include "Sprite.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ TEST(KeptDrawing, EveryChangeShowsInTheNextFrameAsIfDrawnAfresh) {
     std::error_code noFont;
     std::filesystem::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                dir.file("fonts/arial.ttf"), noFont);
+    enginetest::writeFile(dir.file("sparks.plist"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>maxParticles</key><real>300</real><key>particleLifespan</key><real>1</real>"
+                          "<key>duration</key><real>-1</real><key>speed</key><real>40</real>"
+                          "<key>angleVariance</key><real>180</real><key>startParticleSize</key><real>6</real>"
+                          "<key>startColorAlpha</key><real>1</real><key>finishColorAlpha</key><real>1</real>"
+                          "<key>textureFileName</key><string>b.png</string></dict></plist>\n");
     HeadlessEngine engine(dir.path());
     Stage& d = *engine.stage;
     d.start(Layer::makeScene<Layer>("Kept"));
@@ -87,6 +95,8 @@ TEST(KeptDrawing, EveryChangeShowsInTheNextFrameAsIfDrawnAfresh) {
     layer->addChild(std::move(menu), 3);
     Label* label = noFont ? nullptr : layer->addChild(Label::create("12:00", "fonts/arial.ttf", 20), 4);
     if (label) label->setPosition(500, 600);
+    ParticleEffect* sparks = layer->addChild(ParticleEffect::create("sparks.plist"), 5);
+    sparks->setPosition(300, 500);
 
     struct Step {
         const char* what;
@@ -128,6 +138,17 @@ TEST(KeptDrawing, EveryChangeShowsInTheNextFrameAsIfDrawnAfresh) {
          [&] {
              if (label) label->setText("12:01 and more");
          }},
+        {"a child hidden", [&] { alone->setVisible(false); }},
+        {"a child shown", [&] { alone->setVisible(true); }},
+        {"the effect runs a frame", [&] { engine.stage->frame(kTicksPerFrame); }},
+        {"the effect runs another", [&] { engine.stage->frame(kTicksPerFrame); }},
+        {"a paused frame",
+         [&] {
+             engine.stage->pause();
+             engine.stage->frame(kTicksPerFrame);
+             engine.stage->resume();
+         }},
+        {"the effect runs after the pause", [&] { engine.stage->frame(kTicksPerFrame); }},
         {"nothing changed again", [] {}},
     };
     const Size view = d.visibleSize();
@@ -139,4 +160,40 @@ TEST(KeptDrawing, EveryChangeShowsInTheNextFrameAsIfDrawnAfresh) {
         walkAfresh(*d.runningScene(), Transform{}, fresh);
         expectSameLists(kept, fresh, step.what);
     }
+}
+
+namespace {
+struct CountedSprite : Sprite {
+    using Sprite::Sprite;
+    void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override {
+        ++draws;
+        Sprite::draw(list, toWorld, parentOpacity);
+    }
+    int draws = 0;
+};
+} // namespace
+
+// A screen that stands still costs a frame no walk: its list is the last
+// frame's. The first change draws again what it touched, and only that.
+TEST(KeptDrawing, AStillScreenIsNotDrawnAgain) {
+    TempDir dir;
+    enginetest::writeSolidPng(dir.file("a.png"), 8, 4, {255, 255, 255, 255});
+    HeadlessEngine engine(dir.path());
+    Stage& d = *engine.stage;
+    d.start(Layer::makeScene<Layer>("Still"));
+    Layer* layer = d.runningLayer();
+    auto* moved = layer->addChild(std::make_unique<CountedSprite>("a.png"));
+    auto* still = layer->addChild(std::make_unique<CountedSprite>("a.png"));
+    still->setPosition(100, 100);
+    for (int i = 0; i < 10; ++i)
+        d.frame(kTicksPerFrame);
+    EXPECT_EQ(moved->draws, 1);
+    EXPECT_EQ(still->draws, 1);
+    const DrawList& before = d.buildDrawList();
+    const float x = before.vertices()[0].x;
+    moved->setPosition(50, 0);
+    const DrawList& after = d.buildDrawList();
+    EXPECT_EQ(moved->draws, 2);
+    EXPECT_EQ(still->draws, 1);
+    EXPECT_FLOAT_EQ(after.vertices()[0].x, x + 50);
 }
