@@ -38,10 +38,10 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // round(clamp01(unit) * 255), halves away from zero as std::lround has them,
 // without its call: it runs four times for every particle of every frame.
+// In double the half is added exactly, so truncating the sum rounds.
 std::uint8_t toByte(float unit) {
     const float scaled = clamp01(unit) * 255.0f;
-    const auto whole = static_cast<int>(scaled);
-    return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 // How far from the emitter any corner of any particle of the effect can get,
