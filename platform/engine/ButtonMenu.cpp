@@ -25,13 +25,17 @@ ImageButton::ImageButton(const std::string& normal, const std::string& selected,
             {static_cast<float>(normalTexture_->width()), static_cast<float>(normalTexture_->height())});
 }
 
-void ImageButton::setSelected(bool selected) { selected_ = selected; }
+void ImageButton::setSelected(bool selected) {
+    if (selected != selected_) drawingChanged();
+    selected_ = selected;
+}
 
 void ImageButton::activate() {
     if (enabled_ && callback_) callback_();
 }
 
 void ImageButton::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    drawnFromOwnLook();
     const std::shared_ptr<Texture>& texture =
         selected_ && selectedTexture_ ? selectedTexture_ : normalTexture_;
     if (!texture) return;

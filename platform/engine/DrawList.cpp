@@ -26,7 +26,7 @@ void DrawList::darken(std::uint8_t black) {
 }
 
 void DrawList::grow() {
-    const std::size_t quads = std::max<std::size_t>(64, quads_ * 2);
+    const std::size_t quads = std::max<std::size_t>(64, vertices_.size() / 4 * 2);
     vertices_.resize(quads * 4);
     indices_.resize(quads * 6);
 }

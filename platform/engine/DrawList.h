@@ -69,6 +69,43 @@ public:
     // drawn, so darkening each of them darkens the sum.
     void darken(std::uint8_t black);
 
+    // A quad whose four vertices were written before (y already down), as a
+    // node that has not changed since keeps them.
+    void addQuad(DeviceTexture* texture, BlendMode blend, const Vertex vertices[4]) {
+        Vertex* v = appendQuad(texture, blend);
+        for (int i = 0; i < 4; ++i)
+            v[i] = vertices[i];
+    }
+
+    // Room for up to n quads of one texture and blend mode, for a loop that
+    // writes their vertices in place (y already down) and then keeps the
+    // first `written` of them with endQuads: a particle effect's many quads
+    // without a check for room and batch each.
+    Vertex* beginQuads(std::size_t n) {
+        while ((quads_ + n) * 4 > vertices_.size())
+            grow();
+        return vertices_.data() + quads_ * 4;
+    }
+    void endQuads(DeviceTexture* texture, BlendMode blend, std::size_t written) {
+        if (written == 0) return;
+        const int firstIndex = static_cast<int>(quads_ * 6);
+        int* index = indices_.data() + firstIndex;
+        for (std::size_t q = quads_; q < quads_ + written; ++q, index += 6) {
+            const int base = static_cast<int>(q * 4);
+            index[0] = base;
+            index[1] = base + 1;
+            index[2] = base + 2;
+            index[3] = base;
+            index[4] = base + 2;
+            index[5] = base + 3;
+        }
+        if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend)
+            batches_.push_back({texture, blend, firstIndex, 0});
+        batches_.back().indexCount += static_cast<int>(written * 6);
+        quads_ += written;
+    }
+
+    std::size_t quadCount() const { return quads_; }
     std::span<const Vertex> vertices() const { return {vertices_.data(), quads_ * 4}; }
     std::span<const int> indices() const { return {indices_.data(), quads_ * 6}; }
     const std::vector<Batch>& batches() const { return batches_; }

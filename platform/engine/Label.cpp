@@ -28,6 +28,7 @@ void Label::setText(const std::string& text) {
 
 void Label::render() {
     ++renders_;
+    drawingChanged();
     texture_.reset();
     Stage* stage = engine::stage();
     if (!stage || !stage->view()) return setContentSize({});
@@ -38,6 +39,7 @@ void Label::render() {
 }
 
 void Label::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    drawnFromOwnLook();
     if (!texture_) return;
     const Size s = contentSize();
     const auto alpha = drawnAlpha(opacity(), parentOpacity);

@@ -20,6 +20,7 @@ Node::Node() = default;
 Node::~Node() {
     // Children go first, so that their timers and actions are gone before ours.
     children_.clear();
+    ++drawingChanges_;
     if (Stage* stage = engine::stage()) {
         if (hasActions_) stage->actions().removeAllFrom(this);
         if (hasTimers_) stage->timers().removeAllFrom(this);
@@ -39,6 +40,7 @@ void Node::attachChild(std::unique_ptr<Node> child, int z) {
     const bool drew = drawsAnything();
     children_.insert(at, std::move(child));
     drawnDirty_ = true;
+    ++drawingChanges_;
     lookChanged(drew); // a transparent node with a child to draw
 }
 
@@ -189,6 +191,6 @@ TouchListener* Node::addTouchListener(std::unique_ptr<TouchListener> listener) {
     return listeners_.back().get();
 }
 
-void Node::draw(DrawList&, const Transform&, float) {}
+void Node::draw(DrawList&, const Transform&, float) { drawnFromOwnLook(); }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // Nodes own their children; everything else holds plain pointers to them.
 #pragma once
 
+#include "DrawList.h"
 #include "Geometry.h"
 #include "Time.h"
 
@@ -16,7 +17,6 @@
 namespace engine {
 
 class Action;
-class DrawList;
 class TouchListener;
 
 // What the harness's "nodes" record shows of one node.
@@ -105,16 +105,21 @@ public:
     void setVisible(bool v) {
         const bool drew = drawsAnything();
         visible_ = v;
+        ++drawingChanges_;
         lookChanged(drew);
     }
     bool isVisible() const { return visible_; }
     void setOpacity(std::uint8_t o) {
         const bool drew = drawsAnything();
         opacity_ = o;
+        drawingChanged();
         lookChanged(drew);
     }
     std::uint8_t opacity() const { return opacity_; }
-    void setColor(Color c) { color_ = c; }
+    void setColor(Color c) {
+        color_ = c;
+        drawingChanged();
+    }
     Color color() const { return color_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& name() const { return name_; }
@@ -153,17 +158,65 @@ public:
     // shrunk away, closed popups) cost the frame nothing.
     const std::vector<Node*>& drawnChildren() const;
     // Appends this node's own quads (not its children's) to the draw list.
+    // A draw that calls drawnFromOwnLook() and appends one quad or none has
+    // it kept and copied into later frames' lists instead of being called
+    // again, until the node's transform, colour or opacity, or a parent's
+    // transform, changes, or the node calls drawingChanged(): most of a
+    // screen stands still. While no node changes at all, and every node
+    // drawn said so, the stage keeps the whole frame's list.
     virtual void draw(DrawList& list, const Transform& toWorld, float parentOpacity);
+    // Counts the changes of any node that can change what a frame draws.
+    static std::uint64_t drawingChanges() { return drawingChanges_; }
     virtual NodeInfo describe() const { return {"node", {}, {}, -1}; }
 
 protected:
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        worldDirty_ = true;
+        ++drawingChanges_;
+    }
+    // Called from draw(): what it appends follows from the transform, the
+    // colour, the opacity and whatever drawingChanged() reports alone.
+    void drawnFromOwnLook() { drawnFromOwnLook_ = true; }
+    // What draw() appends changed for a reason the node alone knows (an
+    // image, a text, a button pressed).
+    void drawingChanged() {
+        kept_.valid = false;
+        ++drawingChanges_;
+    }
     // Tells the parent when the node starts or stops drawing anything.
     void lookChanged(bool drewBefore) {
         if (parent_ && drewBefore != drawsAnything()) parent_->drawnDirty_ = true;
     }
 
 private:
+    friend class Stage;
+    // The quad that draw() appended last, with what it was drawn under.
+    struct KeptQuad {
+        Vertex vertices[4];
+        DeviceTexture* texture = nullptr;
+        BlendMode blend = BlendMode::Blend;
+        float parentOpacity = 0;
+        float viewHeight = 0;
+        bool valid = false;
+        bool hasQuad = false;
+    };
+    // The node's space mapped into the view's, kept between frames: made
+    // again only after the node's own transform changed or its parent's was
+    // made again. worldStamp_ counts the makings; parentStamp_ is the
+    // parent's count the kept one was made under, so that a node hidden
+    // while its parent moved is brought up to date when it shows again.
+    const Transform& worldUnder(const Transform& parentWorld, std::uint32_t parentStamp) {
+        if (worldDirty_ || parentStamp_ != parentStamp) {
+            world_ = parentWorld * toParent();
+            parentStamp_ = parentStamp;
+            ++worldStamp_;
+            worldDirty_ = false;
+            kept_.valid = false;
+        }
+        return world_;
+    }
+
     void attachChild(std::unique_ptr<Node> child, int z);
     void addTimer(TimerKey key, std::function<void(float)> fn, float seconds, bool repeat);
     void removeTimer(TimerKey key);
@@ -181,6 +234,13 @@ private:
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, skewX_ = 0, skewY_ = 0;
     mutable Transform transform_;
     mutable bool transformDirty_ = true;
+    Transform world_;
+    std::uint32_t worldStamp_ = 0;
+    std::uint32_t parentStamp_ = 0;
+    bool worldDirty_ = true;
+    bool drawnFromOwnLook_ = false;
+    inline static std::uint64_t drawingChanges_ = 0;
+    KeptQuad kept_;
 
     bool visible_ = true;
     std::uint8_t opacity_ = 255;

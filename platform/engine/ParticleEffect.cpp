@@ -38,10 +38,32 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // round(clamp01(unit) * 255), halves away from zero as std::lround has them,
 // without its call: it runs four times for every particle of every frame.
+// In double the half is added exactly, so truncating the sum rounds.
 std::uint8_t toByte(float unit) {
     const float scaled = clamp01(unit) * 255.0f;
-    const auto whole = static_cast<int>(scaled);
-    return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+}
+
+// How far from the emitter any corner of any particle of the effect can get,
+// in the node's space, from the file's numbers alone. A particle moves only
+// in steps that end inside its life, so it travels less than its life times
+// the fastest it can go by its end.
+float reachOf(const ParticleConfig& c) {
+    const float life = std::max(c.particleLifespan + std::abs(c.particleLifespanVariance), 0.0f);
+    const float size = std::max({c.startParticleSize + std::abs(c.startParticleSizeVariance),
+                                 c.finishParticleSize + std::abs(c.finishParticleSizeVariance), 0.0f});
+    float travel = 0;
+    if (c.emitterType == 1) {
+        travel = std::max(std::abs(c.maxRadius) + std::abs(c.maxRadiusVariance), std::abs(c.minRadius));
+    } else {
+        const float speed = std::abs(c.speed) + std::abs(c.speedVariance);
+        const float accel = std::hypot(c.gravityx, c.gravityy) + std::abs(c.radialAcceleration) +
+                            std::abs(c.radialAccelVariance) + std::abs(c.tangentialAcceleration) +
+                            std::abs(c.tangentialAccelVariance);
+        travel = (speed + accel * life) * life;
+    }
+    return std::hypot(c.sourcePositionVariancex, c.sourcePositionVariancey) + travel +
+           size * std::numbers::sqrt2_v<float> / 2;
 }
 
 const std::shared_ptr<const ParticleConfig>& emptyConfig() {
@@ -65,7 +87,9 @@ ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile),
     if (!config_) {
         config_ = emptyConfig();
         placeholder_ = true;
+        reach_ = kPlaceholderSize * std::numbers::sqrt2_v<float> / 2;
     } else {
+        reach_ = reachOf(*config_);
         texture_ = cache->load(config_->textureFileName); // a placeholder, logged, when missing
         // The one allocation: the particles never outgrow it.
         particles_.reserve(static_cast<std::size_t>(config_->maxParticles));
@@ -89,8 +113,7 @@ bool ParticleEffect::isActive() const {
 
 void ParticleEffect::emit() {
     const ParticleConfig& c = *config_;
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    auto vary = [&](float base, float variance) { return base + variance * unit(random_); };
+    auto vary = [&](float base, float variance) { return base + variance * random_.unit(); };
 
     Particle p;
     p.ticksLeft = secondsToTicks(vary(c.particleLifespan, c.particleLifespanVariance));
@@ -139,9 +162,27 @@ void ParticleEffect::emit() {
     particles_.push_back(p);
 }
 
+bool ParticleEffect::isOutOfSight(const Transform& toWorld, Size view) const {
+    // The emitter is the node's origin; the transform stretches the reach by
+    // at most its linear part's largest singular value. A pixel to spare for
+    // rounding; a reach that is not finite never counts as out of sight.
+    const float a = toWorld.a, b = toWorld.b, c = toWorld.c, d = toWorld.d;
+    const float squares = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const float stretch =
+        std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * det * det, 0.0f))) / 2);
+    const float r = reach_ * stretch + 1.0f;
+    return toWorld.tx + r < 0 || toWorld.tx - r > view.width || toWorld.ty + r < 0 ||
+           toWorld.ty - r > view.height;
+}
+
 void ParticleEffect::update(Ticks dt) {
     if (dt <= 0 || placeholder_) return;
+    if (const Stage* stage = engine::stage();
+        stage && stage->view() && isOutOfSight(toAncestor(nullptr), stage->visibleSize()))
+        return;
     const ParticleConfig& c = *config_;
+    // Whatever lives moves, and whatever is born shows.
+    if (!particles_.empty()) drawingChanged();
     const float seconds = static_cast<float>(ticksToSeconds(dt));
     const bool radial = c.emitterType == 1;
     const Point gravity(c.gravityx, c.gravityy);
@@ -181,6 +222,7 @@ void ParticleEffect::update(Ticks dt) {
     // stays bounded whatever the file says.
     for (std::size_t tries = 0;
          tries < capacity && emitCarry_ + kTolerance >= 1.0 && particles_.size() < capacity; ++tries) {
+        if (tries == 0) drawingChanged();
         emit();
         ++birthsTried_;
         emitCarry_ -= 1.0;
@@ -190,6 +232,9 @@ void ParticleEffect::update(Ticks dt) {
 }
 
 void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    // What it draws changes only in update(), which says so.
+    drawnFromOwnLook();
+    if (const Stage* stage = engine::stage(); stage && isOutOfSight(toWorld, stage->visibleSize())) return;
     const float alpha = parentOpacity * static_cast<float>(opacity()) / 255.0f;
     const Color tint = color();
     if (placeholder_) {
@@ -204,7 +249,16 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
     // The node's tint as factors, worked out once rather than divided out
     // for every particle.
     const float tintR = tint.r / 255.0f, tintG = tint.g / 255.0f, tintB = tint.b / 255.0f;
+    // The node's transform once per particle: its centre into the view, and
+    // two half-axes through the transform's linear part.
+    const float ma = toWorld.a, mb = toWorld.b, mc = toWorld.c, md = toWorld.d;
+    const float top = list.viewHeight();
+    Vertex* v = list.beginQuads(particles_.size());
+    std::size_t written = 0;
     for (const Particle& p : particles_) {
+        const std::uint8_t a = toByte(p.color.a * alpha);
+        // Nothing to see: fully transparent, or no size at all.
+        if (a == 0 || p.size <= 0) continue;
         const float h = p.size / 2;
         // Rotation is clockwise on screen, and the node's space has y up.
         float cs = h, sn = 0;
@@ -213,15 +267,22 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
             cs = std::cos(radians) * h;
             sn = std::sin(radians) * h;
         }
-        const Point corners[4] = {
-            toWorld.apply({p.pos.x - cs + sn, p.pos.y - sn - cs}),
-            toWorld.apply({p.pos.x + cs + sn, p.pos.y + sn - cs}),
-            toWorld.apply({p.pos.x + cs - sn, p.pos.y + sn + cs}),
-            toWorld.apply({p.pos.x - cs - sn, p.pos.y - sn + cs}),
-        };
-        const Color color{toByte(p.color.r * tintR), toByte(p.color.g * tintG), toByte(p.color.b * tintB)};
-        list.addQuad(texture, blend, corners, color, toByte(p.color.a * alpha));
+        // Half-axes (cs, sn) and (-sn, cs) in node space, under the transform;
+        // the view's y points down.
+        const float ux = ma * cs + mc * sn, uy = mb * cs + md * sn;
+        const float vx = mc * cs - ma * sn, vy = md * cs - mb * sn;
+        const Point c = toWorld.apply(p.pos);
+        const float cy = top - c.y;
+        const std::uint8_t r = toByte(p.color.r * tintR), g = toByte(p.color.g * tintG),
+                           b = toByte(p.color.b * tintB);
+        v[0] = {c.x - ux - vx, cy + uy + vy, r, g, b, a, 0, 1};
+        v[1] = {c.x + ux - vx, cy - uy + vy, r, g, b, a, 1, 1};
+        v[2] = {c.x + ux + vx, cy - uy - vy, r, g, b, a, 1, 0};
+        v[3] = {c.x - ux + vx, cy + uy - vy, r, g, b, a, 0, 0};
+        v += 4;
+        ++written;
     }
+    list.endQuads(texture, blend, written);
 }
 
 } // namespace engine

@@ -2,7 +2,11 @@
 // runs on its own; a finite effect stops emitting after its duration and
 // goes quiet when its last particles die out. Parsed files are cached.
 // Whatever its file says, one step tries at most maxParticles births, and a
-// particle that would not live a whole frame is not born.
+// particle that would not live a whole frame is not born. An effect that
+// lies wholly outside the view, with every place its particles can reach,
+// stands still and draws nothing (the play screen parks one far away): time
+// runs for it again once it comes into sight, so one parked from the start
+// begins there as if new.
 #pragma once
 
 #include "Node.h"
@@ -10,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,9 @@ public:
 
     void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override;
     NodeInfo describe() const override { return {"particle", file_, {}, -1}; }
+    // Whether the effect and every place its particles can reach lie wholly
+    // outside a view of this size, under this node-to-view transform.
+    bool isOutOfSight(const Transform& toWorld, Size view) const;
 
     // One living particle, in the node's space with the emitter at its origin.
     struct Particle {
@@ -60,13 +66,30 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
 private:
+    // The births' numbers: a small generator (PCG32) seeded from the file's
+    // name, so that the same file gives the same effect on every run.
+    struct Random {
+        std::uint64_t state;
+        explicit Random(std::uint32_t seed) : state(seed + 0x853c49e6748fea9bULL) { next(); }
+        std::uint32_t next() {
+            const std::uint64_t old = state;
+            state = old * 6364136223846793005ULL + 1442695040888963407ULL;
+            const auto shifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+            const auto turn = static_cast<unsigned>(old >> 59);
+            return (shifted >> turn) | (shifted << ((32 - turn) & 31));
+        }
+        // Evenly spread over -1..1.
+        float unit() { return static_cast<float>(next() >> 8) * 0x1p-23f - 1.0f; }
+    };
+
     void emit();
 
     std::string file_;
     std::shared_ptr<const ParticleConfig> config_;
     std::shared_ptr<Texture> texture_;
     std::vector<Particle> particles_;
-    std::mt19937 random_;
+    Random random_;
+    float reach_ = 0; // see reachOf()
     double emitCarry_ = 0;
     Ticks elapsed_ = 0;
     std::uint64_t birthsTried_ = 0;

@@ -18,7 +18,10 @@ ProgressBar::ProgressBar(std::unique_ptr<Sprite> sprite) : sprite_(std::move(spr
 
 ProgressBar::~ProgressBar() = default;
 
-void ProgressBar::setPercent(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
+void ProgressBar::setPercent(float percent) {
+    percent_ = std::clamp(percent, 0.0f, 100.0f);
+    drawingChanged();
+}
 
 void ProgressBar::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
     if (!sprite_ || !sprite_->texture() || percent_ <= 0) return;

@@ -14,6 +14,7 @@ Sprite::~Sprite() = default;
 
 void Sprite::setImage(const std::string& file) {
     file_ = file;
+    drawingChanged();
     if (Stage* stage = engine::stage()) texture_ = stage->images().load(file);
     setContentSize(texture_
                        ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
@@ -21,6 +22,7 @@ void Sprite::setImage(const std::string& file) {
 }
 
 void Sprite::draw(DrawList& list, const Transform& toWorld, float parentOpacity) {
+    drawnFromOwnLook();
     if (!texture_) return;
     const Size s = contentSize();
     DeviceTexture* device = texture_->device();

@@ -158,24 +158,46 @@ void Stage::releaseOutgoing() {
 void Stage::addParticleEffect(ParticleEffect* p) { particles_.push_back(p); }
 void Stage::removeParticleEffect(ParticleEffect* p) { std::erase(particles_, p); }
 
-void Stage::visit(Node& node, const Transform& parent, float parentOpacity) {
+void Stage::visit(Node& node, const Transform& parentWorld, std::uint32_t parentStamp, float parentOpacity) {
     // Invisible and collapsed nodes draw nothing, and neither do their
     // children; those never come this far but for the scene itself.
     if (!node.drawsAnything()) return;
-    const Transform world = parent * node.toParent();
+    const Transform& world = node.worldUnder(parentWorld, parentStamp);
+    const std::uint32_t stamp = node.worldStamp_;
     const std::vector<Node*>& children = node.drawnChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->z() < 0; ++i)
-        visit(*children[i], world, parentOpacity);
-    if (node.opacity() != 0) node.draw(drawList_, world, parentOpacity);
+        visit(*children[i], world, stamp, parentOpacity);
+    if (node.opacity() != 0) draw(node, world, parentOpacity);
     for (; i < children.size(); ++i)
-        visit(*children[i], world, parentOpacity);
+        visit(*children[i], world, stamp, parentOpacity);
+}
+
+void Stage::draw(Node& node, const Transform& world, float parentOpacity) {
+    Node::KeptQuad& kept = node.kept_;
+    if (kept.valid && kept.parentOpacity == parentOpacity && kept.viewHeight == drawList_.viewHeight()) {
+        if (kept.hasQuad) drawList_.addQuad(kept.texture, kept.blend, kept.vertices);
+        return;
+    }
+    const std::size_t before = drawList_.quadCount();
+    node.drawnFromOwnLook_ = false;
+    node.draw(drawList_, world, parentOpacity);
+    if (!node.drawnFromOwnLook_) keptFrame_.valid = false;
+    const std::size_t added = drawList_.quadCount() - before;
+    if (!node.drawnFromOwnLook_ || added > 1) return;
+    kept.hasQuad = added == 1;
+    if (kept.hasQuad) {
+        std::copy_n(drawList_.vertices().data() + before * 4, 4, kept.vertices);
+        kept.texture = drawList_.batches().back().texture;
+        kept.blend = drawList_.batches().back().blend;
+    }
+    kept.parentOpacity = parentOpacity;
+    kept.viewHeight = drawList_.viewHeight();
+    kept.valid = true;
 }
 
 const DrawList& Stage::buildDrawList() {
-    drawList_.clear();
     const Size size = visibleSize();
-    drawList_.setViewHeight(size.height);
     Scene* shown = running_.get();
     float black = 0;
     if (outgoing_ && fadeDuration_ > 0) {
@@ -190,7 +212,13 @@ const DrawList& Stage::buildDrawList() {
             black = (1 - t) * 2;
         }
     }
-    if (shown) visit(*shown, Transform{}, 1.0f);
+    // A screen that stands still draws the frame it drew before.
+    const KeptFrame now{shown, black, size, Node::drawingChanges(), true};
+    if (keptFrame_.valid && now == keptFrame_) return drawList_;
+    keptFrame_ = now;
+    drawList_.clear();
+    drawList_.setViewHeight(size.height);
+    if (shown) visit(*shown, Transform{}, 0, 1.0f);
     if (black > 0) drawList_.darken(drawnAlpha(255, black));
     return drawList_;
 }

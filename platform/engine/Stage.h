@@ -100,7 +100,10 @@ private:
     void deliverTouches();
     void stepFade(Ticks dt);
     float decodingDue() const;
-    void visit(Node& node, const Transform& parent, float parentOpacity);
+    void visit(Node& node, const Transform& parentWorld, std::uint32_t parentStamp, float parentOpacity);
+    // The node's own quads: copied from the last frame's when nothing they
+    // depend on changed, drawn (and kept) otherwise.
+    void draw(Node& node, const Transform& world, float parentOpacity);
     void releaseOutgoing();
 
     Observer defaultObserver_;
@@ -124,6 +127,17 @@ private:
     std::uint64_t fadeStartFrame_ = 0;
 
     DrawList drawList_;
+    // What drawList_ was built from; valid while every node drawn into it
+    // said it draws from its own look alone.
+    struct KeptFrame {
+        const Scene* shown = nullptr;
+        float black = 0;
+        Size size;
+        std::uint64_t changes = 0;
+        bool valid = false;
+        bool operator==(const KeptFrame&) const = default;
+    };
+    KeptFrame keptFrame_;
     std::uint64_t frame_ = 0;
     Ticks runningTicks_ = 0;
     bool paused_ = false;

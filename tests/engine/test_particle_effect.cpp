@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace engine;
 using enginetest::HeadlessEngine;
@@ -190,10 +192,12 @@ TEST_F(ParticleEffectTest, BlendFactorsChooseTheBlendMode) {
     for (const auto& c : cases) {
         const std::string name =
             "blend" + std::to_string(c.source) + "_" + std::to_string(c.destination) + ".plist";
-        enginetest::writeFile(dir.file(name), plist(real("maxParticles", 10) + real("particleLifespan", 1) +
-                                                    real("duration", -1) + real("blendFuncSource", c.source) +
-                                                    real("blendFuncDestination", c.destination) +
-                                                    "<key>textureFileName</key><string>dot.png</string>"));
+        enginetest::writeFile(
+            dir.file(name),
+            plist(real("maxParticles", 10) + real("particleLifespan", 1) + real("duration", -1) +
+                  real("startParticleSize", 4) + real("startColorAlpha", 1) + real("finishColorAlpha", 1) +
+                  real("blendFuncSource", c.source) + real("blendFuncDestination", c.destination) +
+                  "<key>textureFileName</key><string>dot.png</string>"));
         auto system = ParticleEffect::create(name);
         system->update(kTicksPerSecond);
         DrawList list;
@@ -313,5 +317,138 @@ TEST_F(ParticleEffectTest, NoLifespanMakesAFrameWorkWithoutBound) {
         EXPECT_EQ(shortLived, 0) << c.name;
         EXPECT_LE(system->birthsTried(), kFrames * capacity) << c.name;
         EXPECT_EQ(system->particleCount() > 0, c.someLive) << c.name;
+    }
+}
+
+// Each particle is drawn as a square of its size, turned by its rotation and
+// centred on it, mapped into the view by the node's transform.
+TEST_F(ParticleEffectTest, ParticlesAreSquaresMappedByTheNodesTransform) {
+    enginetest::writeFile(dir.file("turned.plist"),
+                          plist(real("maxParticles", 40) + real("particleLifespan", 2) +
+                                real("duration", -1) + real("speed", 50) + real("angleVariance", 180) +
+                                real("startParticleSize", 10) + real("finishParticleSize", 4) +
+                                real("rotationEnd", 270) + real("rotationEndVariance", 90) +
+                                real("startColorAlpha", 1) + real("finishColorAlpha", 1) +
+                                "<key>textureFileName</key><string>dot.png</string>"));
+    auto effect = ParticleEffect::create("turned.plist");
+    runSeconds(1);
+    // Turned 30 degrees, stretched unevenly and skewed, then moved.
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    const Transform toWorld = Transform{c * 2, s * 2, -s * 0.5f + c * 0.3f, c * 0.5f + s * 0.3f, 300, 200};
+    DrawList list;
+    list.setViewHeight(768);
+    effect->draw(list, toWorld, 1.0f);
+    const auto& particles = effect->particles();
+    ASSERT_EQ(list.vertices().size(), particles.size() * 4);
+    ASSERT_GT(particles.size(), 10u);
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        const ParticleEffect::Particle& p = particles[i];
+        const float h = p.size / 2, r = -p.rotation * std::numbers::pi_v<float> / 180;
+        const float cs = std::cos(r) * h, sn = std::sin(r) * h;
+        const Point corners[4] = {
+            {-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
+        for (int k = 0; k < 4; ++k) {
+            const Point expected = toWorld.apply(p.pos + corners[k]);
+            const Vertex& v = list.vertices()[i * 4 + static_cast<std::size_t>(k)];
+            EXPECT_NEAR(v.x, expected.x, 1e-3) << "particle " << i << " corner " << k;
+            EXPECT_NEAR(v.y, 768 - expected.y, 1e-3) << "particle " << i << " corner " << k;
+        }
+    }
+}
+
+TEST_F(ParticleEffectTest, ParticlesThatShowNothingAreNotDrawn) {
+    struct Case {
+        const char* name;
+        double startSize, finishSize, startAlpha, finishAlpha;
+    };
+    const Case cases[] = {
+        {"transparent", 8, 8, 0, 0},
+        {"sizeless", 0, 0, 1, 1},
+        {"under half a step of alpha", 8, 8, 0.001, 0.001},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.name) + ".plist";
+        enginetest::writeFile(
+            dir.file(name),
+            plist(real("maxParticles", 20) + real("particleLifespan", 2) + real("duration", -1) +
+                  real("startParticleSize", c.startSize) + real("finishParticleSize", c.finishSize) +
+                  real("startColorAlpha", c.startAlpha) + real("finishColorAlpha", c.finishAlpha) +
+                  "<key>textureFileName</key><string>dot.png</string>"));
+        auto effect = ParticleEffect::create(name);
+        runSeconds(1);
+        EXPECT_EQ(effect->particleCount(), 10) << c.name << ": they live on";
+        DrawList list;
+        effect->draw(list, Transform{}, 1.0f);
+        EXPECT_EQ(list.vertices().size(), 0u) << c.name;
+        EXPECT_TRUE(list.batches().empty()) << c.name;
+    }
+}
+
+// The play screen parks an effect far outside the view. While the effect and
+// all its particles can reach lie outside, it neither moves nor draws; once
+// in sight it runs, from where it stood.
+TEST_F(ParticleEffectTest, AnEffectOutOfSightStandsStillUntilItComesIntoSight) {
+    struct Case {
+        const char* name;
+        Point at;
+        int afterOneSecond;
+    };
+    // gravity.plist's particles go at most 80 px/s plus 40 px/s/s for 2 s:
+    // they stay within 320 px of the emitter.
+    const Case cases[] = {
+        {"parked far away", {10000, 10000}, 0},
+        {"beyond its reach to the left", {-400, 300}, 0},
+        {"beyond its reach above", {500, 768 + 400}, 0},
+        {"outside, but within reach", {-200, 300}, 50},
+        {"in the view", {500, 300}, 50},
+    };
+    for (const Case& c : cases) {
+        auto effect = ParticleEffect::create("gravity.plist");
+        effect->setPosition(c.at);
+        runSeconds(1);
+        EXPECT_EQ(effect->particleCount(), c.afterOneSecond) << c.name;
+        DrawList list;
+        list.setViewHeight(768);
+        effect->draw(list, effect->toParent(), 1.0f);
+        EXPECT_EQ(list.vertices().size(), static_cast<std::size_t>(c.afterOneSecond) * 4) << c.name;
+        if (c.afterOneSecond != 0) continue;
+        EXPECT_EQ(effect->birthsTried(), 0u) << c.name;
+        effect->setPosition(500, 300);
+        runSeconds(1);
+        EXPECT_EQ(effect->particleCount(), 50) << c.name << ": it starts afresh in sight";
+    }
+}
+
+// What counts as out of sight holds every particle: an emitter nearer the
+// view than the farthest corner any particle reached is never out of sight.
+TEST_F(ParticleEffectTest, NoParticleReachesFartherThanTheEffectsReach) {
+    enginetest::writeFile(
+        dir.file("wide.plist"),
+        plist(real("maxParticles", 200) + real("particleLifespan", 1.5) +
+              real("particleLifespanVariance", 0.5) + real("duration", -1) + real("angleVariance", 180) +
+              real("speed", 40) + real("speedVariance", 40) + real("gravityx", -30) + real("gravityy", 50) +
+              real("radialAcceleration", 20) + real("radialAccelVariance", 30) +
+              real("tangentialAcceleration", -40) + real("sourcePositionVariancex", 30) +
+              real("startParticleSize", 12) + real("startParticleSizeVariance", 4) +
+              real("finishParticleSize", 20) + real("rotationEnd", 360) + real("startColorAlpha", 1) +
+              real("finishColorAlpha", 1) + "<key>textureFileName</key><string>dot.png</string>"));
+    for (const char* file : {"wide.plist", "radial.plist", "gravity.plist"}) {
+        auto effect = ParticleEffect::create(file);
+        float farthest = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            runSeconds(1.0 / 60);
+            DrawList list;
+            effect->draw(list, Transform{}, 1.0f);
+            for (const Vertex& v : list.vertices())
+                farthest = std::max({farthest, std::abs(v.x), std::abs(v.y)});
+        }
+        ASSERT_GT(farthest, 10) << file;
+        const Size view = engine->stage->visibleSize();
+        const Transform justLeft{1, 0, 0, 1, -farthest + 0.5f, view.height / 2};
+        const Transform justBelow{1, 0, 0, 1, view.width / 2, -farthest + 0.5f};
+        EXPECT_FALSE(effect->isOutOfSight(justLeft, view)) << file;
+        EXPECT_FALSE(effect->isOutOfSight(justBelow, view)) << file;
+        const Transform halved{0.5f, 0, 0, 0.5f, -farthest / 2 + 0.5f, view.height / 2};
+        EXPECT_FALSE(effect->isOutOfSight(halved, view)) << file;
     }
 }
