@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench format format-check clean
+.PHONY: setup build run test fuzz soak bench format format-check clean web-setup web web-test
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -85,5 +85,16 @@ format: setup
 format-check: setup
 	clang-format --dry-run --Werror $(FORMATTED)
 
+# The web build (web/): Debian's emscripten, and SDL2 and its companions,
+# FreeType, zlib and pugixml built with it from Debian's source packages into
+# WEB_CACHE, once; later builds reuse them. build-web/ holds the game for
+# the web and the headless harness that runs under node.
+WEB_DIR   := build-web
+WEB_CACHE ?= $(HOME)/.cache/bramblewick-web
+
+web-setup:
+	sh web/setup.sh
+	BW_WEB_CACHE=$(WEB_CACHE) JOBS=$(JOBS) bash web/deps.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)
