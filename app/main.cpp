@@ -38,8 +38,13 @@ constexpr int kNoWindow = 1;
 // "assets" beside the binary, wherever it is started from.
 std::string defaultAssetDir(const char* argv0) {
     std::error_code error;
+#if defined(__EMSCRIPTEN__)
+    // Under node /proc/self/exe is node itself; argv[0] is the game's script.
+    std::filesystem::path exe = std::filesystem::absolute(argv0, error);
+#else
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) exe = std::filesystem::absolute(argv0, error);
+#endif
     return (exe.parent_path() / "assets").string();
 }
 
