@@ -96,5 +96,21 @@ web-setup:
 	sh web/setup.sh
 	BW_WEB_CACHE=$(WEB_CACHE) JOBS=$(JOBS) bash web/deps.sh
 
+# Emscripten's tools are node scripts that need Debian's node modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+$(WEB_DIR)/build.ninja:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DBW_TESTS=OFF -DBW_BENCH=OFF -DBW_WEB_CACHE=$(WEB_CACHE) \
+	  -DBW_ASSET_DIR=$(CURDIR)/$(BUILD_DIR)/assets -DBW_NATIVE_BINARY=$(CURDIR)/$(BUILD_DIR)/bramblewick
+
+web: setup web-setup $(WEB_DIR)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# The web build's tests: the numbers-as-text table under node, and the
+# traces of the harness under node against the native build's.
+web-test: web build
+	cd $(WEB_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)

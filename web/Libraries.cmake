@@ -5,7 +5,7 @@
 # `-lSDL2_mixer` would be taken for one and silently replaced).
 set(BW_WEB_CACHE "$ENV{HOME}/.cache/bramblewick-web" CACHE PATH "The web build's library cache (web/deps.sh)")
 set(BW_WEB_PREFIX "${BW_WEB_CACHE}/prefix")
-foreach(archive SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype z pugixml)
+foreach(archive SDL2 SDL2_image SDL2_ttf SDL2_mixer harfbuzz freetype z pugixml)
   if(NOT EXISTS "${BW_WEB_PREFIX}/lib/lib${archive}.a")
     message(FATAL_ERROR "${BW_WEB_PREFIX}/lib/lib${archive}.a is missing: run make web-setup")
   endif()
@@ -26,6 +26,7 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
   "${BW_WEB_PREFIX}/lib/libSDL2_mixer.a"
   "${BW_WEB_PREFIX}/lib/libSDL2_ttf.a"
   "${BW_WEB_PREFIX}/lib/libSDL2_image.a"
+  "${BW_WEB_PREFIX}/lib/libharfbuzz.a"
   "${BW_WEB_PREFIX}/lib/libfreetype.a"
   "${BW_WEB_PREFIX}/lib/libz.a"
   "${BW_WEB_PREFIX}/lib/libSDL2.a")

@@ -16,8 +16,9 @@ SRC=$CACHE/src
 BUILD=$CACHE/build
 PREFIX=$CACHE/prefix
 STAMPS=$CACHE/stamps
-# Raised whenever a recipe below changes, so that the cache is rebuilt.
-RECIPE=1
+# A library's recipe number, raised whenever its recipe below changes, so
+# that it is built again (1 where not given).
+declare -A RECIPE=([libsdl2-ttf]=2)
 
 # Emscripten's tools are node scripts that need Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -33,6 +34,7 @@ mkdir -p "$SRC" "$BUILD" "$PREFIX" "$STAMPS"
 LIBRARIES=(
     zlib=1:1.2.13.dfsg-1
     freetype=2.12.1+dfsg-5+deb12u4
+    harfbuzz=6.0.0+dfsg-3
     libsdl2=2.26.5+dfsg-1
     libsdl2-image=2.6.3+dfsg-1
     libsdl2-ttf=2.20.1+dfsg-2
@@ -104,6 +106,14 @@ build_freetype() {
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+build_harfbuzz() {
+    # Debian's SDL2_ttf shapes text with it: without it some pairs of
+    # glyphs (a kerned "11") come out a pixel wider or narrower.
+    cmake_lib harfbuzz "$1" \
+        -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+        -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF
+}
+
 build_libsdl2() {
     # No threads: the page runs without cross-origin isolation.
     cmake_lib sdl2 "$1" \
@@ -125,7 +135,7 @@ build_libsdl2-image() {
 
 build_libsdl2-ttf() {
     cmake_lib sdl2-ttf "$1" \
-        -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+        -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
         -DZLIB_ROOT="$PREFIX"
 }
 
@@ -146,7 +156,7 @@ build_pugixml() {
 for entry in "${LIBRARIES[@]}"; do
     package=${entry%%=*}
     version=${entry#*=}
-    stamp=$STAMPS/$package-${version//:/_}-r$RECIPE
+    stamp=$STAMPS/$package-${version//:/_}-r${RECIPE[$package]:-1}
     [ -e "$stamp" ] && continue
     dir=$(fetch "$package" "$version")
     log "building $package $version"
