@@ -46,8 +46,8 @@ double shortestDecimalByPrintf(float value) {
         double found = 0;
         if (!readsBack(m, e, magnitude, &found)) {
             // Next to a power of two the float's neighbours are not equally
-            // far, so the decimal on v's other side may read back though it
-            // is farther; no other of this length can.
+            // far, so the decimal on the float's other side may read back
+            // though it is farther; no other of this length can.
             const double nearest = std::strtod(text, nullptr);
             long long power = 1;
             for (int i = 1; i < digits; ++i)
