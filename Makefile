@@ -14,7 +14,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench format format-check clean install package
+.PHONY: setup build run test fuzz soak bench format format-check clean install package \
+	web-setup web web-test
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -97,5 +98,32 @@ format: setup
 format-check: setup
 	clang-format --dry-run --Werror $(FORMATTED)
 
+# The web build (web/): Debian's emscripten, and SDL2 and its companions,
+# FreeType, zlib and pugixml built with it from Debian's source packages into
+# WEB_CACHE, once; later builds reuse them. build-web/ holds the game for
+# the web and the headless harness that runs under node.
+WEB_DIR   := build-web
+WEB_CACHE ?= $(HOME)/.cache/bramblewick-web
+
+web-setup:
+	sh web/setup.sh
+	BW_WEB_CACHE=$(WEB_CACHE) JOBS=$(JOBS) bash web/deps.sh
+
+# Emscripten's tools are node scripts that need Debian's node modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+$(WEB_DIR)/build.ninja:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DBW_TESTS=OFF -DBW_BENCH=OFF -DBW_WEB_CACHE=$(WEB_CACHE) \
+	  -DBW_ASSET_DIR=$(CURDIR)/$(BUILD_DIR)/assets -DBW_NATIVE_BINARY=$(CURDIR)/$(BUILD_DIR)/bramblewick
+
+web: setup web-setup $(WEB_DIR)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# The web build's tests: the numbers-as-text table under node, and the
+# traces of the harness under node against the native build's.
+web-test: web build
+	cd $(WEB_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)

@@ -19,7 +19,13 @@ std::optional<std::string> findAssetFolder(const std::filesystem::path& binary, 
 
 std::filesystem::path runningBinary(const char* argv0) {
     std::error_code error;
+#if defined(__EMSCRIPTEN__)
+    // Under node /proc/self/exe is node itself; argv[0] is the game's script.
+    std::filesystem::path exe;
+    error = std::make_error_code(std::errc::not_supported);
+#else
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
     if (error) exe = std::filesystem::weakly_canonical(std::filesystem::absolute(argv0, error), error);
     return exe;
 }

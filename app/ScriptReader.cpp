@@ -1,6 +1,7 @@
 #include "ScriptReader.h"
 
-#include <charconv>
+#include "DecimalText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -62,7 +63,7 @@ std::string shown(std::string_view word) {
 
 std::optional<double> number(std::string_view word) {
     double value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, error] = engine::fromChars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -1,11 +1,11 @@
 #include "TraceWriter.h"
 
+#include "DecimalText.h"
 #include "Globals.h"
 #include "Layer.h"
 #include "Stage.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include <fcntl.h>
@@ -75,13 +75,7 @@ Record describeNode(engine::Node& node, const engine::Layer& layer) {
 
 } // namespace
 
-double traceNumber(float value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double shortest = value;
-    std::from_chars(text, written.ptr, shortest);
-    return shortest;
-}
+double traceNumber(float value) { return engine::shortestDecimal(value); }
 
 TraceWriter::TraceWriter() = default;
 

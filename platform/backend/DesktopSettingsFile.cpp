@@ -86,7 +86,12 @@ bool syncFolder(const std::string& folder, std::string* error) {
 
 std::string tempName(const std::string& path) {
     std::uint32_t suffix = 0;
+#if defined(__EMSCRIPTEN__)
+    // Its C library declares getrandom but has only getentropy.
+    if (::getentropy(&suffix, sizeof suffix) != 0)
+#else
     if (::getrandom(&suffix, sizeof suffix, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof suffix))
+#endif
         suffix = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     char tail[32];
     std::snprintf(tail, sizeof tail, "%d-%08x", static_cast<int>(::getpid()), suffix);

@@ -8,10 +8,12 @@
 namespace engine {
 
 ImageDecoder::ImageDecoder(ImageReader& reader) : reader_(reader) {
+#if BW_DECODER_THREAD
     thread_ = std::thread([this] {
         run();
         reader_.endThread();
     });
+#endif
 }
 
 ImageDecoder::~ImageDecoder() {
@@ -21,7 +23,7 @@ ImageDecoder::~ImageDecoder() {
         queue_.clear();
     }
     work_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 std::shared_ptr<DecodeJob> ImageDecoder::submit(std::string path, std::size_t pixels) {
@@ -90,6 +92,22 @@ void ImageDecoder::waitFor(float share, std::chrono::microseconds longest) {
     std::unique_lock lock(mutex_);
     const auto due = static_cast<std::size_t>(static_cast<double>(std::clamp(share, 0.0f, 1.0f)) *
                                               static_cast<double>(submittedPixels_));
+    if (!thread_.joinable()) {
+        // Without a thread of its own the frame loop decodes, as far as the
+        // share asks and the time allows.
+        const auto until = std::chrono::steady_clock::now() + longest;
+        while (unfinished_ != 0 && decodedPixels_ < due && !queue_.empty()) {
+            std::shared_ptr<DecodeJob> job = std::move(queue_.front());
+            queue_.pop_front();
+            job->state = DecodeJob::State::Decoding;
+            lock.unlock();
+            decodeInto(*job);
+            lock.lock();
+            completed(*job);
+            if (std::chrono::steady_clock::now() >= until) break;
+        }
+        return;
+    }
     done_.wait_for(lock, longest, [&] { return unfinished_ == 0 || decodedPixels_ >= due; });
 }
 

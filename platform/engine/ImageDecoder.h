@@ -17,6 +17,14 @@
 #include <string>
 #include <thread>
 
+// A build without threads (the web's: a thread there needs a page isolated
+// from other origins) decodes on the frame loop: in finish() and waitFor().
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define BW_DECODER_THREAD 0
+#else
+#define BW_DECODER_THREAD 1
+#endif
+
 namespace engine {
 
 // One file to decode; shared by the decoder and the texture waiting for it.
@@ -66,7 +74,7 @@ private:
     std::size_t decodedPixels_ = 0;
     std::size_t unfinished_ = 0;
     bool stopping_ = false;
-    std::thread thread_; // last: it starts once the rest is ready
+    std::thread thread_; // last: it starts once the rest is ready; none without threads
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "ParticleConfig.h"
 
+#include "DecimalText.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -68,7 +70,7 @@ std::optional<double> parseNumber(const char* text) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0;
     // from_chars ignores the locale, unlike strtod: a "0.5" is 0.5 everywhere.
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = fromChars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range) {
         // Too small to hold is 0; too big is clamped later like any huge value.
         bool tiny = s.find("e-") != std::string_view::npos || s.find("E-") != std::string_view::npos;
