@@ -66,13 +66,14 @@ void Autoplay::betweenFrames() {
 
 void Autoplay::look() {
     const engine::Scene* scene = stage_.runningScene();
-    if (scene != seenScene_) {
-        seenScene_ = scene;
+    const std::uint64_t serial = scene ? scene->serial() : 0;
+    if (serial != seenScene_) {
+        seenScene_ = serial;
         framesWithoutMove_ = 0;
     }
     if (!scene || stage_.isFading()) return;
-    if (scene != passedScene_) {
-        passedScene_ = scene;
+    if (serial != passedScene_) {
+        passedScene_ = serial;
         passScreen();
         if (finished_) return;
     }
@@ -80,8 +81,8 @@ void Autoplay::look() {
     if (runningScreenName(stage_) != kLineUpScreen || !layer || !layer->lastDescendantNamed("buttonMenu"))
         return;
     // The level-complete popup is up: its rating goes into the trace once.
-    if (scene != popupScene_) {
-        popupScene_ = scene;
+    if (serial != popupScene_) {
+        popupScene_ = serial;
         trace_.nodes(stage_);
     }
     // The last case's popup is the end of the road; the window's player

@@ -56,9 +56,9 @@ private:
     PlayerMoves moves_;
     GestureRunner finger_;
 
-    const engine::Scene* seenScene_ = nullptr;   // the running scene last looked at
-    const engine::Scene* passedScene_ = nullptr; // the last one whose fade was over
-    const engine::Scene* popupScene_ = nullptr;  // the last line-up whose popup was recorded
+    std::uint64_t seenScene_ = 0;   // the running scene last looked at, by its serial
+    std::uint64_t passedScene_ = 0; // the last one whose fade was over
+    std::uint64_t popupScene_ = 0;  // the last line-up whose popup was recorded
     int snapshots_ = 0;
     int framesToRest_ = 0; // the demo's pause between moves
     std::int64_t framesWithoutMove_ = 0;

@@ -353,9 +353,10 @@ std::optional<std::string> Monkey::checkAfterFrame() {
                 iconNodes_[static_cast<std::size_t>(icon - 1)] = &node;
         });
 
-    if (scene != scene_) {
+    const std::uint64_t serial = scene ? scene->serial() : 0;
+    if (serial != scene_) {
         // A new screen: what it was built with is its base.
-        scene_ = scene;
+        scene_ = serial;
         builtNodes_ = nodes;
         touchesOnScene_ = 0;
         budget_ = nodeBudgetOf(r.screen);

@@ -121,7 +121,7 @@ private:
     MemberValues members_;
 
     // The running screen and its node budget.
-    const engine::Scene* scene_ = nullptr;
+    std::uint64_t scene_ = 0; // the running scene's serial
     std::int64_t builtNodes_ = 0;
     std::int64_t touchesOnScene_ = 0;
     const NodeBudget* budget_ = nullptr;

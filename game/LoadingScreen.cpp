@@ -59,7 +59,8 @@ std::unique_ptr<engine::Scene> makeLoadingScene() { return LoadingScreen::makeSc
 std::vector<std::string> loadingScreenPictures() {
     std::vector<std::string> files;
     for (const Row& row : kLayout)
-        if (row.file && std::ranges::find(files, row.file) == files.end()) files.emplace_back(row.file);
+        if (row.file && std::find(files.begin(), files.end(), row.file) == files.end())
+            files.emplace_back(row.file);
     return files;
 }
 

@@ -77,7 +77,8 @@ EarlyImages::EarlyImages(const Assets& assets, ImageReader& reader) : assets_(as
 EarlyImages::~EarlyImages() = default;
 
 void EarlyImages::prepare(const std::string& file) {
-    if (std::ranges::any_of(started_, [&file](const Started& started) { return started.file == file; }))
+    if (std::any_of(started_.begin(), started_.end(),
+                    [&file](const Started& started) { return started.file == file; }))
         return;
     const auto path = assets_.fullPath(file);
     if (file.empty() || !path || !assets_.exists(file)) return;

@@ -33,7 +33,14 @@ std::unique_ptr<Scene> Layer::wrap(std::unique_ptr<Layer> layer, std::string_vie
     return scene;
 }
 
-Scene::Scene() {
+namespace {
+std::uint64_t nextSceneSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
+Scene::Scene() : serial_(nextSceneSerial()) {
     setAnchor({0, 0});
     if (Stage* stage = engine::stage()) setContentSize(stage->visibleSize());
 }

@@ -6,6 +6,7 @@
 #include "Node.h"
 #include "Touch.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,12 +65,17 @@ class Scene : public Node {
 public:
     Scene();
     const std::string& screenName() const { return screenName_; }
+    // Each scene made gets a number of its own, never given again: a new
+    // screen may well be made where the last one's memory was, so its
+    // address does not tell one screen from the next.
+    std::uint64_t serial() const { return serial_; }
     Layer* layer() const { return layer_; }
 
 private:
     friend class Layer;
     std::string screenName_;
     Layer* layer_ = nullptr;
+    std::uint64_t serial_;
 };
 
 template <class T> std::unique_ptr<Scene> Layer::makeScene(std::string_view screenName) {

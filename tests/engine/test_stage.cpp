@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 using namespace engine;
@@ -235,4 +236,21 @@ TEST(Stage, AFadingScreenMayStartAnotherChangeFromItsOwnTimer) {
     EXPECT_FALSE(d.isFading());
     EXPECT_EQ(Probe::alive, 1);
     EXPECT_EQ(events.screens, (std::vector<std::string>{"First", "Second", "Third"}));
+}
+
+// The harness tells screens apart by their serial: a screen made in the
+// memory its predecessor freed has the same address, and once the
+// optimised build's allocator did exactly that the autoplay took the next
+// line-up for the last one and left its popup out of the trace.
+TEST(Stage, AScreenMadeWhereTheLastOneWasHasASerialOfItsOwn) {
+    FakeEngine engine;
+    alignas(Scene) unsigned char storage[sizeof(Scene)];
+    auto* first = new (storage) Scene();
+    const std::uint64_t firstSerial = first->serial();
+    first->~Scene();
+    auto* second = new (storage) Scene();
+    EXPECT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_NE(second->serial(), firstSerial);
+    EXPECT_NE(second->serial(), 0u); // 0 stands for "no scene" in the harness
+    second->~Scene();
 }
