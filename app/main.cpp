@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
     engine::Platform::install(platform.get());
     if (options.benchSprites > 0) {
         const std::string assets = options.assetDir.empty() ? defaultAssetDir(argv[0]) : options.assetDir;
-        const int benchStatus =
-            runSpriteBench(options.benchSprites, assets, options.headless ? options.draw : "window");
+        const int benchStatus = runSpriteBench(options.benchSprites, options.benchImage, assets,
+                                               options.headless ? options.draw : "window");
         engine::Platform::install(nullptr);
         return trace.close() ? benchStatus : TraceWriter::kWriteFailed;
     }

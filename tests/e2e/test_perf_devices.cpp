@@ -1,7 +1,7 @@
 // The null drawing device and the sprite bench from the command line:
 // --draw null plays the very same game as the software device, with no
-// pixels to snapshot; --bench sprites N prints its one line of figures; and
-// the command line refuses what makes no sense.
+// pixels to snapshot; --bench sprites N [FILE] prints its one line of
+// figures; and the command line refuses what makes no sense.
 #include "Harness.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +87,17 @@ TEST(SpriteBench, HeadlessPrintsOneLineOfFigures) {
     EXPECT_LE(p99, max);
 }
 
+TEST(SpriteBench, DrawsThePictureItIsGiven) {
+    Harness h;
+    const RunResult r = h.runRaw(
+        {"--headless", "--draw", "null", "--bench", "sprites", "50", "Magni.png", "--assets", BW_ASSETS});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto lines = bwtest::parseTrace(r.stdoutText);
+    ASSERT_EQ(lines.size(), 1u) << r.stdoutText;
+    EXPECT_EQ(lines[0].at("image"), "Magni.png");
+    EXPECT_LE(lines[0].at("median_ms").get<double>(), lines[0].at("max_ms").get<double>());
+}
+
 TEST(SpriteBench, RunsInTheWindow) {
     // SDL's dummy drivers give a window without a display.
     Harness h;
@@ -114,6 +125,11 @@ TEST(PerfCommandLine, RefusesWhatMakesNoSense) {
         {{"--headless", "--bench", "particles", "5"}, "--bench"},
         {{"--headless", "--bench", "sprites"}, "--bench"},
         {{"--headless", "--bench", "sprites", "5", "--script", "x.txt"}, "--bench runs on its own"},
+        {{"--headless", "--bench", "sprites", "5", ""}, "--bench: the picture's file name is empty"},
+        {{"--headless", "--bench", "sprites", "5", "Bullet.png", "more"}, "more"},
+        {{"--headless", "--draw", "null", "--bench", "sprites", "5", "NoSuch.png"},
+         "--bench: no picture 'NoSuch.png' in the asset folder"},
+        {{"--headless", "--draw", "null", "--bench", "sprites", "5", "fonts"}, "no picture 'fonts'"},
     };
     for (const Case& c : cases) {
         Harness h;
