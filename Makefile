@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
-	clang libclang-rt-14-dev clang-format xvfb
+	clang libclang-rt-14-dev clang-format xvfb love
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
