@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The performance figures of BENCH.md, measured on this machine.
 
-    bench/report.py BUILD_DIR
+    bench/report.py BUILD_DIR [--rounds K]
 
 BUILD_DIR is the optimised build (`make bench` builds it first). Prints one
-Markdown table of the goals, then the per-screen frame costs, then the
-screen changes, the cases' memory and the sprite bench. The window's
-figures need a display: without one they run under xvfb-run when it is
-installed, else they are left out. Standard library only.
+Markdown table of the goals, then the goals that are ratios to a yardstick,
+each from K interleaved rounds (default 5: game, yardstick, game, ...) as the
+median ratio and its spread, then the software renderer's frames per second
+on every screen, the per-screen frame costs, the screen changes, the cases'
+memory and the sprite bench. The window's figures need a display: without one
+they run under xvfb-run when it is installed, else they are left out; the
+LOVE peer runs when `love` is installed. Standard library only.
 """
 
 import json
@@ -17,11 +20,18 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SCREEN = "-screen 0 1280x1024x24"
 ONE_FRAME = "wait 0.0167\nquit\n"
-SPRITE_COUNTS = (100, 1000, 10000)
+SPRITE_COUNTS = (1000, 5000, 20000)
+BUSIEST = ("home", "play_1", "pause_popup")
+HERE = os.path.dirname(os.path.abspath(__file__))
+HOME_PICTURE = "mainscreen_bg.png"  # the home screen's background, over the whole view
+CPU_SETTLE_S = 2.0  # after the home screen is built: its fade, its smoke coming up
+CPU_WINDOW_S = 10.0
+CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def run(args, env=None, check=True):
@@ -40,6 +50,67 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def spread(values):
+    """The median and the spread of a round's figures, as Markdown text."""
+    if not values:
+        return "not measured"
+    return "%.2f (%.2f..%.2f)" % (median(values), min(values), max(values))
+
+
+def cpu_seconds(pid):
+    """User and system time of a process so far, all its threads, from /proc."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime: fields 14 and 15
+
+
+class TraceReader:
+    """Reads a running game's trace from its standard output, stamping each
+    record with the time it arrived (the game flushes every record)."""
+
+    def __init__(self, args, env=None):
+        self.records = []
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        env=env)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            if line.startswith("{"):
+                self.records.append((time.monotonic(), json.loads(line)))
+
+    def wait_for(self, test, timeout):
+        """The first record that passes test, waiting up to timeout seconds; None."""
+        deadline = time.monotonic() + timeout
+        seen = 0
+        while time.monotonic() < deadline:
+            while seen < len(self.records):
+                stamped = self.records[seen]
+                seen += 1
+                if test(stamped[1]):
+                    return stamped
+            if self.process.poll() is not None and not self.thread.is_alive():
+                return None
+            time.sleep(0.02)
+        return None
+
+    def last(self):
+        return self.records[-1] if self.records else (time.monotonic(), {"frame": 0})
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.terminate()  # SDL turns it into a quit
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.thread.join(timeout=5)
+        return self.process.returncode
+
+
 class Bench:
     def __init__(self, build):
         self.build = os.path.abspath(build)
@@ -54,12 +125,27 @@ class Bench:
         return os.path.join(self.build, name)
 
     # --- per-frame costs -------------------------------------------------
-    def frames(self):
-        out = run([self.tool("bw_bench"), "--benchmark_format=json"])
+    def frames(self, only=None):
+        args = [self.tool("bw_bench"), "--benchmark_format=json"]
+        if only:
+            args.append("--benchmark_filter=frame/(%s)/" % "|".join(only))
+        out = run(args)
         rows = []
         for b in json.loads(out)["benchmarks"]:
             rows.append({"screen": b["name"].split("/")[1], "mean": b["real_time"], **b})
         return rows
+
+    def frame_rounds(self, rounds):
+        """The whole table once, then the busiest screens again: each
+        process's median-frame ratios, one round each."""
+        table = self.frames()
+        ratios = {s: [] for s in BUSIEST}
+        for r in range(rounds):
+            rows = table if r == 0 else self.frames(BUSIEST)
+            for row in rows:
+                if row["screen"] in ratios:
+                    ratios[row["screen"]].append((row["ratio"], row["ratio_moving"]))
+        return table, ratios
 
     # --- the game played through in process ------------------------------
     def flow(self, *args):
@@ -102,43 +188,131 @@ class Bench:
                                "--assets", self.assets]))[0]
 
     # --- in the window ----------------------------------------------------
-    def window(self):
+    def window(self, rounds):
         """The window's figures, measured in this process's display or under
         xvfb-run; None when neither can be had."""
         if os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
-            return self.window_here()
+            return self.window_here(rounds)
         if not shutil.which("xvfb-run"):
             return None
         out = run(["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(__file__), self.build,
-                   "--window-only"])
+                   "--window-only", "--rounds", str(rounds)])
         return json.loads(out)
 
-    def first_present(self, args, rounds=7):
+    def first_present(self, args):
         preload = self.tool("libbw_first_present.so")
         mark = os.path.join(self.work, "first-present")
-        times = []
-        for _ in range(rounds):
-            if os.path.exists(mark):
-                os.remove(mark)
-            env = dict(os.environ, LD_PRELOAD=preload, BW_FIRST_PRESENT_FILE=mark)
-            started = time.monotonic() * 1000
-            run(args, env=env)
-            with open(mark) as f:
-                times.append(float(f.read()) - started)
-        return median(times)
+        if os.path.exists(mark):
+            os.remove(mark)
+        env = dict(os.environ, LD_PRELOAD=preload, BW_FIRST_PRESENT_FILE=mark)
+        started = time.monotonic() * 1000
+        run(args, env=env)
+        with open(mark) as f:
+            return float(f.read()) - started
 
-    def window_here(self):
-        figures = {"display": "Xvfb" if not os.environ.get("WAYLAND_DISPLAY") else "wayland"}
-        figures["launch_ms"] = self.first_present(
-            [self.game, "--script", self.one_frame, "--assets", self.assets])
-        figures["bare_launch_ms"] = self.first_present(
-            [self.tool("bw_bare_sprites"), "1", self.assets], rounds=3)
-        sprites = []
+    def script(self, name, text):
+        path = os.path.join(self.work, name)
+        with open(path, "w") as out:
+            out.write(text)
+        return path
+
+    def bare_picture(self, seconds):
+        return [self.tool("bw_bare_sprites"), "--fullscreen-picture", os.path.join(self.assets, HOME_PICTURE),
+                "--seconds", str(seconds)]
+
+    def home_cpu(self):
+        """The game parked on its home screen: cores used over CPU_WINDOW_S,
+        and its frames a second (from its dumps) over the same time."""
+        # A dump ten times a second tells the frame reached; the game quits
+        # long after the window measured, or when told to.
+        park = self.script("park-home.txt", "wait 0.1\ndump\n" * 1200 + "quit\n")
+        trace = TraceReader([self.game, "--script", park, "--trace", "-", "--assets", self.assets])
+        try:
+            home = trace.wait_for(lambda r: r["ev"] == "screen" and r.get("name") == "HelloWorld", 90)
+            if not home:
+                return None
+            time.sleep(CPU_SETTLE_S)
+            t0, c0, f0 = time.monotonic(), cpu_seconds(trace.process.pid), trace.last()[1]["frame"]
+            time.sleep(CPU_WINDOW_S)
+            t1, c1, last = time.monotonic(), cpu_seconds(trace.process.pid), trace.last()[1]
+            if last.get("screen") != "HelloWorld":
+                return None
+            return {"cores": (c1 - c0) / (t1 - t0), "fps": (last["frame"] - f0) / (t1 - t0)}
+        finally:
+            trace.end()
+
+    def bare_cpu(self):
+        process = subprocess.Popen(self.bare_picture(CPU_SETTLE_S + CPU_WINDOW_S + 1), stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True)
+        time.sleep(CPU_SETTLE_S)
+        t0, c0 = time.monotonic(), cpu_seconds(process.pid)
+        time.sleep(CPU_WINDOW_S)
+        t1, c1 = time.monotonic(), cpu_seconds(process.pid)
+        out, _ = process.communicate()
+        figures = json_lines(out)
+        return {"cores": (c1 - c0) / (t1 - t0), "fps": figures[0]["fps"] if figures else float("nan"),
+                "vsync": figures[0]["vsync"] if figures else None}
+
+    def sprite_round(self, count):
+        image = "Bullet.png"
+        game = json_lines(run([self.game, "--bench", "sprites", str(count), image, "--assets", self.assets]))[0]
+        bare = json_lines(run([self.tool("bw_bare_sprites"), str(count), self.assets, image]))[0]
+        peer = None
+        if shutil.which("love"):
+            peer = json_lines(run(["love", os.path.join(HERE, "love"), str(count),
+                                   os.path.join(self.assets, image)]))[0]
+        return {"count": count, "game": game, "bare": bare, "love": peer}
+
+    def software_fps(self):
+        """SDL's software renderer in the window: frames a second on each
+        screen. The autoplay's first case, from each screen's build to the
+        next one's; then the pause popup from a script's dumps."""
+        env = dict(os.environ, SDL_RENDER_DRIVER="software")
+        fps = {}
+        trace = TraceReader([self.game, "--autoplay", "--trace", "-", "--assets", self.assets], env=env)
+        try:
+            screens = []
+            def next_screen(r):
+                return r["ev"] == "screen"
+            for _ in range(7):  # loading, home, level select, play, evidence, line-up, the next loading
+                stamped = trace.wait_for(next_screen, 240)
+                if not stamped:
+                    break
+                screens.append(stamped)
+            for (t0, a), (t1, b) in zip(screens, screens[1:]):
+                fps.setdefault(a["name"], (b["frame"] - a["frame"]) / (t1 - t0))
+        finally:
+            trace.end()
+        dumps = "wait 0.25\ndump\n"
+        paused = self.script("pause.txt", dumps * 56 + "tapnode pauseButton\nwait 0.5\n" + dumps * 12 + "quit\n")
+        trace = TraceReader([self.game, "--level", "1", "--script", paused, "--trace", "-", "--assets",
+                             self.assets], env=env)
+        trace.wait_for(lambda r: False, 300)  # to its end
+        trace.end()
+        touched = False
+        popup = []
+        for stamped in trace.records:
+            r = stamped[1]
+            touched = touched or r["ev"] == "touch"
+            if touched and r["ev"] == "state" and r.get("paused"):
+                popup.append(stamped)
+        if len(popup) >= 2:
+            fps["pause popup"] = (popup[-1][1]["frame"] - popup[0][1]["frame"]) / (popup[-1][0] - popup[0][0])
+        return fps
+
+    def window_here(self, rounds):
+        figures = {"display": "Xvfb" if not os.environ.get("WAYLAND_DISPLAY") else "wayland",
+                   "launch": [], "cpu": [], "sprites": {str(n): [] for n in SPRITE_COUNTS}}
+        for _ in range(rounds):
+            figures["launch"].append({
+                "game": self.first_present([self.game, "--script", self.one_frame, "--assets", self.assets]),
+                "bare": self.first_present(self.bare_picture(0))})
+        for _ in range(rounds):
+            figures["cpu"].append({"game": self.home_cpu(), "bare": self.bare_cpu()})
         for count in SPRITE_COUNTS:
-            game = json_lines(run([self.game, "--bench", "sprites", str(count), "--assets", self.assets]))[0]
-            bare = json_lines(run([self.tool("bw_bare_sprites"), str(count), self.assets]))[0]
-            sprites.append({"count": count, "game": game, "bare": bare})
-        figures["sprites"] = sprites
+            for _ in range(rounds):
+                figures["sprites"][str(count)].append(self.sprite_round(count))
+        figures["software_fps"] = self.software_fps()
         return figures
 
 
@@ -146,9 +320,78 @@ def goal(met):
     return "met" if met else "**not met**"
 
 
-def report(bench):
+def ratios_table(window, frame_ratios, rounds, b):
+    """The goals that are ratios, each over the rounds: the median ratio and
+    its spread, with the figures behind it."""
+    lines = []
+    out = lines.append
+    out("Goals as ratios to a yardstick, %d interleaved rounds (game, yardstick, game, ...): the median ratio "
+        "and its spread (min..max); lower is better" % rounds)
+    out("")
+    out("| goal | yardstick | ratio: median (min..max) | bound | verdict | figures (medians) | command |")
+    out("|---|---|---|---|---|---|---|")
+
+    def row(name, yardstick, values, bound, figures, command):
+        verdict = goal(median(values) <= bound) if values else "not measured"
+        out("| %s | %s | %s | %.2f | %s | %s | %s |" % (name, yardstick, spread(values), bound, verdict, figures,
+                                                      command))
+
+    if window:
+        cpu = [r for r in window["cpu"] if r["game"] and r["bare"] and r["bare"]["cores"] > 0]
+        row("home screen in the window: CPU (user + system, %.0f s)" % CPU_WINDOW_S,
+            "bare SDL program, one full-screen picture at 60 fps",
+            [r["game"]["cores"] / r["bare"]["cores"] for r in cpu], 2.0,
+            "game %.2f cores at %.0f fps, bare %.2f cores at %.0f fps" % (
+                median([r["game"]["cores"] for r in cpu]), median([r["game"]["fps"] for r in cpu]),
+                median([r["bare"]["cores"] for r in cpu]), median([r["bare"]["fps"] for r in cpu])),
+            "`bramblewick --script park-home.txt` vs %sbw_bare_sprites --fullscreen-picture %s --seconds 13`, "
+            "/proc/PID/stat" % (b, HOME_PICTURE))
+        for count in SPRITE_COUNTS:
+            runs = window["sprites"][str(count)]
+            game = [r["game"]["median_ms"] for r in runs]
+            bare = [r["bare"]["median_ms"] for r in runs]
+            row("`--bench sprites %d` in the window, median frame" % count, "bare SDL_RenderGeometry loop, same "
+                "picture, same drawing path", [r["game"]["median_ms"] / r["bare"]["median_ms"] for r in runs], 1.05,
+                "game %.2f ms, bare %.2f ms" % (median(game), median(bare)),
+                "%sbramblewick --bench sprites %d Bullet.png` vs %sbw_bare_sprites %d build/assets Bullet.png`" % (
+                    b, count, b, count))
+            peers = [r for r in runs if r["love"]]
+            if peers:
+                row("`--bench sprites %d` in the window, median frame" % count, "LÖVE 11.4, our bunnymark, no sleep",
+                    [r["game"]["median_ms"] / r["love"]["median_ms"] for r in peers], 1.0,
+                    "game %.2f ms, LÖVE %.2f ms" % (median(game), median([r["love"]["median_ms"] for r in peers])),
+                    "`love bench/love %d build/assets/Bullet.png`" % count)
+        launch = window["launch"]
+        row("launch to the first frame presented, in the window", "bare SDL window showing one picture",
+            [r["game"] / r["bare"] for r in launch], 1.15,
+            "game %.0f ms, bare %.0f ms" % (median([r["game"] for r in launch]), median([r["bare"] for r in launch])),
+            "%slibbw_first_present.so` preloaded" % b)
+    for screen in BUSIEST:
+        values = frame_ratios[screen]
+        row("engine's frame, %s (null device), median frame" % screen,
+            "bare loop building the same quads and moving the same particles", [v[1] for v in values], 1.5,
+            "against the quads alone: %s" % spread([v[0] for v in values]), "%sbw_bench` (ratio_moving)" % b)
+    if window:
+        out("")
+        out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen "
+            "(the autoplay's first case, from a screen's build to the next one's, its fade in included; the "
+            "pause popup from a script's dumps over 3 s); the goal is at least 30 on every screen")
+        out("")
+        out("| screen | frames a second | verdict |")
+        out("|---|---|---|")
+        fps = window["software_fps"]
+        for screen in ("LoadingScreen", "HelloWorld", "Levels", "LevelsPlay", "pause popup", "Avidance",
+                       "Level1_2"):
+            if screen in fps:
+                out("| %s | %.1f | %s |" % (screen, fps[screen], goal(fps[screen] >= 30)))
+            else:
+                out("| %s | not measured | - |" % screen)
+    return lines
+
+
+def report(bench, rounds):
     build = bench.build
-    frames = bench.frames()
+    frames, frame_ratios = bench.frame_rounds(rounds)
     by_screen = {r["screen"]: r for r in frames}
     play = bench.flow("play")
     play_soft = bench.flow("play", "software")
@@ -157,7 +400,7 @@ def report(bench):
     auto_soft = bench.autoplay("software")
     launch_null = bench.headless_launch("null")
     launch_soft = bench.headless_launch("software")
-    window = bench.window()
+    window = bench.window(rounds)
 
     changes = [r for r in play if r["kind"] == "change"]
     popups = [r for r in play if r["kind"] == "popup"]
@@ -165,7 +408,7 @@ def report(bench):
     cases_soft = [r for r in play_soft if r["kind"] == "case"]
     flow_run = [r for r in play if r["kind"] == "run"][0]
     worst_change = max(changes, key=lambda r: r["worst_frame_ms"])
-    busiest = ("home", "play_1", "pause_popup")
+    busiest = BUSIEST
     worst_p99 = max(by_screen[s]["p99_us"] for s in busiest)
     worst_ratio = max(by_screen[s]["ratio"] for s in busiest)
     worst_moving = max(by_screen[s]["ratio_moving"] for s in busiest)
@@ -184,18 +427,19 @@ def report(bench):
     out("|---|---|---|---|")
     out("| engine's frame, p99, busiest screens (home, play, pause popup) <= 0.2 ms | %.3f ms (worst of the three) "
         "| %s | %sbw_bench` |" % (worst_p99 / 1000, goal(worst_p99 <= 200), b))
-    out("| ... and <= 1.5 x a bare loop building the same quads | %.1f x the quads alone, %.1f x with the particles "
-        "moved too (worst of the three) | %s | %sbw_bench` (ratio, ratio_moving) |" % (
+    out("| ... and <= 1.5 x a bare loop building the same quads, by the median frame | %.1f x the quads alone, %.1f x "
+        "with the particles moved too (worst of the three, first round) | %s | %sbw_bench` (ratio, ratio_moving) |" % (
             worst_ratio, worst_moving, goal(worst_moving <= 1.5), b))
     out("| headless autoplay of the ten cases >= 300 x real time | %.0f x with `--draw null`, %.0f x with the "
         "software device (%.1f s of game in %.2f s) | %s | `/usr/bin/time -v %sbramblewick --headless --autoplay "
         "--draw null` |" % (speed_null, speed_soft, auto_null["game_s"], auto_null["wall_s"],
                             goal(min(speed_null, speed_soft) >= 300), os.path.relpath(build) + "/"))
     if window:
+        launch_ms = median([r["game"] for r in window["launch"]])
+        bare_launch_ms = median([r["bare"] for r in window["launch"]])
         out("| launch to the first frame presented <= 150 ms, in the window | %.0f ms (%s; a bare SDL program: "
-            "%.0f ms) | %s | `xvfb-run -s \"%s\" ...` with %slibbw_first_present.so` preloaded |" % (
-                window["launch_ms"], window["display"], window["bare_launch_ms"],
-                goal(window["launch_ms"] <= 150), SCREEN, b))
+            "%.0f ms; medians of %d) | %s | `xvfb-run -s \"%s\" ...` with %slibbw_first_present.so` preloaded |" % (
+                launch_ms, window["display"], bare_launch_ms, rounds, goal(launch_ms <= 150), SCREEN, b))
     else:
         out("| launch to the first frame presented <= 150 ms, in the window | not measured: no display and no "
             "xvfb-run | - | - |")
@@ -215,8 +459,12 @@ def report(bench):
     out("| no heap allocation on a quiet play-screen frame | counted by `perf_allocation_tests` in `make test` | "
         "see `make test` | `build-asan/perf_allocation_tests` |")
     out("")
-    out("Frame cost per screen (null device; us; %d frames each; bare: the same quads written into flat arrays; "
-        "moving: the same with the screen's particles moved as the effects move them)" % frames[0]["iterations"])
+    out("")
+    lines.extend(ratios_table(window, frame_ratios, rounds, b))
+    out("")
+    out("Frame cost per screen (null device; us; %d frames each; bare: the median round of the same quads written "
+        "into flat arrays; moving: the same with the screen's particles moved as the effects move them; the ratios "
+        "are of the median frame (p50) over the median round)" % frames[0]["iterations"])
     out("")
     out("| screen | mean | p50 | p99 | max | bare | ratio | bare moving | ratio moving | quads | batches | particles |")
     out("|---|---|---|---|---|---|---|---|---|---|---|---|")
@@ -253,18 +501,27 @@ def report(bench):
         % (dead["nodes"], dead["fresh"]["quads"], dead["fresh"]["batches"], dead["dead"]["quads"],
            dead["dead"]["batches"]))
     out("")
-    out("Sprite bench, mean frame ms after a 60-frame warm-up (`bramblewick --bench sprites N`)")
+    out("Sprite bench, frame ms after a 60-frame warm-up: median frame (mean frame), each the median over the "
+        "rounds (`bramblewick --bench sprites N Bullet.png`)")
     out("")
     head = "| N | headless, null device |"
     if window:
-        head += " window (%s) | bare SDL loop, same picture |" % window["sprites"][0]["game"]["device"]
+        first = window["sprites"][str(SPRITE_COUNTS[0])][0]
+        head += " window (%s) | bare SDL loop, same picture, same path |" % first["game"]["device"]
+        if first["love"]:
+            head += " LÖVE 11.4 (%s) |" % first["love"]["device"]
     out(head)
-    out("|---|---|" + ("---|---|" if window else ""))
-    for i, count in enumerate(SPRITE_COUNTS):
-        row = "| %d | %.3f |" % (count, bench.sprites_headless(count)["mean_ms"])
+    out("|---" * (head.count("|") - 1) + "|")
+    for count in SPRITE_COUNTS:
+        headless = bench.sprites_headless(count)
+        row = "| %d | %.3f (%.3f) |" % (count, headless["median_ms"], headless["mean_ms"])
         if window:
-            s = window["sprites"][i]
-            row += " %.2f | %.2f |" % (s["game"]["mean_ms"], s["bare"]["mean_ms"])
+            runs = window["sprites"][str(count)]
+            for who in ("game", "bare", "love"):
+                got = [r[who] for r in runs if r[who]]
+                if got:
+                    row += " %.2f (%.2f) |" % (median([g["median_ms"] for g in got]),
+                                               median([g["mean_ms"] for g in got]))
         out(row)
     return "\n".join(lines)
 
@@ -272,12 +529,15 @@ def report(bench):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    rounds = 5
+    if "--rounds" in sys.argv:
+        rounds = max(1, int(sys.argv[sys.argv.index("--rounds") + 1]))
     bench = Bench(sys.argv[1])
     try:
         if "--window-only" in sys.argv:
-            print(json.dumps(bench.window_here()))
+            print(json.dumps(bench.window_here(rounds)))
         else:
-            print(report(bench))
+            print(report(bench, rounds))
     finally:
         shutil.rmtree(bench.work, ignore_errors=True)
 

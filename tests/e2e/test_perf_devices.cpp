@@ -126,7 +126,7 @@ TEST(PerfCommandLine, RefusesWhatMakesNoSense) {
         {{"--headless", "--bench", "sprites"}, "--bench"},
         {{"--headless", "--bench", "sprites", "5", "--script", "x.txt"}, "--bench runs on its own"},
         {{"--headless", "--bench", "sprites", "5", ""}, "--bench: the picture's file name is empty"},
-        {{"--headless", "--bench", "sprites", "5", "Bullet.png", "more"}, "more"},
+        {{"--headless", "--bench", "sprites", "5", "Bullet.png", "more"}, "--bench"},
         {{"--headless", "--draw", "null", "--bench", "sprites", "5", "NoSuch.png"},
          "--bench: no picture 'NoSuch.png' in the asset folder"},
         {{"--headless", "--draw", "null", "--bench", "sprites", "5", "fonts"}, "no picture 'fonts'"},
