@@ -69,12 +69,15 @@ fuzz: setup $(BUILD_DIR)/build.ninja $(FUZZ_DIR)/build.ninja
 
 # The performance figures of BENCH.md on this machine, from the optimised
 # build: per-frame costs, screen changes, memory, launch and the sprite bench
-# (the window's under xvfb-run when there is no display).
+# (the window's under xvfb-run when there is no display, the LOVE peer when
+# love is installed). Each goal that is a ratio to a yardstick is taken over
+# BENCH_ROUNDS interleaved rounds.
 BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present
+BENCH_ROUNDS  ?= 5
 
 bench: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
-	/usr/bin/python3 bench/report.py $(BUILD_DIR)
+	/usr/bin/python3 bench/report.py $(BUILD_DIR) --rounds $(BENCH_ROUNDS)
 
 # .clang-format settles the layout of every C++ file; CI checks it.
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')

@@ -66,10 +66,12 @@ def cpu_seconds(pid):
 
 class TraceReader:
     """Reads a running game's trace from its standard output, stamping each
-    record with the time it arrived (the game flushes every record)."""
+    record with the time it arrived (the game flushes every record).
+    wait_for goes on from the record after the last one it looked at."""
 
     def __init__(self, args, env=None):
         self.records = []
+        self.seen = 0
         self.started = time.monotonic()
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         env=env)
@@ -82,13 +84,12 @@ class TraceReader:
                 self.records.append((time.monotonic(), json.loads(line)))
 
     def wait_for(self, test, timeout):
-        """The first record that passes test, waiting up to timeout seconds; None."""
+        """The next record that passes test, waiting up to timeout seconds; None."""
         deadline = time.monotonic() + timeout
-        seen = 0
         while time.monotonic() < deadline:
-            while seen < len(self.records):
-                stamped = self.records[seen]
-                seen += 1
+            while self.seen < len(self.records):
+                stamped = self.records[self.seen]
+                self.seen += 1
                 if test(stamped[1]):
                     return stamped
             if self.process.poll() is not None and not self.thread.is_alive():
@@ -266,7 +267,9 @@ class Bench:
     def software_fps(self):
         """SDL's software renderer in the window: frames a second on each
         screen. The autoplay's first case, from each screen's build to the
-        next one's; then the pause popup from a script's dumps."""
+        next one's; then the loading screen, the menus, the play screen and
+        the pause popup again from a script's dumps, outside their fades,
+        which stand where both have a figure."""
         env = dict(os.environ, SDL_RENDER_DRIVER="software")
         fps = {}
         trace = TraceReader([self.game, "--autoplay", "--trace", "-", "--assets", self.assets], env=env)
@@ -280,24 +283,31 @@ class Bench:
                     break
                 screens.append(stamped)
             for (t0, a), (t1, b) in zip(screens, screens[1:]):
-                fps.setdefault(a["name"], (b["frame"] - a["frame"]) / (t1 - t0))
+                if t1 - t0 > 0.1:  # a screen that shows for a moment tells nothing
+                    fps.setdefault(a["name"], (b["frame"] - a["frame"]) / (t1 - t0))
         finally:
             trace.end()
+        # The menus and the pause popup after their fades, from a script's
+        # dumps: 14 s of frames are at least 14 s at 60 frames a second or
+        # fewer, so the loading screen (10 s) is over before the first tap.
         dumps = "wait 0.25\ndump\n"
-        paused = self.script("pause.txt", dumps * 56 + "tapnode pauseButton\nwait 0.5\n" + dumps * 12 + "quit\n")
-        trace = TraceReader([self.game, "--level", "1", "--script", paused, "--trace", "-", "--assets",
-                             self.assets], env=env)
-        trace.wait_for(lambda r: False, 300)  # to its end
+        walk = self.script("walk.txt", dumps * 56 + "tapnode playButton\n" + dumps * 16 +
+                           "tapnode levelButtons[1]\n" + dumps * 16 + "tapnode pauseButton\n" + dumps * 12 +
+                           "quit\n")
+        trace = TraceReader([self.game, "--script", walk, "--trace", "-", "--assets", self.assets], env=env)
+        trace.wait_for(lambda r: False, 600)  # to its end
         trace.end()
-        touched = False
-        popup = []
+        spans = {}
         for stamped in trace.records:
             r = stamped[1]
-            touched = touched or r["ev"] == "touch"
-            if touched and r["ev"] == "state" and r.get("paused"):
-                popup.append(stamped)
-        if len(popup) >= 2:
-            fps["pause popup"] = (popup[-1][1]["frame"] - popup[0][1]["frame"]) / (popup[-1][0] - popup[0][0])
+            if r["ev"] != "state" or r.get("fading"):
+                continue
+            name = "pause popup" if r.get("paused") else r["screen"]
+            spans.setdefault(name, []).append(stamped)
+        for name, stamps in spans.items():
+            (t0, a), (t1, b) = stamps[0], stamps[-1]
+            if t1 - t0 > 0.5:
+                fps[name] = (b["frame"] - a["frame"]) / (t1 - t0)
         return fps
 
     def window_here(self, rounds):
@@ -374,8 +384,9 @@ def ratios_table(window, frame_ratios, rounds, b):
     if window:
         out("")
         out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen "
-            "(the autoplay's first case, from a screen's build to the next one's, its fade in included; the "
-            "pause popup from a script's dumps over 3 s); the goal is at least 30 on every screen")
+            "(from a script's dumps outside the fades where it reaches the screen: loading, home, level "
+            "select, play, pause popup; else the autoplay's first case, from a screen's build to the next one's, "
+            "its fade in included); the goal is at least 30 on every screen")
         out("")
         out("| screen | frames a second | verdict |")
         out("|---|---|---|")
