@@ -16,100 +16,17 @@ LOVE peer runs when `love` is installed. Standard library only.
 import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+from common import json_lines, median, run, spread
+from window import CPU_WINDOW_S, HOME_PICTURE, SPRITE_COUNTS, WindowFigures
 
 SCREEN = "-screen 0 1280x1024x24"
 ONE_FRAME = "wait 0.0167\nquit\n"
-SPRITE_COUNTS = (1000, 5000, 20000)
 BUSIEST = ("home", "play_1", "pause_popup")
-HERE = os.path.dirname(os.path.abspath(__file__))
-HOME_PICTURE = "mainscreen_bg.png"  # the home screen's background, over the whole view
-CPU_SETTLE_S = 2.0  # after the home screen is built: its fade, its smoke coming up
-CPU_WINDOW_S = 10.0
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-
-def run(args, env=None, check=True):
-    """Runs a command; returns its standard output."""
-    done = subprocess.run(args, capture_output=True, text=True, env=env)
-    if check and done.returncode != 0:
-        sys.exit("bench/report.py: %s failed (%d):\n%s" % (" ".join(args), done.returncode, done.stderr[-2000:]))
-    return done.stdout
-
-
-def json_lines(text):
-    return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
-
-
-def spread(values):
-    """The median and the spread of a round's figures, as Markdown text."""
-    if not values:
-        return "not measured"
-    return "%.2f (%.2f..%.2f)" % (median(values), min(values), max(values))
-
-
-def cpu_seconds(pid):
-    """User and system time of a process so far, all its threads, from /proc."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime: fields 14 and 15
-
-
-class TraceReader:
-    """Reads a running game's trace from its standard output, stamping each
-    record with the time it arrived (the game flushes every record).
-    wait_for goes on from the record after the last one it looked at."""
-
-    def __init__(self, args, env=None):
-        self.records = []
-        self.seen = 0
-        self.started = time.monotonic()
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                        env=env)
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            if line.startswith("{"):
-                self.records.append((time.monotonic(), json.loads(line)))
-
-    def wait_for(self, test, timeout):
-        """The next record that passes test, waiting up to timeout seconds; None."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            while self.seen < len(self.records):
-                stamped = self.records[self.seen]
-                self.seen += 1
-                if test(stamped[1]):
-                    return stamped
-            if self.process.poll() is not None and not self.thread.is_alive():
-                return None
-            time.sleep(0.02)
-        return None
-
-    def last(self):
-        return self.records[-1] if self.records else (time.monotonic(), {"frame": 0})
-
-    def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()  # SDL turns it into a quit
-        try:
-            self.process.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.thread.join(timeout=5)
-        return self.process.returncode
 
 
 class Bench:
@@ -193,137 +110,12 @@ class Bench:
         """The window's figures, measured in this process's display or under
         xvfb-run; None when neither can be had."""
         if os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
-            return self.window_here(rounds)
+            return WindowFigures(self).measure(rounds)
         if not shutil.which("xvfb-run"):
             return None
         out = run(["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(__file__), self.build,
                    "--window-only", "--rounds", str(rounds)])
         return json.loads(out)
-
-    def first_present(self, args):
-        preload = self.tool("libbw_first_present.so")
-        mark = os.path.join(self.work, "first-present")
-        if os.path.exists(mark):
-            os.remove(mark)
-        env = dict(os.environ, LD_PRELOAD=preload, BW_FIRST_PRESENT_FILE=mark)
-        started = time.monotonic() * 1000
-        run(args, env=env)
-        with open(mark) as f:
-            return float(f.read()) - started
-
-    def script(self, name, text):
-        path = os.path.join(self.work, name)
-        with open(path, "w") as out:
-            out.write(text)
-        return path
-
-    def bare_picture(self, seconds):
-        return [self.tool("bw_bare_sprites"), "--fullscreen-picture", os.path.join(self.assets, HOME_PICTURE),
-                "--seconds", str(seconds)]
-
-    def home_cpu(self):
-        """The game parked on its home screen: cores used over CPU_WINDOW_S,
-        and its frames a second (from its dumps) over the same time."""
-        # A dump ten times a second tells the frame reached; the game quits
-        # long after the window measured, or when told to.
-        park = self.script("park-home.txt", "wait 0.1\ndump\n" * 1200 + "quit\n")
-        trace = TraceReader([self.game, "--script", park, "--trace", "-", "--assets", self.assets])
-        try:
-            home = trace.wait_for(lambda r: r["ev"] == "screen" and r.get("name") == "HelloWorld", 90)
-            if not home:
-                return None
-            time.sleep(CPU_SETTLE_S)
-            t0, c0, f0 = time.monotonic(), cpu_seconds(trace.process.pid), trace.last()[1]["frame"]
-            time.sleep(CPU_WINDOW_S)
-            t1, c1, last = time.monotonic(), cpu_seconds(trace.process.pid), trace.last()[1]
-            if last.get("screen") != "HelloWorld":
-                return None
-            return {"cores": (c1 - c0) / (t1 - t0), "fps": (last["frame"] - f0) / (t1 - t0)}
-        finally:
-            trace.end()
-
-    def bare_cpu(self):
-        process = subprocess.Popen(self.bare_picture(CPU_SETTLE_S + CPU_WINDOW_S + 1), stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True)
-        time.sleep(CPU_SETTLE_S)
-        t0, c0 = time.monotonic(), cpu_seconds(process.pid)
-        time.sleep(CPU_WINDOW_S)
-        t1, c1 = time.monotonic(), cpu_seconds(process.pid)
-        out, _ = process.communicate()
-        figures = json_lines(out)
-        return {"cores": (c1 - c0) / (t1 - t0), "fps": figures[0]["fps"] if figures else float("nan"),
-                "vsync": figures[0]["vsync"] if figures else None}
-
-    def sprite_round(self, count):
-        image = "Bullet.png"
-        game = json_lines(run([self.game, "--bench", "sprites", str(count), image, "--assets", self.assets]))[0]
-        bare = json_lines(run([self.tool("bw_bare_sprites"), str(count), self.assets, image]))[0]
-        peer = None
-        if shutil.which("love"):
-            peer = json_lines(run(["love", os.path.join(HERE, "love"), str(count),
-                                   os.path.join(self.assets, image)]))[0]
-        return {"count": count, "game": game, "bare": bare, "love": peer}
-
-    def software_fps(self):
-        """SDL's software renderer in the window: frames a second on each
-        screen. The autoplay's first case, from each screen's build to the
-        next one's; then the loading screen, the menus, the play screen and
-        the pause popup again from a script's dumps, outside their fades,
-        which stand where both have a figure."""
-        env = dict(os.environ, SDL_RENDER_DRIVER="software")
-        fps = {}
-        trace = TraceReader([self.game, "--autoplay", "--trace", "-", "--assets", self.assets], env=env)
-        try:
-            screens = []
-            def next_screen(r):
-                return r["ev"] == "screen"
-            for _ in range(7):  # loading, home, level select, play, evidence, line-up, the next loading
-                stamped = trace.wait_for(next_screen, 240)
-                if not stamped:
-                    break
-                screens.append(stamped)
-            for (t0, a), (t1, b) in zip(screens, screens[1:]):
-                if t1 - t0 > 0.1:  # a screen that shows for a moment tells nothing
-                    fps.setdefault(a["name"], (b["frame"] - a["frame"]) / (t1 - t0))
-        finally:
-            trace.end()
-        # The menus and the pause popup after their fades, from a script's
-        # dumps: 14 s of frames are at least 14 s at 60 frames a second or
-        # fewer, so the loading screen (10 s) is over before the first tap.
-        dumps = "wait 0.25\ndump\n"
-        walk = self.script("walk.txt", dumps * 56 + "tapnode playButton\n" + dumps * 16 +
-                           "tapnode levelButtons[1]\n" + dumps * 16 + "tapnode pauseButton\n" + dumps * 12 +
-                           "quit\n")
-        trace = TraceReader([self.game, "--script", walk, "--trace", "-", "--assets", self.assets], env=env)
-        trace.wait_for(lambda r: False, 600)  # to its end
-        trace.end()
-        spans = {}
-        for stamped in trace.records:
-            r = stamped[1]
-            if r["ev"] != "state" or r.get("fading"):
-                continue
-            name = "pause popup" if r.get("paused") else r["screen"]
-            spans.setdefault(name, []).append(stamped)
-        for name, stamps in spans.items():
-            (t0, a), (t1, b) = stamps[0], stamps[-1]
-            if t1 - t0 > 0.5:
-                fps[name] = (b["frame"] - a["frame"]) / (t1 - t0)
-        return fps
-
-    def window_here(self, rounds):
-        figures = {"display": "Xvfb" if not os.environ.get("WAYLAND_DISPLAY") else "wayland",
-                   "launch": [], "cpu": [], "sprites": {str(n): [] for n in SPRITE_COUNTS}}
-        for _ in range(rounds):
-            figures["launch"].append({
-                "game": self.first_present([self.game, "--script", self.one_frame, "--assets", self.assets]),
-                "bare": self.first_present(self.bare_picture(0))})
-        for _ in range(rounds):
-            figures["cpu"].append({"game": self.home_cpu(), "bare": self.bare_cpu()})
-        for count in SPRITE_COUNTS:
-            for _ in range(rounds):
-                figures["sprites"][str(count)].append(self.sprite_round(count))
-        figures["software_fps"] = self.software_fps()
-        return figures
 
 
 def goal(met):
@@ -388,15 +180,16 @@ def ratios_table(window, frame_ratios, rounds, b):
             "select, play, pause popup; else the autoplay's first case, from a screen's build to the next one's, "
             "its fade in included); the goal is at least 30 on every screen")
         out("")
-        out("| screen | frames a second | verdict |")
-        out("|---|---|---|")
+        out("| screen | class | frames a second | verdict |")
+        out("|---|---|---|---|")
         fps = window["software_fps"]
-        for screen in ("LoadingScreen", "HelloWorld", "Levels", "LevelsPlay", "pause popup", "Avidance",
-                       "Level1_2"):
-            if screen in fps:
-                out("| %s | %.1f | %s |" % (screen, fps[screen], goal(fps[screen] >= 30)))
+        for screen, name in (("loading", "LoadingScreen"), ("home", "HelloWorld"), ("level select", "Levels"),
+                             ("play", "LevelsPlay"), ("pause popup", "pause popup"), ("evidence", "Avidance"),
+                             ("line-up", "Level1_2")):
+            if name in fps:
+                out("| %s | %s | %.1f | %s |" % (screen, name, fps[name], goal(fps[name] >= 30)))
             else:
-                out("| %s | not measured | - |" % screen)
+                out("| %s | %s | not measured | - |" % (screen, name))
     return lines
 
 
@@ -520,7 +313,7 @@ def report(bench, rounds):
         first = window["sprites"][str(SPRITE_COUNTS[0])][0]
         head += " window (%s) | bare SDL loop, same picture, same path |" % first["game"]["device"]
         if first["love"]:
-            head += " LÖVE 11.4 (%s) |" % first["love"]["device"]
+            head += " LÖVE 11.4 |"
     out(head)
     out("|---" * (head.count("|") - 1) + "|")
     for count in SPRITE_COUNTS:
@@ -534,6 +327,9 @@ def report(bench, rounds):
                     row += " %.2f (%.2f) |" % (median([g["median_ms"] for g in got]),
                                                median([g["mean_ms"] for g in got]))
         out(row)
+    if window and window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]:
+        out("")
+        out("LÖVE drew with %s." % window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]["device"])
     return "\n".join(lines)
 
 
@@ -546,7 +342,7 @@ def main():
     bench = Bench(sys.argv[1])
     try:
         if "--window-only" in sys.argv:
-            print(json.dumps(bench.window_here(rounds)))
+            print(json.dumps(WindowFigures(bench).measure(rounds)))
         else:
             print(report(bench, rounds))
     finally:
