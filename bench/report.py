@@ -175,8 +175,8 @@ def ratios_table(window, frame_ratios, rounds, b):
             "against the quads alone: %s" % spread([v[0] for v in values]), "%sbw_bench` (ratio_moving)" % b)
     if window:
         out("")
-        out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen "
-            "(from a script's dumps outside the fades where it reaches the screen: loading, home, level "
+        out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen, "
+            "one run (from a script's dumps outside the fades where it reaches the screen: loading, home, level "
             "select, play, pause popup; else the autoplay's first case, from a screen's build to the next one's, "
             "its fade in included); the goal is at least 30 on every screen")
         out("")

@@ -81,6 +81,11 @@ class WindowFigures:
 
     def __init__(self, bench):
         self.bench = bench
+        # The game's own settings file stays out of reach of the runs.
+        self.data = os.path.join(bench.work, "data")
+
+    def game(self, *args):
+        return [self.bench.game, *args, "--assets", self.bench.assets, "--data-dir", self.data]
 
     def first_present(self, args):
         preload = self.bench.tool("libbw_first_present.so")
@@ -100,7 +105,8 @@ class WindowFigures:
         return path
 
     def bare_picture(self, seconds):
-        return [self.bench.tool("bw_bare_sprites"), "--fullscreen-picture", os.path.join(self.bench.assets, HOME_PICTURE),
+        picture = os.path.join(self.bench.assets, HOME_PICTURE)
+        return [self.bench.tool("bw_bare_sprites"), "--fullscreen-picture", picture,
                 "--seconds", str(seconds)]
 
     def home_cpu(self):
@@ -109,7 +115,7 @@ class WindowFigures:
         # A dump ten times a second tells the frame reached; the game quits
         # long after the window measured, or when told to.
         park = self.script("park-home.txt", "wait 0.1\ndump\n" * 1200 + "quit\n")
-        trace = TraceReader([self.bench.game, "--script", park, "--trace", "-", "--assets", self.bench.assets])
+        trace = TraceReader(self.game("--script", park, "--trace", "-"))
         try:
             home = trace.wait_for(lambda r: r["ev"] == "screen" and r.get("name") == "HelloWorld", 90)
             if not home:
@@ -138,12 +144,12 @@ class WindowFigures:
 
     def sprite_round(self, count):
         image = "Bullet.png"
-        game = json_lines(run([self.bench.game, "--bench", "sprites", str(count), image, "--assets", self.bench.assets]))[0]
+        game = json_lines(run(self.game("--bench", "sprites", str(count), image)))[0]
         bare = json_lines(run([self.bench.tool("bw_bare_sprites"), str(count), self.bench.assets, image]))[0]
         peer = None
         if shutil.which("love"):  # a peer that cannot draw here leaves its column empty
-            lines = json_lines(run(["love", os.path.join(HERE, "love"), str(count), os.path.join(self.bench.assets, image)],
-                                   check=False))
+            picture = os.path.join(self.bench.assets, image)
+            lines = json_lines(run(["love", os.path.join(HERE, "love"), str(count), picture], check=False))
             peer = lines[0] if lines else None
         return {"count": count, "game": game, "bare": bare, "love": peer}
 
@@ -155,7 +161,7 @@ class WindowFigures:
         which stand where both have a figure."""
         env = dict(os.environ, SDL_RENDER_DRIVER="software")
         fps = {}
-        trace = TraceReader([self.bench.game, "--autoplay", "--trace", "-", "--assets", self.bench.assets], env=env)
+        trace = TraceReader(self.game("--autoplay", "--trace", "-"), env=env)
         try:
             screens = []
             for _ in range(7):  # loading, home, level select, play, evidence, line-up, the next loading
@@ -175,7 +181,7 @@ class WindowFigures:
         walk = self.script("walk.txt", dumps * 56 + "tapnode playButton\n" + dumps * 16 +
                            "tapnode levelButtons[1]\n" + dumps * 16 + "tapnode pauseButton\n" + dumps * 12 +
                            "quit\n")
-        trace = TraceReader([self.bench.game, "--script", walk, "--trace", "-", "--assets", self.bench.assets], env=env)
+        trace = TraceReader(self.game("--script", walk, "--trace", "-"), env=env)
         trace.wait_for(lambda r: False, 600)  # to its end
         trace.end()
         spans = {}
@@ -192,11 +198,13 @@ class WindowFigures:
         return fps
 
     def measure(self, rounds):
+        """Every figure of the window, each yardstick run right after its
+        game in each of the rounds; the software renderer once."""
         figures = {"display": "Xvfb" if not os.environ.get("WAYLAND_DISPLAY") else "wayland",
                    "launch": [], "cpu": [], "sprites": {str(n): [] for n in SPRITE_COUNTS}}
         for _ in range(rounds):
             figures["launch"].append({
-                "game": self.first_present([self.bench.game, "--script", self.bench.one_frame, "--assets", self.bench.assets]),
+                "game": self.first_present(self.game("--script", self.bench.one_frame)),
                 "bare": self.first_present(self.bare_picture(0))})
         for _ in range(rounds):
             figures["cpu"].append({"game": self.home_cpu(), "bare": self.bare_cpu()})
