@@ -122,6 +122,12 @@ def goal(met):
     return "met" if met else "**not met**"
 
 
+def cpu_per_frame(figures):
+    """Milliseconds of CPU a frame: a game that falls short of 60 frames a
+    second uses fewer cores than it would need for them."""
+    return figures["cores"] * 1000 / figures["fps"] if figures["fps"] > 0 else float("nan")
+
+
 def ratios_table(window, frame_ratios, rounds, b):
     """The goals that are ratios, each over the rounds: the median ratio and
     its spread, with the figures behind it."""
@@ -143,9 +149,10 @@ def ratios_table(window, frame_ratios, rounds, b):
         row("home screen in the window: CPU (user + system, %.0f s)" % CPU_WINDOW_S,
             "bare SDL program, one full-screen picture at 60 fps",
             [r["game"]["cores"] / r["bare"]["cores"] for r in cpu], 2.0,
-            "game %.2f cores at %.0f fps, bare %.2f cores at %.0f fps" % (
+            "game %.2f cores at %.0f fps (%.1f ms of CPU a frame), bare %.2f cores at %.0f fps (%.1f ms)" % (
                 median([r["game"]["cores"] for r in cpu]), median([r["game"]["fps"] for r in cpu]),
-                median([r["bare"]["cores"] for r in cpu]), median([r["bare"]["fps"] for r in cpu])),
+                median([cpu_per_frame(r["game"]) for r in cpu]), median([r["bare"]["cores"] for r in cpu]),
+                median([r["bare"]["fps"] for r in cpu]), median([cpu_per_frame(r["bare"]) for r in cpu])),
             "`bramblewick --script park-home.txt` vs %sbw_bare_sprites --fullscreen-picture %s --seconds 13`, "
             "/proc/PID/stat" % (b, HOME_PICTURE))
         for count in SPRITE_COUNTS:
@@ -174,6 +181,9 @@ def ratios_table(window, frame_ratios, rounds, b):
             "bare loop building the same quads and moving the same particles", [v[1] for v in values], 1.5,
             "against the quads alone: %s" % spread([v[0] for v in values]), "%sbw_bench` (ratio_moving)" % b)
     if window:
+        out("")
+        out("The home screen's CPU ratio compares like with like only when the game keeps 60 frames a second; "
+            "when it falls short, its CPU a frame tells what 60 would take.")
         out("")
         out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen, "
             "one run (from a script's dumps outside the fades where it reaches the screen: loading, home, level "
