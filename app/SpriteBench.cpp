@@ -9,6 +9,7 @@
 #include "backend/sdl/View.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,11 @@ std::string rendererName(engine::Stage& stage) {
     return info.name;
 }
 
+// A file name as a JSON string: quotes, backslashes and control bytes escaped.
+std::string jsonText(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 } // namespace
 
 int runSpriteBench(int sprites, const std::string& image, const std::string& assetRoot,
@@ -87,11 +93,10 @@ int runSpriteBench(int sprites, const std::string& image, const std::string& ass
     }
     if (run.frames() == 0) return 0;
 
-    std::printf(
-        "{\"bench\":\"sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\",\"warmup_frames\":%d,"
-        "\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-        sprites, image.c_str(), inWindow ? rendererName(stage).c_str() : device.c_str(),
-        figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.medianMs(), run.p99Ms(),
-        run.maxMs());
+    std::printf("{\"bench\":\"sprites\",\"sprites\":%d,\"image\":%s,\"device\":\"%s\",\"warmup_frames\":%d,"
+                "\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
+                sprites, jsonText(image).c_str(), inWindow ? rendererName(stage).c_str() : device.c_str(),
+                figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.medianMs(),
+                run.p99Ms(), run.maxMs());
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 using bwtest::Harness;
 using bwtest::Json;
@@ -88,14 +90,22 @@ TEST(SpriteBench, HeadlessPrintsOneLineOfFigures) {
 }
 
 TEST(SpriteBench, DrawsThePictureItIsGiven) {
+    // The line names the picture as given, a name JSON must escape included.
     Harness h;
-    const RunResult r = h.runRaw(
-        {"--headless", "--draw", "null", "--bench", "sprites", "50", "Magni.png", "--assets", BW_ASSETS});
-    ASSERT_EQ(r.status, 0) << r.stderrText;
-    const auto lines = bwtest::parseTrace(r.stdoutText);
-    ASSERT_EQ(lines.size(), 1u) << r.stdoutText;
-    EXPECT_EQ(lines[0].at("image"), "Magni.png");
-    EXPECT_LE(lines[0].at("median_ms").get<double>(), lines[0].at("max_ms").get<double>());
+    const std::filesystem::path odd = h.dir() / "assets";
+    std::filesystem::create_directories(odd);
+    const std::string oddName = "say \"cheese\" \\ now.png";
+    std::filesystem::copy_file(std::filesystem::path(BW_ASSETS) / "Bullet.png", odd / oddName);
+    const std::pair<std::string, std::string> cases[] = {{"Magni.png", BW_ASSETS}, {oddName, odd.string()}};
+    for (const auto& [image, folder] : cases) {
+        const RunResult r =
+            h.runRaw({"--headless", "--draw", "null", "--bench", "sprites", "50", image, "--assets", folder});
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        const auto lines = bwtest::parseTrace(r.stdoutText);
+        ASSERT_EQ(lines.size(), 1u) << r.stdoutText;
+        EXPECT_EQ(lines[0].at("image"), image);
+        EXPECT_LE(lines[0].at("median_ms").get<double>(), lines[0].at("max_ms").get<double>());
+    }
 }
 
 TEST(SpriteBench, RunsInTheWindow) {
