@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
-	clang libclang-rt-14-dev clang-format xvfb xdotool openbox \
+	clang libclang-rt-14-dev clang-format xvfb xdotool openbox love \
 	desktop-file-utils dpkg-dev file x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -82,12 +82,15 @@ fuzz: setup $(BUILD_DIR)/build.ninja $(FUZZ_DIR)/build.ninja
 
 # The performance figures of BENCH.md on this machine, from the optimised
 # build: per-frame costs, screen changes, memory, launch and the sprite bench
-# (the window's under xvfb-run when there is no display).
+# (the window's under xvfb-run when there is no display, the LOVE peer when
+# love is installed). Each goal that is a ratio to a yardstick is taken over
+# BENCH_ROUNDS interleaved rounds.
 BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present
+BENCH_ROUNDS  ?= 5
 
 bench: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
-	/usr/bin/python3 bench/report.py $(BUILD_DIR)
+	/usr/bin/python3 bench/report.py $(BUILD_DIR) --rounds $(BENCH_ROUNDS)
 
 # .clang-format settles the layout of every C++ file; CI checks it.
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')

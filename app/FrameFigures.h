@@ -63,6 +63,7 @@ public:
                                      : std::accumulate(milliseconds_.begin(), milliseconds_.end(), 0.0) /
                                            static_cast<double>(milliseconds_.size());
     }
+    double medianMs() const { return nearestRank(milliseconds_, 50); }
     double p99Ms() const { return nearestRank(milliseconds_, 99); }
     double maxMs() const {
         return milliseconds_.empty() ? 0 : *std::max_element(milliseconds_.begin(), milliseconds_.end());

@@ -91,10 +91,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->type_name("DEVICE");
     std::vector<std::string> bench;
     app.add_option("--bench", bench,
-                   "instead of the game, N moving sprites of one image; prints the mean frame time after a "
-                   "warm-up as one JSON line")
-        ->expected(2)
-        ->type_name("sprites N");
+                   "instead of the game, N moving sprites of one image (FILE in the assets, default "
+                   "Bullet.png); prints the mean frame time after a warm-up as one JSON line")
+        ->expected(2, 3)
+        ->type_name("sprites N [FILE]");
     app.add_flag("--autoplay", o.autoplay,
                  "play the game as a player would, from launch to the tenth case (headless it then ends; "
                  "in the window a demo)");
@@ -166,13 +166,20 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!bench.empty()) {
-        const auto count = bench.size() == 2 && bench[0] == "sprites"
+        const auto count = bench.size() >= 2 && bench[0] == "sprites"
                                ? parseDecimal(bench[1], 1, Options::kMaxBenchSprites)
                                : std::nullopt;
         if (!count) {
-            parsed.exitStatus = refuse("--bench: expected 'sprites N' with N from 1 to " +
+            parsed.exitStatus = refuse("--bench: expected 'sprites N [FILE]' with N from 1 to " +
                                        std::to_string(Options::kMaxBenchSprites));
             return parsed;
+        }
+        if (bench.size() == 3) {
+            if (bench[2].empty()) {
+                parsed.exitStatus = refuse("--bench: the picture's file name is empty");
+                return parsed;
+            }
+            o.benchImage = bench[2];
         }
         if (!o.scriptFile.empty()) {
             parsed.exitStatus = refuse("--bench runs on its own, without --script");

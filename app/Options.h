@@ -23,7 +23,8 @@ struct Options {
     // Headless drawing device: "software" keeps every image's pixels for
     // snapshots; "null" builds each frame's draw list and draws nothing.
     std::string draw = "software";
-    int benchSprites = 0; // --bench sprites N: N moving sprites instead of the game
+    int benchSprites = 0;                  // --bench sprites N: N moving sprites instead of the game
+    std::string benchImage = "Bullet.png"; // --bench sprites N FILE: the picture they show, in the assets
 
     // Exit status of a refused command line.
     static constexpr int kUsageError = 2;

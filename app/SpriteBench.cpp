@@ -9,20 +9,20 @@
 #include "backend/sdl/View.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
 namespace {
 
-constexpr const char* kImage = "Bullet.png";
-
 // Each sprite goes back and forth between two points of the view for ever.
-std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {
+std::unique_ptr<engine::Scene> spriteField(int count, const std::string& image, engine::Size view) {
     auto scene = std::make_unique<engine::Scene>();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     layer->build();
@@ -31,7 +31,7 @@ std::unique_ptr<engine::Scene> spriteField(int count, engine::Size view) {
         const engine::Point from(random.unit() * view.width, random.unit() * view.height);
         const engine::Point to(random.unit() * view.width, random.unit() * view.height);
         const float seconds = 1.0f + 2.0f * random.unit();
-        auto* sprite = layer->addChild(engine::Sprite::create(kImage));
+        auto* sprite = layer->addChild(engine::Sprite::create(image));
         sprite->setPosition(from);
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::MoveTo::create(seconds, to), engine::MoveTo::create(seconds, from))));
@@ -56,9 +56,22 @@ std::string rendererName(engine::Stage& stage) {
     return info.name;
 }
 
+// A file name as a JSON string: quotes, backslashes and control bytes escaped.
+std::string jsonText(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 } // namespace
 
-int runSpriteBench(int sprites, const std::string& assetRoot, const std::string& device) {
+int runSpriteBench(int sprites, const std::string& image, const std::string& assetRoot,
+                   const std::string& device) {
+    // A missing picture would draw nothing and time an empty field.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(assetRoot) / image, error)) {
+        std::fprintf(stderr, "bramblewick: --bench: no picture '%s' in the asset folder '%s'\n",
+                     image.c_str(), assetRoot.c_str());
+        return kNoPicture;
+    }
     const bool inWindow = device == "window";
     engine::StageConfig config;
     config.assetRoot = assetRoot;
@@ -68,7 +81,7 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
         std::fprintf(stderr, "bramblewick: --bench: no view to draw in\n");
         return 1;
     }
-    stage.start(spriteField(sprites, stage.visibleSize()));
+    stage.start(spriteField(sprites, image, stage.visibleSize()));
 
     using Clock = figures::SpriteBenchRun::Clock;
     figures::SpriteBenchRun run;
@@ -80,10 +93,10 @@ int runSpriteBench(int sprites, const std::string& assetRoot, const std::string&
     }
     if (run.frames() == 0) return 0;
 
-    std::printf(
-        "{\"bench\":\"sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\",\"warmup_frames\":%d,"
-        "\"frames\":%zu,\"mean_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
-        sprites, kImage, inWindow ? rendererName(stage).c_str() : device.c_str(),
-        figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.p99Ms(), run.maxMs());
+    std::printf("{\"bench\":\"sprites\",\"sprites\":%d,\"image\":%s,\"device\":\"%s\",\"warmup_frames\":%d,"
+                "\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
+                sprites, jsonText(image).c_str(), inWindow ? rendererName(stage).c_str() : device.c_str(),
+                figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.medianMs(),
+                run.p99Ms(), run.maxMs());
     return 0;
 }

@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
             ->setIcon(assets + "/icons/256x256/bramblewick.png");
     engine::Platform::install(platform.get());
     if (options.benchSprites > 0) {
-        const int benchStatus =
-            runSpriteBench(options.benchSprites, assets, options.headless ? options.draw : "window");
+        const int benchStatus = runSpriteBench(options.benchSprites, options.benchImage, assets,
+                                               options.headless ? options.draw : "window");
         engine::Platform::install(nullptr);
         return trace.close() ? benchStatus : TraceWriter::kWriteFailed;
     }

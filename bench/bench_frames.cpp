@@ -4,10 +4,12 @@
 // that builds the same quads, timed in the same run; the ratio of the two is
 // what the scene graph, the actions and the effects cost above the quads.
 //
-// Counters: p50_us, p99_us and max_us of the engine's frames; bare_us, the
-// bare loop's mean, and ratio, the engine's mean over it; bare_moving_us and
-// ratio_moving, the same with the bare loop also moving the screen's
-// particles as the effects do; quads, batches and particles of the frame.
+// Counters: p50_us, p99_us and max_us of the engine's frames (the benchmark's
+// own time is their mean); bare_us, the bare loop's median round (and
+// bare_mean_us its mean), and ratio, the engine's median frame over it;
+// bare_moving_us, bare_moving_mean_us and ratio_moving, the same with the bare
+// loop also moving the screen's particles as the effects do; quads, batches
+// and particles of the frame.
 // Run with --benchmark_format=json for the report.
 #include "BareLoop.h"
 #include "FrameFigures.h"
@@ -58,35 +60,45 @@ void frameOf(benchmark::State& state, const bwrig::ScreenCase& screen) {
     game.stage().runningScene()->forEachDescendant([&bare](engine::Node& node) {
         if (auto* effect = dynamic_cast<engine::ParticleEffect*>(&node)) bare.addMotion(*effect);
     });
+    // Each round timed on its own, as the engine's frames are, so that the
+    // ratios are of medians: a scheduler stall or the play clock's label
+    // once a second moves a mean, not a median.
     std::size_t sink = 0;
     float moved = 0;
-    Clock::time_point bareStart = Clock::now();
+    std::vector<double> bareMicros, movingMicros;
+    bareMicros.reserve(kBareRounds);
+    movingMicros.reserve(kBareRounds);
     for (int i = 0; i < kBareRounds; ++i) {
+        const Clock::time_point started = Clock::now();
         sink += bare.build();
         benchmark::ClobberMemory();
+        bareMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
     }
-    const double bareMicros =
-        std::chrono::duration<double, std::micro>(Clock::now() - bareStart).count() / kBareRounds;
-    bareStart = Clock::now();
     for (int i = 0; i < kBareRounds; ++i) {
+        const Clock::time_point started = Clock::now();
         moved += bare.move();
         sink += bare.build();
         benchmark::ClobberMemory();
+        movingMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
     }
     benchmark::DoNotOptimize(sink);
     benchmark::DoNotOptimize(moved);
-    const double movingMicros =
-        std::chrono::duration<double, std::micro>(Clock::now() - bareStart).count() / kBareRounds;
-    const double mean =
-        std::accumulate(micros.begin(), micros.end(), 0.0) / static_cast<double>(micros.size());
+    const double median = figures::nearestRank(micros, 50);
+    const double bareMedian = figures::nearestRank(bareMicros, 50);
+    const double movingMedian = figures::nearestRank(movingMicros, 50);
+    auto meanOf = [](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    };
 
-    state.counters["p50_us"] = figures::nearestRank(micros, 50);
+    state.counters["p50_us"] = median;
     state.counters["p99_us"] = figures::nearestRank(micros, 99);
     state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
-    state.counters["bare_us"] = bareMicros;
-    state.counters["ratio"] = bareMicros > 0 ? mean / bareMicros : 0;
-    state.counters["bare_moving_us"] = movingMicros;
-    state.counters["ratio_moving"] = movingMicros > 0 ? mean / movingMicros : 0;
+    state.counters["bare_us"] = bareMedian;
+    state.counters["bare_mean_us"] = meanOf(bareMicros);
+    state.counters["ratio"] = bareMedian > 0 ? median / bareMedian : 0;
+    state.counters["bare_moving_us"] = movingMedian;
+    state.counters["bare_moving_mean_us"] = meanOf(movingMicros);
+    state.counters["ratio_moving"] = movingMedian > 0 ? median / movingMedian : 0;
     state.counters["quads"] = static_cast<double>(bare.quadCount());
     state.counters["particles"] = static_cast<double>(bare.movingCount());
     state.counters["batches"] = static_cast<double>(game.nullDevice()->lastBatchCount());

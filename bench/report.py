@@ -1,43 +1,32 @@
 #!/usr/bin/env python3
 """The performance figures of BENCH.md, measured on this machine.
 
-    bench/report.py BUILD_DIR
+    bench/report.py BUILD_DIR [--rounds K]
 
 BUILD_DIR is the optimised build (`make bench` builds it first). Prints one
-Markdown table of the goals, then the per-screen frame costs, then the
-screen changes, the cases' memory and the sprite bench. The window's
-figures need a display: without one they run under xvfb-run when it is
-installed, else they are left out. Standard library only.
+Markdown table of the goals, then the goals that are ratios to a yardstick,
+each from K interleaved rounds (default 5: game, yardstick, game, ...) as the
+median ratio and its spread, then the software renderer's frames per second
+on every screen, the per-screen frame costs, the screen changes, the cases'
+memory and the sprite bench. The window's figures need a display: without one
+they run under xvfb-run when it is installed, else they are left out; the
+LOVE peer runs when `love` is installed. Standard library only.
 """
 
 import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+from common import json_lines, median, run, spread
+from window import CPU_WINDOW_S, HOME_PICTURE, SPRITE_COUNTS, WindowFigures
+
 SCREEN = "-screen 0 1280x1024x24"
 ONE_FRAME = "wait 0.0167\nquit\n"
-SPRITE_COUNTS = (100, 1000, 10000)
-
-
-def run(args, env=None, check=True):
-    """Runs a command; returns its standard output."""
-    done = subprocess.run(args, capture_output=True, text=True, env=env)
-    if check and done.returncode != 0:
-        sys.exit("bench/report.py: %s failed (%d):\n%s" % (" ".join(args), done.returncode, done.stderr[-2000:]))
-    return done.stdout
-
-
-def json_lines(text):
-    return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
+BUSIEST = ("home", "play_1", "pause_popup")
 
 
 class Bench:
@@ -54,12 +43,27 @@ class Bench:
         return os.path.join(self.build, name)
 
     # --- per-frame costs -------------------------------------------------
-    def frames(self):
-        out = run([self.tool("bw_bench"), "--benchmark_format=json"])
+    def frames(self, only=None):
+        args = [self.tool("bw_bench"), "--benchmark_format=json"]
+        if only:
+            args.append("--benchmark_filter=frame/(%s)/" % "|".join(only))
+        out = run(args)
         rows = []
         for b in json.loads(out)["benchmarks"]:
             rows.append({"screen": b["name"].split("/")[1], "mean": b["real_time"], **b})
         return rows
+
+    def frame_rounds(self, rounds):
+        """The whole table once, then the busiest screens again: each
+        process's median-frame ratios, one round each."""
+        table = self.frames()
+        ratios = {s: [] for s in BUSIEST}
+        for r in range(rounds):
+            rows = table if r == 0 else self.frames(BUSIEST)
+            for row in rows:
+                if row["screen"] in ratios:
+                    ratios[row["screen"]].append((row["ratio"], row["ratio_moving"]))
+        return table, ratios
 
     # --- the game played through in process ------------------------------
     def flow(self, *args):
@@ -102,53 +106,106 @@ class Bench:
                                "--assets", self.assets]))[0]
 
     # --- in the window ----------------------------------------------------
-    def window(self):
+    def window(self, rounds):
         """The window's figures, measured in this process's display or under
         xvfb-run; None when neither can be had."""
         if os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
-            return self.window_here()
+            return WindowFigures(self).measure(rounds)
         if not shutil.which("xvfb-run"):
             return None
         out = run(["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(__file__), self.build,
-                   "--window-only"])
+                   "--window-only", "--rounds", str(rounds)])
         return json.loads(out)
-
-    def first_present(self, args, rounds=7):
-        preload = self.tool("libbw_first_present.so")
-        mark = os.path.join(self.work, "first-present")
-        times = []
-        for _ in range(rounds):
-            if os.path.exists(mark):
-                os.remove(mark)
-            env = dict(os.environ, LD_PRELOAD=preload, BW_FIRST_PRESENT_FILE=mark)
-            started = time.monotonic() * 1000
-            run(args, env=env)
-            with open(mark) as f:
-                times.append(float(f.read()) - started)
-        return median(times)
-
-    def window_here(self):
-        figures = {"display": "Xvfb" if not os.environ.get("WAYLAND_DISPLAY") else "wayland"}
-        figures["launch_ms"] = self.first_present(
-            [self.game, "--script", self.one_frame, "--assets", self.assets])
-        figures["bare_launch_ms"] = self.first_present(
-            [self.tool("bw_bare_sprites"), "1", self.assets], rounds=3)
-        sprites = []
-        for count in SPRITE_COUNTS:
-            game = json_lines(run([self.game, "--bench", "sprites", str(count), "--assets", self.assets]))[0]
-            bare = json_lines(run([self.tool("bw_bare_sprites"), str(count), self.assets]))[0]
-            sprites.append({"count": count, "game": game, "bare": bare})
-        figures["sprites"] = sprites
-        return figures
 
 
 def goal(met):
     return "met" if met else "**not met**"
 
 
-def report(bench):
+def cpu_per_frame(figures):
+    """Milliseconds of CPU a frame: a game that falls short of 60 frames a
+    second uses fewer cores than it would need for them."""
+    return figures["cores"] * 1000 / figures["fps"] if figures["fps"] > 0 else float("nan")
+
+
+def ratios_table(window, frame_ratios, rounds, b):
+    """The goals that are ratios, each over the rounds: the median ratio and
+    its spread, with the figures behind it."""
+    lines = []
+    out = lines.append
+    out("Goals as ratios to a yardstick, %d interleaved rounds (game, yardstick, game, ...): the median ratio "
+        "and its spread (min..max); lower is better" % rounds)
+    out("")
+    out("| goal | yardstick | ratio: median (min..max) | bound | verdict | figures (medians) | command |")
+    out("|---|---|---|---|---|---|---|")
+
+    def row(name, yardstick, values, bound, figures, command):
+        verdict = goal(median(values) <= bound) if values else "not measured"
+        out("| %s | %s | %s | %.2f | %s | %s | %s |" % (name, yardstick, spread(values), bound, verdict, figures,
+                                                      command))
+
+    if window:
+        cpu = [r for r in window["cpu"] if r["game"] and r["bare"] and r["bare"]["cores"] > 0]
+        row("home screen in the window: CPU (user + system, %.0f s)" % CPU_WINDOW_S,
+            "bare SDL program, one full-screen picture at 60 fps",
+            [r["game"]["cores"] / r["bare"]["cores"] for r in cpu], 2.0,
+            "game %.2f cores at %.0f fps (%.1f ms of CPU a frame), bare %.2f cores at %.0f fps (%.1f ms)" % (
+                median([r["game"]["cores"] for r in cpu]), median([r["game"]["fps"] for r in cpu]),
+                median([cpu_per_frame(r["game"]) for r in cpu]), median([r["bare"]["cores"] for r in cpu]),
+                median([r["bare"]["fps"] for r in cpu]), median([cpu_per_frame(r["bare"]) for r in cpu])),
+            "`bramblewick --script park-home.txt` vs %sbw_bare_sprites --fullscreen-picture %s --seconds 13`, "
+            "/proc/PID/stat" % (b, HOME_PICTURE))
+        for count in SPRITE_COUNTS:
+            runs = window["sprites"][str(count)]
+            game = [r["game"]["median_ms"] for r in runs]
+            bare = [r["bare"]["median_ms"] for r in runs]
+            row("`--bench sprites %d` in the window, median frame" % count, "bare SDL_RenderGeometry loop, same "
+                "picture, same drawing path", [r["game"]["median_ms"] / r["bare"]["median_ms"] for r in runs], 1.05,
+                "game %.2f ms, bare %.2f ms" % (median(game), median(bare)),
+                "%sbramblewick --bench sprites %d Bullet.png` vs %sbw_bare_sprites %d build/assets Bullet.png`" % (
+                    b, count, b, count))
+            peers = [r for r in runs if r["love"]]
+            if peers:
+                row("`--bench sprites %d` in the window, median frame" % count, "LÖVE 11.4, our bunnymark, no sleep",
+                    [r["game"]["median_ms"] / r["love"]["median_ms"] for r in peers], 1.0,
+                    "game %.2f ms, LÖVE %.2f ms" % (median(game), median([r["love"]["median_ms"] for r in peers])),
+                    "`love bench/love %d build/assets/Bullet.png`" % count)
+        launch = window["launch"]
+        row("launch to the first frame presented, in the window", "bare SDL window showing one picture",
+            [r["game"] / r["bare"] for r in launch], 1.15,
+            "game %.0f ms, bare %.0f ms" % (median([r["game"] for r in launch]), median([r["bare"] for r in launch])),
+            "%slibbw_first_present.so` preloaded" % b)
+    for screen in BUSIEST:
+        values = frame_ratios[screen]
+        row("engine's frame, %s (null device), median frame" % screen,
+            "bare loop building the same quads and moving the same particles", [v[1] for v in values], 1.5,
+            "against the quads alone: %s" % spread([v[0] for v in values]), "%sbw_bench` (ratio_moving)" % b)
+    if window:
+        out("")
+        out("The home screen's CPU ratio compares like with like only when the game keeps 60 frames a second; "
+            "when it falls short, its CPU a frame tells what 60 would take.")
+        out("")
+        out("SDL's software renderer in the window (`SDL_RENDER_DRIVER=software`), frames a second on each screen, "
+            "one run (from a script's dumps outside the fades where it reaches the screen: loading, home, level "
+            "select, play, pause popup; else the autoplay's first case, from a screen's build to the next one's, "
+            "its fade in included); the goal is at least 30 on every screen")
+        out("")
+        out("| screen | class | frames a second | verdict |")
+        out("|---|---|---|---|")
+        fps = window["software_fps"]
+        for screen, name in (("loading", "LoadingScreen"), ("home", "HelloWorld"), ("level select", "Levels"),
+                             ("play", "LevelsPlay"), ("pause popup", "pause popup"), ("evidence", "Avidance"),
+                             ("line-up", "Level1_2")):
+            if name in fps:
+                out("| %s | %s | %.1f | %s |" % (screen, name, fps[name], goal(fps[name] >= 30)))
+            else:
+                out("| %s | %s | not measured | - |" % (screen, name))
+    return lines
+
+
+def report(bench, rounds):
     build = bench.build
-    frames = bench.frames()
+    frames, frame_ratios = bench.frame_rounds(rounds)
     by_screen = {r["screen"]: r for r in frames}
     play = bench.flow("play")
     play_soft = bench.flow("play", "software")
@@ -157,7 +214,7 @@ def report(bench):
     auto_soft = bench.autoplay("software")
     launch_null = bench.headless_launch("null")
     launch_soft = bench.headless_launch("software")
-    window = bench.window()
+    window = bench.window(rounds)
 
     changes = [r for r in play if r["kind"] == "change"]
     popups = [r for r in play if r["kind"] == "popup"]
@@ -165,7 +222,7 @@ def report(bench):
     cases_soft = [r for r in play_soft if r["kind"] == "case"]
     flow_run = [r for r in play if r["kind"] == "run"][0]
     worst_change = max(changes, key=lambda r: r["worst_frame_ms"])
-    busiest = ("home", "play_1", "pause_popup")
+    busiest = BUSIEST
     worst_p99 = max(by_screen[s]["p99_us"] for s in busiest)
     worst_ratio = max(by_screen[s]["ratio"] for s in busiest)
     worst_moving = max(by_screen[s]["ratio_moving"] for s in busiest)
@@ -184,18 +241,19 @@ def report(bench):
     out("|---|---|---|---|")
     out("| engine's frame, p99, busiest screens (home, play, pause popup) <= 0.2 ms | %.3f ms (worst of the three) "
         "| %s | %sbw_bench` |" % (worst_p99 / 1000, goal(worst_p99 <= 200), b))
-    out("| ... and <= 1.5 x a bare loop building the same quads | %.1f x the quads alone, %.1f x with the particles "
-        "moved too (worst of the three) | %s | %sbw_bench` (ratio, ratio_moving) |" % (
+    out("| ... and <= 1.5 x a bare loop building the same quads, by the median frame | %.1f x the quads alone, %.1f x "
+        "with the particles moved too (worst of the three, first round) | %s | %sbw_bench` (ratio, ratio_moving) |" % (
             worst_ratio, worst_moving, goal(worst_moving <= 1.5), b))
     out("| headless autoplay of the ten cases >= 300 x real time | %.0f x with `--draw null`, %.0f x with the "
         "software device (%.1f s of game in %.2f s) | %s | `/usr/bin/time -v %sbramblewick --headless --autoplay "
         "--draw null` |" % (speed_null, speed_soft, auto_null["game_s"], auto_null["wall_s"],
                             goal(min(speed_null, speed_soft) >= 300), os.path.relpath(build) + "/"))
     if window:
+        launch_ms = median([r["game"] for r in window["launch"]])
+        bare_launch_ms = median([r["bare"] for r in window["launch"]])
         out("| launch to the first frame presented <= 150 ms, in the window | %.0f ms (%s; a bare SDL program: "
-            "%.0f ms) | %s | `xvfb-run -s \"%s\" ...` with %slibbw_first_present.so` preloaded |" % (
-                window["launch_ms"], window["display"], window["bare_launch_ms"],
-                goal(window["launch_ms"] <= 150), SCREEN, b))
+            "%.0f ms; medians of %d) | %s | `xvfb-run -s \"%s\" ...` with %slibbw_first_present.so` preloaded |" % (
+                launch_ms, window["display"], bare_launch_ms, rounds, goal(launch_ms <= 150), SCREEN, b))
     else:
         out("| launch to the first frame presented <= 150 ms, in the window | not measured: no display and no "
             "xvfb-run | - | - |")
@@ -215,8 +273,12 @@ def report(bench):
     out("| no heap allocation on a quiet play-screen frame | counted by `perf_allocation_tests` in `make test` | "
         "see `make test` | `build-asan/perf_allocation_tests` |")
     out("")
-    out("Frame cost per screen (null device; us; %d frames each; bare: the same quads written into flat arrays; "
-        "moving: the same with the screen's particles moved as the effects move them)" % frames[0]["iterations"])
+    out("")
+    lines.extend(ratios_table(window, frame_ratios, rounds, b))
+    out("")
+    out("Frame cost per screen (null device; us; %d frames each; bare: the median round of the same quads written "
+        "into flat arrays; moving: the same with the screen's particles moved as the effects move them; the ratios "
+        "are of the median frame (p50) over the median round)" % frames[0]["iterations"])
     out("")
     out("| screen | mean | p50 | p99 | max | bare | ratio | bare moving | ratio moving | quads | batches | particles |")
     out("|---|---|---|---|---|---|---|---|---|---|---|---|")
@@ -253,31 +315,46 @@ def report(bench):
         % (dead["nodes"], dead["fresh"]["quads"], dead["fresh"]["batches"], dead["dead"]["quads"],
            dead["dead"]["batches"]))
     out("")
-    out("Sprite bench, mean frame ms after a 60-frame warm-up (`bramblewick --bench sprites N`)")
+    out("Sprite bench, frame ms after a 60-frame warm-up: median frame (mean frame), each the median over the "
+        "rounds (`bramblewick --bench sprites N Bullet.png`)")
     out("")
     head = "| N | headless, null device |"
     if window:
-        head += " window (%s) | bare SDL loop, same picture |" % window["sprites"][0]["game"]["device"]
+        first = window["sprites"][str(SPRITE_COUNTS[0])][0]
+        head += " window (%s) | bare SDL loop, same picture, same path |" % first["game"]["device"]
+        if first["love"]:
+            head += " LÖVE 11.4 |"
     out(head)
-    out("|---|---|" + ("---|---|" if window else ""))
-    for i, count in enumerate(SPRITE_COUNTS):
-        row = "| %d | %.3f |" % (count, bench.sprites_headless(count)["mean_ms"])
+    out("|---" * (head.count("|") - 1) + "|")
+    for count in SPRITE_COUNTS:
+        headless = bench.sprites_headless(count)
+        row = "| %d | %.3f (%.3f) |" % (count, headless["median_ms"], headless["mean_ms"])
         if window:
-            s = window["sprites"][i]
-            row += " %.2f | %.2f |" % (s["game"]["mean_ms"], s["bare"]["mean_ms"])
+            runs = window["sprites"][str(count)]
+            for who in ("game", "bare", "love"):
+                got = [r[who] for r in runs if r[who]]
+                if got:
+                    row += " %.2f (%.2f) |" % (median([g["median_ms"] for g in got]),
+                                               median([g["mean_ms"] for g in got]))
         out(row)
+    if window and window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]:
+        out("")
+        out("LÖVE drew with %s." % window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]["device"])
     return "\n".join(lines)
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    rounds = 5
+    if "--rounds" in sys.argv:
+        rounds = max(1, int(sys.argv[sys.argv.index("--rounds") + 1]))
     bench = Bench(sys.argv[1])
     try:
         if "--window-only" in sys.argv:
-            print(json.dumps(bench.window_here()))
+            print(json.dumps(WindowFigures(bench).measure(rounds)))
         else:
-            print(report(bench))
+            print(report(bench, rounds))
     finally:
         shutil.rmtree(bench.work, ignore_errors=True)
 

@@ -1,13 +1,15 @@
 // The null drawing device and the sprite bench from the command line:
 // --draw null plays the very same game as the software device, with no
-// pixels to snapshot; --bench sprites N prints its one line of figures; and
-// the command line refuses what makes no sense.
+// pixels to snapshot; --bench sprites N [FILE] prints its one line of
+// figures; and the command line refuses what makes no sense.
 #include "Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 using bwtest::Harness;
 using bwtest::Json;
@@ -87,6 +89,25 @@ TEST(SpriteBench, HeadlessPrintsOneLineOfFigures) {
     EXPECT_LE(p99, max);
 }
 
+TEST(SpriteBench, DrawsThePictureItIsGiven) {
+    // The line names the picture as given, a name JSON must escape included.
+    Harness h;
+    const std::filesystem::path odd = h.dir() / "assets";
+    std::filesystem::create_directories(odd);
+    const std::string oddName = "say \"cheese\" \\ now.png";
+    std::filesystem::copy_file(std::filesystem::path(BW_ASSETS) / "Bullet.png", odd / oddName);
+    const std::pair<std::string, std::string> cases[] = {{"Magni.png", BW_ASSETS}, {oddName, odd.string()}};
+    for (const auto& [image, folder] : cases) {
+        const RunResult r =
+            h.runRaw({"--headless", "--draw", "null", "--bench", "sprites", "50", image, "--assets", folder});
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        const auto lines = bwtest::parseTrace(r.stdoutText);
+        ASSERT_EQ(lines.size(), 1u) << r.stdoutText;
+        EXPECT_EQ(lines[0].at("image"), image);
+        EXPECT_LE(lines[0].at("median_ms").get<double>(), lines[0].at("max_ms").get<double>());
+    }
+}
+
 TEST(SpriteBench, RunsInTheWindow) {
     // SDL's dummy drivers give a window without a display.
     Harness h;
@@ -114,6 +135,11 @@ TEST(PerfCommandLine, RefusesWhatMakesNoSense) {
         {{"--headless", "--bench", "particles", "5"}, "--bench"},
         {{"--headless", "--bench", "sprites"}, "--bench"},
         {{"--headless", "--bench", "sprites", "5", "--script", "x.txt"}, "--bench runs on its own"},
+        {{"--headless", "--bench", "sprites", "5", ""}, "--bench: the picture's file name is empty"},
+        {{"--headless", "--bench", "sprites", "5", "Bullet.png", "more"}, "--bench"},
+        {{"--headless", "--draw", "null", "--bench", "sprites", "5", "NoSuch.png"},
+         "--bench: no picture 'NoSuch.png' in the asset folder"},
+        {{"--headless", "--draw", "null", "--bench", "sprites", "5", "fonts"}, "no picture 'fonts'"},
     };
     for (const Case& c : cases) {
         Harness h;
