@@ -91,6 +91,25 @@ class Bench:
         return {"game_s": last["t"], "wall_s": wall, "peak_mb": peak_kb / 1024,
                 "stats": stats[-1] if stats else {}}
 
+    def parked_fill(self):
+        """The blended area of the menus once their smoke is full (the
+        autoplay leaves them at once): 30 s on the home screen, 20 s on the
+        level select, then a case with ten hints spent."""
+        data = os.path.join(self.work, "fill-data")
+        os.makedirs(data, exist_ok=True)
+        with open(os.path.join(data, "settings.json"), "w") as f:
+            f.write('{"get_Hints": 50}\n')
+        script = os.path.join(self.work, "park.txt")
+        with open(script, "w") as out:
+            out.write("wait 30\ntapnode playButton\nwait 20\ntapnode levelButtons[1]\nwait 3\n" +
+                      "tapnode hintButton\nwait 0.5\n" * 10 + "wait 5\nquit\n")
+        done = subprocess.run([self.game, "--headless", "--draw", "null", "--stats", "--script", script,
+                               "--data-dir", data, "--assets", self.assets], capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit("bench/report.py: the parked run failed:\n" + done.stderr[-2000:])
+        stats = json_lines(done.stderr)
+        return stats[-1] if stats else {}
+
     def headless_launch(self, device, rounds=7):
         """Spawn to exit of a run of one frame: an upper bound of launch to
         the first frame presented (the exit is in it too)."""
@@ -212,6 +231,7 @@ def report(bench, rounds):
     dead = bench.flow("dead", "10000")[0]
     auto_null = bench.autoplay("null")
     auto_soft = bench.autoplay("software")
+    parked = bench.parked_fill()
     launch_null = bench.headless_launch("null")
     launch_soft = bench.headless_launch("software")
     window = bench.window(rounds)
@@ -275,6 +295,22 @@ def report(bench, rounds):
     out("")
     out("")
     lines.extend(ratios_table(window, frame_ratios, rounds, b))
+    out("")
+    out("Blended area, window areas a frame (the sum of what every blended quad covers on the view; opaque "
+        "pictures drawn without blending are not counted; the null device's `--stats`), max / median outside fades")
+    out("")
+    out("| screen | autoplay (%sbramblewick --headless --autoplay --draw null --stats`) | parked: 30 s home, 20 s "
+        "level select, case 1 with ten hints spent |" % b)
+    out("|---|---|---|")
+    auto_fill = auto_null["stats"].get("blended_screens", {})
+    park_fill = parked.get("blended_screens", {})
+    for name in dict.fromkeys(list(auto_fill) + list(park_fill)):
+        cells = []
+        for fill in (auto_fill, park_fill):
+            cells.append("%.2f / %.2f" % (fill[name]["max"], fill[name]["median"]) if name in fill else "-")
+        out("| %s | %s | %s |" % (name, cells[0], cells[1]))
+    out("| any frame, fades included | %.2f | %.2f |" % (auto_null["stats"].get("blended_max", float("nan")),
+                                                          parked.get("blended_max", float("nan"))))
     out("")
     out("Frame cost per screen (null device; us; %d frames each; bare: the median round of the same quads written "
         "into flat arrays; moving: the same with the screen's particles moved as the effects move them; the ratios "
