@@ -253,6 +253,11 @@ void TraceWriter::state(const engine::Stage& stage) {
 void TraceWriter::nodes(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("nodes");
+    describeNodes(stage, r);
+    write(r);
+}
+
+void TraceWriter::describeNodes(const engine::Stage& stage, Record& r) {
     engine::Scene* scene = stage.runningScene();
     engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
@@ -260,5 +265,4 @@ void TraceWriter::nodes(const engine::Stage& stage) {
     if (layer)
         layer->forEachDescendant([&](engine::Node& node) { list.push_back(describeNode(node, *layer)); });
     r["nodes"] = std::move(list);
-    write(r);
 }
