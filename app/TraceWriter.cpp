@@ -231,6 +231,11 @@ void TraceWriter::error(std::string_view text) {
 void TraceWriter::state(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("state");
+    describeState(stage, r);
+    write(r);
+}
+
+void TraceWriter::describeState(const engine::Stage& stage, Record& r) {
     const engine::Scene* scene = stage.runningScene();
     const engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
@@ -247,7 +252,6 @@ void TraceWriter::state(const engine::Stage& stage) {
         layer->dumpMembers(writer);
     }
     r["members"] = std::move(members);
-    write(r);
 }
 
 void TraceWriter::nodes(const engine::Stage& stage) {

@@ -138,13 +138,13 @@ Page* thePage = nullptr;
 
 // The largest 4:3 view, in CSS pixels, that fits the page when it opens; it
 // keeps that size as a window does, and the page scales it on a resize.
-// NOLINTBEGIN
+// clang-format off
 EM_JS(int, bw_page_view_width, (), { return Module.bramblewickView ? Module.bramblewickView.width : 1024; });
 EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bramblewickView.height : 768; });
 EM_JS(void, bw_page_started, (), {
     if (Module.bramblewickStarted) Module.bramblewickStarted();
 });
-// NOLINTEND
+// clang-format on
 
 void pageFrame(void* data) {
     auto* page = static_cast<Page*>(data);
@@ -198,13 +198,17 @@ int runPage() {
 
 #if defined(BW_PAGE)
 // For the page's tests: the running screen's nodes, as the trace's "nodes"
-// record, and the globals the player can see.
+// record, with its "state" record and whether the game is in the background.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     if (!thePage || !thePage->stage) return "null";
     TraceWriter::Record record = TraceWriter::Record::object();
     TraceWriter::describeNodes(*thePage->stage, record);
-    record["HINTS"] = HINTS;
-    record["MUSIC"] = MUSIC;
+    TraceWriter::Record state = TraceWriter::Record::object();
+    TraceWriter::describeState(*thePage->stage, state);
+    record["state"] = std::move(state);
+    record["frame"] = thePage->stage->frameCount();
+    record["runningTicks"] = thePage->stage->runningTime();
+    record["frameLoopRunning"] = thePage->stage->isFrameLoopRunning();
     record["background"] = thePage->loop && thePage->loop->inBackground();
     thePage->nodesText = record.dump();
     return thePage->nodesText.c_str();

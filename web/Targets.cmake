@@ -54,4 +54,7 @@ target_link_options(bramblewick_page PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
   "SHELL:--preload-file ${BW_ASSET_DIR}@/assets"
   "SHELL:--exclude-file ${BW_ASSET_DIR}/.stamp")
-configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
+add_custom_target(page_html ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

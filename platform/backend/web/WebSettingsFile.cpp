@@ -11,11 +11,11 @@ namespace {
 // The storage can be missing or refuse (a private window, a full quota):
 // each call says so instead of throwing into the game.
 // 0 nothing there, 1 read (*out holds a malloc'ed UTF-8 copy), -1 refused.
-// NOLINTBEGIN
+// clang-format off
 EM_JS(int, bw_storage_get, (const char* key, char** out, char** error), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(key));
-        if (text == = null) return 0;
+        if (text == null) return 0;
         HEAPU32[out >> 2] = allocateUTF8(text);
         return 1;
     } catch (e) {
@@ -38,7 +38,7 @@ EM_JS(int, bw_storage_move, (const char* from, const char* to), {
     try {
         const storage = window.localStorage;
         const text = storage.getItem(UTF8ToString(from));
-        if (text == = null) return 0;
+        if (text == null) return 0;
         storage.setItem(UTF8ToString(to), text);
         storage.removeItem(UTF8ToString(from));
         return 1;
@@ -46,7 +46,7 @@ EM_JS(int, bw_storage_move, (const char* from, const char* to), {
         return 0;
     }
 });
-// NOLINTEND
+// clang-format on
 
 std::string take(char* text) {
     std::string copy = text ? text : "";
