@@ -15,7 +15,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: setup build run test fuzz soak bench format format-check clean install package \
-	web-setup web web-test
+	web-setup web web-test web-browser-test serve-web
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -107,10 +107,14 @@ format-check: setup
 # the web and the headless harness that runs under node.
 WEB_DIR   := build-web
 WEB_CACHE ?= $(HOME)/.cache/bramblewick-web
+BROWSER_TESTS := tests/web/browser
 
 web-setup:
 	sh web/setup.sh
 	BW_WEB_CACHE=$(WEB_CACHE) JOBS=$(JOBS) bash web/deps.sh
+	@# puppeteer-core alone, pinned by its lock file; it never downloads a browser.
+	@[ -e $(BROWSER_TESTS)/node_modules/puppeteer-core/package.json ] || \
+	  (cd $(BROWSER_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
 
 # Emscripten's tools are node scripts that need Debian's node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -127,6 +131,22 @@ web: setup web-setup $(WEB_DIR)/build.ninja
 # traces of the harness under node against the native build's.
 web-test: web build
 	cd $(WEB_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The page played in Debian's chromium, headless, from a local server; the
+# screenshots of each screen are kept in build-web/browser-test/.
+web-browser-test: web
+	node $(BROWSER_TESTS)/play.mjs --site $(WEB_DIR) --out $(WEB_DIR)/browser-test
+
+# build-web/ served as any static host would; HOST=0.0.0.0 for a phone on
+# the same network.
+HOST ?= 127.0.0.1
+PORT ?= 8000
+serve-web: web
+	@if [ "$(HOST)" = 0.0.0.0 ]; then \
+	  for a in $$(hostname -I 2>/dev/null); do echo "Bramblewick: http://$$a:$(PORT)/ (on this network)"; done; \
+	else echo "Bramblewick: http://$(HOST):$(PORT)/"; fi
+	@echo "Ctrl+C stops the server."
+	cd $(WEB_DIR) && python3 -m http.server --bind $(HOST) $(PORT)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)

@@ -231,6 +231,11 @@ void TraceWriter::error(std::string_view text) {
 void TraceWriter::state(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("state");
+    describeState(stage, r);
+    write(r);
+}
+
+void TraceWriter::describeState(const engine::Stage& stage, Record& r) {
     const engine::Scene* scene = stage.runningScene();
     const engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
@@ -247,12 +252,16 @@ void TraceWriter::state(const engine::Stage& stage) {
         layer->dumpMembers(writer);
     }
     r["members"] = std::move(members);
-    write(r);
 }
 
 void TraceWriter::nodes(const engine::Stage& stage) {
     if (!enabled()) return;
     Record r = begin("nodes");
+    describeNodes(stage, r);
+    write(r);
+}
+
+void TraceWriter::describeNodes(const engine::Stage& stage, Record& r) {
     engine::Scene* scene = stage.runningScene();
     engine::Layer* layer = stage.runningLayer();
     if (scene) r["screen"] = scene->screenName();
@@ -260,5 +269,4 @@ void TraceWriter::nodes(const engine::Stage& stage) {
     if (layer)
         layer->forEachDescendant([&](engine::Node& node) { list.push_back(describeNode(node, *layer)); });
     r["nodes"] = std::move(list);
-    write(r);
 }

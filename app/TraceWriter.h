@@ -66,6 +66,11 @@ public:
     void error(std::string_view text);
     void state(const engine::Stage& stage);
     void nodes(const engine::Stage& stage);
+    // The fields of a "state" record, added to record.
+    static void describeState(const engine::Stage& stage, Record& record);
+    // The fields of a "nodes" record, the running screen and its nodes,
+    // added to record (for a page's tests as well).
+    static void describeNodes(const engine::Stage& stage, Record& record);
 
 private:
     Record begin(std::string_view ev) const;

@@ -20,6 +20,12 @@
 #include "backend/null/Platform.h"
 #include "backend/sdl/MainLoop.h"
 #include "backend/sdl/Platform.h"
+#if defined(BW_PAGE)
+#include "backend/web/Platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <SDL.h>
 
@@ -115,9 +121,106 @@ public:
     LogToTrace& operator=(const LogToTrace&) = delete;
 };
 
+#if defined(BW_PAGE)
+// The game in a browser page: no command line, the assets in the package
+// the page preloads, the settings in the browser's storage. The browser owns
+// the loop: main() launches the game and hands it one frame at a time on
+// the animation frame, then returns; what it made lives on with the page.
+struct Page {
+    TraceWriter trace; // never opened: the clock of the nodes' records
+    std::unique_ptr<backend::web::Platform> platform;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<engine::Stage> stage;
+    std::unique_ptr<backend::sdl::FrameLoop> loop;
+    std::string nodesText;
+};
+Page* thePage = nullptr;
+
+// The largest 4:3 view, in CSS pixels, that fits the page when it opens; it
+// keeps that size as a window does, and the page scales it on a resize.
+// clang-format off
+EM_JS(int, bw_page_view_width, (), { return Module.bramblewickView ? Module.bramblewickView.width : 1024; });
+EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bramblewickView.height : 768; });
+EM_JS(void, bw_page_started, (), {
+    if (Module.bramblewickStarted) Module.bramblewickStarted();
+});
+// clang-format on
+
+void pageFrame(void* data) {
+    auto* page = static_cast<Page*>(data);
+    if (!page->loop->frame()) emscripten_cancel_main_loop();
+}
+
+// The browser stops the animation frames of a hidden page, so its frame
+// loop would hear of it only once it is shown again: the page's own event
+// tells the game at once.
+EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    static_cast<Page*>(data)->loop->setBackground(event->hidden != 0);
+    return EM_FALSE;
+}
+
+int runPage() {
+    auto* page = new Page;
+    thePage = page;
+    const engine::Size viewSize(static_cast<float>(std::max(64, bw_page_view_width())),
+                                static_cast<float>(std::max(48, bw_page_view_height())));
+    std::string error;
+    page->platform = backend::web::Platform::create(viewSize, &error);
+    if (!page->platform) {
+        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n", error.c_str());
+        return kNoWindow;
+    }
+    engine::Platform::install(page->platform.get());
+    engine::logLine("main", "Bramblewick native code loaded");
+    page->app = std::make_unique<GameApp>();
+    engine::StageConfig config;
+    config.assetRoot = "/assets";
+    config.settingsFolder = "browser"; // one store per page, whatever the name
+    page->stage = std::make_unique<engine::Stage>(config, &page->trace);
+    page->trace.attach(page->stage.get());
+    page->app->glContextAttributes();
+    if (!page->app->onLaunch()) {
+        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n",
+                     page->platform->viewError().c_str());
+        return kNoWindow;
+    }
+    page->loop = backend::sdl::FrameLoop::create(
+        *page->stage, [] { return true; }, backend::sdl::FrameLoop::Visibility::Caller);
+    if (!page->loop) return kNoWindow;
+    emscripten_set_visibilitychange_callback(page, EM_FALSE, pageVisibility);
+    bw_page_started();
+    emscripten_set_main_loop_arg(pageFrame, page, 0, EM_FALSE);
+    return 0;
+}
+#endif
+
 } // namespace
 
+#if defined(BW_PAGE)
+// For the page's tests: the running screen's nodes, as the trace's "nodes"
+// record, with its "state" record and whether the game is in the background.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
+    if (!thePage || !thePage->stage) return "null";
+    TraceWriter::Record record = TraceWriter::Record::object();
+    TraceWriter::describeNodes(*thePage->stage, record);
+    TraceWriter::Record state = TraceWriter::Record::object();
+    TraceWriter::describeState(*thePage->stage, state);
+    record["state"] = std::move(state);
+    record["frame"] = thePage->stage->frameCount();
+    record["runningTicks"] = thePage->stage->runningTime();
+    record["frameLoopRunning"] = thePage->stage->isFrameLoopRunning();
+    record["background"] = thePage->loop && thePage->loop->inBackground();
+    thePage->nodesText = record.dump();
+    return thePage->nodesText.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
+#if defined(BW_PAGE)
+    (void)argc;
+    (void)argv;
+    return runPage();
+#endif
     // A reader of the trace that goes away (`--trace - | head`) is a failed
     // write, told and ended like any other, not a silent kill.
     std::signal(SIGPIPE, SIG_IGN);

@@ -35,3 +35,26 @@ add_test(NAME web_traces_match_native
     --node ${BW_NODE} --web $<TARGET_FILE:bramblewick> --native ${BW_NATIVE_BINARY}
     --assets ${BW_ASSET_DIR} --source ${CMAKE_SOURCE_DIR})
 set_tests_properties(web_traces_match_native PROPERTIES TIMEOUT 900)
+
+# The game for the browser: build-web/index.html (web/index.html, as it is),
+# game.js, game.wasm and game.data, the asset folder packed for the page to
+# download and mount at /assets; any static host serves them as they are.
+add_executable(bramblewick_page app/main.cpp)
+target_compile_definitions(bramblewick_page PRIVATE BW_PAGE=1)
+target_link_libraries(bramblewick_page PRIVATE bw_app PkgConfig::SDL2)
+add_dependencies(bramblewick_page assets)
+set_target_properties(bramblewick_page PROPERTIES OUTPUT_NAME game SUFFIX ".js"
+  LINK_DEPENDS "${BW_ASSET_DIR}/.stamp")
+target_link_options(bramblewick_page PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sEXPORTED_FUNCTIONS=_main,_bw_page_nodes
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
+  "SHELL:--preload-file ${BW_ASSET_DIR}@/assets"
+  "SHELL:--exclude-file ${BW_ASSET_DIR}/.stamp")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
+add_custom_target(page_html ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

@@ -1,14 +1,15 @@
 #!/bin/sh
 # The web build's tools: Debian's emscripten (its clang, lld, binaryen and
-# node come with it), the packaging tools that unpack a source package, and
-# the source list that `apt-get source` reads. Does nothing when all is
+# node come with it), chromium for the browser tests, the packaging tools
+# that unpack a source package, and the source list that `apt-get source`
+# reads; npm where the machine's node lacks it. Does nothing when all is
 # there already.
 set -eu
 
 SUDO=
 [ "$(id -u)" = 0 ] || SUDO=sudo
 
-PACKAGES="emscripten dpkg-dev cmake ninja-build make python3 xz-utils bzip2"
+PACKAGES="emscripten dpkg-dev cmake ninja-build make python3 xz-utils bzip2 chromium"
 SOURCES=/etc/apt/sources.list.d/bramblewick-deb-src.sources
 
 missing=
@@ -51,6 +52,10 @@ if [ -n "$need_sources" ]; then
     rm -f "$tmp"
     echo "web-setup: added Debian's source list"
 fi
+
+# Debian's npm only where no npm came with the machine's node (another
+# node's npm conflicts with Debian's package).
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 
 if [ -n "$missing" ] || [ -n "$need_sources" ]; then
     $SUDO apt-get update -qq

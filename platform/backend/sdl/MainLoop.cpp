@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace backend::sdl {
 
@@ -18,13 +17,15 @@ constexpr double kMaxStepSeconds = 0.25;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kBackgroundWaitMs = 100;
 
+} // namespace
+
 // Turns SDL's mouse and finger events into the engine's one touch at a time.
 // The renderer's logical size has SDL hand them in view pixels: a mouse
 // position with the origin top-left (beyond 0..size over the bars), a finger
 // normalised to the view and held to its edges when it is over a bar.
-class TouchInput {
+class FrameLoop::Touches {
 public:
-    TouchInput(engine::Stage& stage, const View& view)
+    Touches(engine::Stage& stage, const View& view)
         : stage_(stage), view_(view), size_(view.frameSize()), windowID_(SDL_GetWindowID(view.window())) {}
 
     void handle(const SDL_Event& e) {
@@ -95,81 +96,87 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
-// Tells the application when the window goes out of sight and comes back.
-class Visibility {
-public:
-    void handle(const SDL_Event& e, Uint32 windowID) {
-        if (e.type == SDL_APP_DIDENTERBACKGROUND) setBackground(true);
-        if (e.type == SDL_APP_WILLENTERFOREGROUND) setBackground(false);
-        if (e.type != SDL_WINDOWEVENT || e.window.windowID != windowID) return;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            setBackground(true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            setBackground(false);
-            break;
-        default:
-            break;
-        }
-    }
-    bool inBackground() const { return background_; }
-
-private:
-    // Minimising sends both "minimised" and "hidden"; the application hears once.
-    void setBackground(bool background) {
-        if (background == background_) return;
-        background_ = background;
-        engine::Application* app = engine::application();
-        if (!app) return;
-        if (background)
-            app->onBackground();
-        else
-            app->onForeground();
-    }
-
-    bool background_ = false;
-};
-
-} // namespace
-
-int runMainLoop(engine::Stage& stage, const std::function<bool()>& perFrame) {
+std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, std::function<bool()> perFrame,
+                                             Visibility visibility) {
     auto* view = dynamic_cast<View*>(stage.view());
     if (!view) {
         engine::logLine("sdl", "the frame loop needs the window's view");
-        return 1;
+        return nullptr;
     }
-    TouchInput touches(stage, *view);
-    Visibility visibility;
-    const Uint32 windowID = SDL_GetWindowID(view->window());
+    return std::unique_ptr<FrameLoop>(new FrameLoop(stage, *view, std::move(perFrame), visibility));
+}
+
+FrameLoop::FrameLoop(engine::Stage& stage, View& view, std::function<bool()> perFrame, Visibility visibility)
+    : stage_(stage), view_(view), perFrame_(std::move(perFrame)), visibility_(visibility),
+      touches_(std::make_unique<Touches>(stage, view)), windowID_(SDL_GetWindowID(view.window())),
+      frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(SDL_GetPerformanceCounter()) {}
+
+FrameLoop::~FrameLoop() = default;
+
+bool FrameLoop::inBackground() const { return background_; }
+
+// Minimising sends both "minimised" and "hidden"; the application hears once.
+void FrameLoop::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    engine::Application* app = engine::application();
+    if (!app) return;
+    if (background)
+        app->onBackground();
+    else
+        app->onForeground();
+}
+
+void FrameLoop::handleWindowEvent(const SDL_Event& e) {
+    if (visibility_ != Visibility::WindowEvents) return;
+    if (e.type == SDL_APP_DIDENTERBACKGROUND) setBackground(true);
+    if (e.type == SDL_APP_WILLENTERFOREGROUND) setBackground(false);
+    if (e.type != SDL_WINDOWEVENT || e.window.windowID != windowID_) return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        setBackground(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        setBackground(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrameLoop::frame(int waitMs) {
+    SDL_Event event;
+    bool haveEvent =
+        background_ && waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) != 0 : SDL_PollEvent(&event) != 0;
+    while (haveEvent) {
+        if (event.type == SDL_QUIT) return false;
+        handleWindowEvent(event);
+        touches_->handle(event);
+        haveEvent = SDL_PollEvent(&event) != 0;
+    }
+
+    frameStart_ = SDL_GetPerformanceCounter();
+    const double step = std::min(static_cast<double>(frameStart_ - last_) / frequency_, kMaxStepSeconds);
+    last_ = frameStart_;
+    stage_.frame(engine::secondsToTicks(step));
+    return perFrame_();
+}
+
+int runMainLoop(engine::Stage& stage, const std::function<bool()>& perFrame) {
+    const std::unique_ptr<FrameLoop> loop = FrameLoop::create(stage, perFrame);
+    if (!loop) return 1;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-
-    for (;;) {
-        SDL_Event event;
-        bool haveEvent = visibility.inBackground() ? SDL_WaitEventTimeout(&event, kBackgroundWaitMs) != 0
-                                                   : SDL_PollEvent(&event) != 0;
-        while (haveEvent) {
-            if (event.type == SDL_QUIT) return 0;
-            visibility.handle(event, windowID);
-            touches.handle(event);
-            haveEvent = SDL_PollEvent(&event) != 0;
-        }
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double step = std::min(static_cast<double>(now - last) / frequency, kMaxStepSeconds);
-        last = now;
-        stage.frame(engine::secondsToTicks(step));
-        if (!perFrame()) return 0;
-
-        if (!view->device().hasVsync() && !visibility.inBackground()) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    while (loop->frame(kBackgroundWaitMs)) {
+        if (!loop->view().device().hasVsync() && !loop->inBackground()) {
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - loop->frameStart()) / frequency;
             if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
         }
     }
+    return 0;
 }
 
 } // namespace backend::sdl

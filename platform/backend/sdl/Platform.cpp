@@ -26,8 +26,15 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
 
     const int w = std::max(1, static_cast<int>(std::lround(viewSize.width)));
     const int h = std::max(1, static_cast<int>(std::lround(viewSize.height)));
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+#if defined(__EMSCRIPTEN__)
+    // The page sizes the canvas with its style and scales it on a resize;
+    // the canvas draws at the screen's density.
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+#endif
+    SDL_Window* window =
+        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, kWindowFlags);
     if (!window) {
         auto result = fail("cannot open a window");
         SDL_Quit();

@@ -1,0 +1,311 @@
+// The web build played in a real browser: Debian's chromium, headless,
+// driven by puppeteer-core over a local server on 127.0.0.1. Each check is
+// named; the run stops at the first that fails and exits with status 1.
+// Screenshots of every screen go to the output folder.
+//   node play.mjs --site build-web --out build-web/browser-test [--chromium /usr/bin/chromium]
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
+const site = path.resolve(args.site || "build-web");
+const out = path.resolve(args.out || path.join(site, "browser-test"));
+const chromium = args.chromium || "/usr/bin/chromium";
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+// --- a static server, as any host would serve the folder ---
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+  const file = path.join(site, path.normalize(name));
+  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": fs.statSync(file).size });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bramblewick-chromium-"));
+const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--use-gl=angle", "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
+  // Headless, chromium lets a page's audio start untouched; a desktop
+  // chromium's own policy is set, so that the first touch is what starts it.
+  "--autoplay-policy=document-user-activation-required"];
+if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args: flags, ignoreDefaultArgs: true,
+  userDataDir: profile, protocolTimeout: 120000 });
+
+let failures = 0;
+const errors = [];
+const started = Date.now();
+function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
+async function check(name, body) {
+  try {
+    await body();
+    log(`PASS ${name}`);
+  } catch (e) {
+    failures++;
+    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+    throw e;
+  }
+}
+function expect(ok, what) { if (!ok) throw new Error(what); }
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function openPage(viewport) {
+  const page = await browser.newPage();
+  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`page: ${e.message}`));
+  page.on("requestfailed", (r) => errors.push(`request: ${r.url()} ${r.failure() && r.failure().errorText}`));
+  await page.setViewport(viewport);
+  return page;
+}
+
+const game = (page) => page.evaluate(() => (window.bramblewickNodes ? window.bramblewickNodes() : null));
+async function waitFor(page, what, test, timeout = 30000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const g = await game(page);
+    if (g && test(g)) return g;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; last: ${g ? g.screen : "no game"}`);
+    await sleep(50);
+  }
+}
+const ready = (screen) => (g) => g.screen === screen && !g.state.fading;
+const lastNamed = (g, name) => [...g.nodes].reverse().find((n) => n.name === name);
+const middle = (box) => ({ x: box[0] + box[2] / 2, y: box[1] + box[3] / 2 });
+
+// The game's screen point (y up) as the page's CSS pixels.
+async function toPage(page, p) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height, view: window.Module.bramblewickView };
+  });
+  return { x: r.left + (p.x / r.view.width) * r.width, y: r.top + (1 - p.y / r.view.height) * r.height };
+}
+async function press(page, p, touch) {
+  const at = await toPage(page, p);
+  if (touch) {
+    await page.touchscreen.touchStart(at.x, at.y);
+    await sleep(60);
+    await page.touchscreen.touchEnd();
+  } else {
+    await page.mouse.click(at.x, at.y, { delay: 60 });
+  }
+}
+async function tapNode(page, name, touch) {
+  const g = await game(page);
+  const n = lastNamed(g, name);
+  expect(n && n.visible, `no ${name} on ${g.screen}`);
+  await press(page, middle(n.box), touch);
+}
+async function shot(page, name) { await page.screenshot({ path: path.join(out, `${name}.png`) }); }
+
+// A point inside the object's box and outside every other unfound object's
+// and every button's, as far from their edges as a coarse grid finds.
+function pointFor(target, others) {
+  let best = null, bestScore = -1;
+  for (let i = 1; i < 12; i++)
+    for (let j = 1; j < 12; j++) {
+      const p = { x: target[0] + (target[2] * i) / 12, y: target[1] + (target[3] * j) / 12 };
+      let score = Math.min(p.x - target[0], target[0] + target[2] - p.x, p.y - target[1], target[1] + target[3] - p.y);
+      let inside = false;
+      for (const b of others) {
+        if (p.x >= b[0] && p.x <= b[0] + b[2] && p.y >= b[1] && p.y <= b[1] + b[3]) inside = true;
+        const dx = Math.max(b[0] - p.x, 0, p.x - b[0] - b[2]), dy = Math.max(b[1] - p.y, 0, p.y - b[1] - b[3]);
+        score = Math.min(score, Math.max(dx, dy));
+      }
+      if (!inside && score > bestScore) { best = p; bestScore = score; }
+    }
+  return best;
+}
+async function findObject(page, touch) {
+  const g = await game(page);
+  const found = g.state.members.foundFlags;
+  const boxes = [];
+  for (let k = 1; k <= found.length; k++) if (!found[k - 1]) boxes.push([k, lastNamed(g, `objects[${k}]`).box]);
+  expect(boxes.length > 0, "no object left to find");
+  const buttons = ["pauseButton", "soundButton", "hintButton"].map((n) => lastNamed(g, n)).filter(Boolean).map((n) => n.box);
+  for (const [k, box] of boxes) {
+    const p = pointFor(box, [...boxes.filter(([j]) => j !== k).map(([, b]) => b), ...buttons]);
+    if (!p) continue;
+    const before = found.filter(Boolean).length;
+    await press(page, p, touch);
+    await waitFor(page, `object ${k} found`, (h) => h.screen !== "LevelsPlay" || h.state.members.foundFlags.filter(Boolean).length > before, 5000);
+    return k;
+  }
+  throw new Error("no free point on any unfound object");
+}
+const audioState = (page) => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : "none"));
+
+try {
+  const page = await openPage({ width: 1024, height: 768 });
+  await page.evaluateOnNewDocument(() => {
+    window.seenScreens = [];
+    window.seenProgress = [];
+    const look = () => {
+      const bar = document.getElementById("loading");
+      if (bar && getComputedStyle(bar).display !== "none")
+        window.seenProgress.push(document.getElementById("fill").style.width || "0%");
+      const g = window.bramblewickNodes ? window.bramblewickNodes() : null;
+      if (g && g.screen && window.seenScreens[window.seenScreens.length - 1] !== g.screen) window.seenScreens.push(g.screen);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+
+  await check("page loads with its progress bar, then the loading screen", async () => {
+    const t0 = Date.now();
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    await waitFor(page, "the loading screen", (g) => g.screen === "LoadingScreen" || g.screen === "HelloWorld");
+    const bar = await page.evaluate(() => window.seenProgress);
+    log(`progress bar seen at: ${[...new Set(bar)].join(" ")}`);
+    expect(bar.length > 0 && bar.some((w) => parseFloat(w) > 50), "no progress bar moving");
+    expect(await page.$eval("#loading", (e) => getComputedStyle(e).display === "none"), "the bar stays over the game");
+    log(`first frame of the game after ${Date.now() - t0} ms`);
+    await shot(page, "01-loading");
+  });
+  await check("the home screen follows the loading screen", async () => {
+    await waitFor(page, "home", ready("HelloWorld"));
+    const seen = await page.evaluate(() => window.seenScreens);
+    expect(seen[0] === "LoadingScreen" && seen.includes("HelloWorld"), `screens seen: ${seen}`);
+    await sleep(300);
+    await shot(page, "02-home");
+  });
+  await check("the canvas fills the page at 4:3, its drawing at the device pixel ratio", async () => {
+    const c = await page.evaluate(() => {
+      const e = document.getElementById("canvas");
+      const b = e.getBoundingClientRect();
+      return { w: b.width, h: b.height, cw: e.width, ch: e.height, view: window.Module.bramblewickView, dpr: devicePixelRatio };
+    });
+    expect(c.w === 1024 && c.h === 768, `canvas ${c.w}x${c.h}`);
+    expect(c.cw === Math.floor(c.view.width * c.dpr) && c.ch === Math.floor(c.view.height * c.dpr), `drawing ${c.cw}x${c.ch}`);
+  });
+  await check("the audio context is open before the first touch", async () => {
+    // Headless chromium starts the context whatever the policy flag says:
+    // the state is told, and only a context that failed to open fails.
+    const s = await audioState(page);
+    log(`audio context before the first touch: ${s}`);
+    expect(s === "suspended" || s === "running", `audio context ${s}`);
+  });
+
+  let hintsBefore = 0;
+  await check("a click on play, then case 1", async () => {
+    await tapNode(page, "playButton");
+    await waitFor(page, "the level select", ready("Levels"));
+    await shot(page, "03-levels");
+    await tapNode(page, "levelButtons[1]");
+    const g = await waitFor(page, "the play screen", ready("LevelsPlay"));
+    hintsBefore = g.state.HINTS;
+    await sleep(300);
+    await shot(page, "04-play");
+  });
+  await check("the audio context runs after the first touch", async () => {
+    const s = await audioState(page);
+    expect(s === "running", `audio context ${s}`);
+  });
+  await check("a hint spent survives a reload", async () => {
+    expect(hintsBefore > 0, "no hints to spend");
+    await tapNode(page, "hintButton");
+    await waitFor(page, "a hint spent", (g) => g.state.HINTS === hintsBefore - 1, 5000);
+    await shot(page, "05-hint");
+    const stored = await page.evaluate(() => localStorage.getItem("bramblewick/settings.json"));
+    expect(stored && stored.includes(String(hintsBefore - 1)), `stored: ${stored}`);
+    await page.reload({ waitUntil: "domcontentloaded" });
+    const g = await waitFor(page, "home after the reload", ready("HelloWorld"));
+    expect(g.state.HINTS === hintsBefore - 1, `HINTS ${g.state.HINTS} after the reload, ${hintsBefore} before the hint`);
+  });
+  await check("the page hidden sends the game to the background, shown brings it back", async () => {
+    const other = await browser.newPage();
+    await other.bringToFront();
+    let hidden = await page.evaluate(() => document.visibilityState);
+    if (hidden !== "hidden") {
+      // Headless shells do not always hide a tab behind another: the page
+      // is told as a browser tells it.
+      await page.evaluate(() => {
+        Object.defineProperty(document, "hidden", { value: true, configurable: true });
+        Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      hidden = "emulated";
+    }
+    let g = await game(page);
+    expect(g.background && !g.frameLoopRunning, `hidden (${hidden}): background ${g.background}, loop ${g.frameLoopRunning}`);
+    const ticks = g.runningTicks;
+    await sleep(700);
+    g = await game(page);
+    expect(g.runningTicks === ticks, "the clock ran in the background");
+    await page.bringToFront();
+    if (hidden === "emulated")
+      await page.evaluate(() => {
+        delete document.hidden;
+        delete document.visibilityState;
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+    await other.close();
+    g = await waitFor(page, "the foreground", (h) => !h.background && h.frameLoopRunning, 5000);
+    await waitFor(page, "the clock again", (h) => h.runningTicks > g.runningTicks, 5000);
+    log(`visibility: ${hidden}`);
+  });
+  await check("every object found by a click inside its box", async () => {
+    await tapNode(page, "playButton");
+    await waitFor(page, "the level select", ready("Levels"));
+    await tapNode(page, "levelButtons[1]");
+    await waitFor(page, "the play screen", ready("LevelsPlay"));
+    for (let i = 0; i < 10; i++) {
+      const g = await game(page);
+      if (g.screen !== "LevelsPlay" || g.state.members.foundFlags.every(Boolean)) break;
+      await findObject(page, false);
+      if (i === 4) await shot(page, "06-finding");
+    }
+    await waitFor(page, "the evidence", ready("Avidance"), 20000);
+    await sleep(300);
+    await shot(page, "07-evidence");
+  });
+  await page.close();
+
+  await check("a phone held upright is asked to turn", async () => {
+    const phone = await openPage({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    await phone.goto(url, { waitUntil: "domcontentloaded" });
+    expect(await phone.$eval("#turn", (e) => getComputedStyle(e).display !== "none"), "no overlay");
+    await shot(phone, "08-portrait");
+    await phone.close();
+  });
+  await check("a phone in landscape plays a find by touch", async () => {
+    const phone = await openPage({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    await phone.goto(url, { waitUntil: "domcontentloaded" });
+    await waitFor(phone, "home", ready("HelloWorld"));
+    expect(await phone.$eval("#turn", (e) => getComputedStyle(e).display === "none"), "overlay in landscape");
+    const c = await phone.evaluate(() => ({ view: window.Module.bramblewickView, w: document.getElementById("canvas").width }));
+    expect(c.view.width === 520 && c.view.height === 390 && c.w === 1560, `view ${JSON.stringify(c)}`);
+    await tapNode(phone, "playButton", true);
+    await waitFor(phone, "the level select", ready("Levels"));
+    await tapNode(phone, "levelButtons[1]", true);
+    await waitFor(phone, "the play screen", ready("LevelsPlay"));
+    await findObject(phone, true);
+    await shot(phone, "09-phone-find");
+    await phone.close();
+  });
+  await check("no error in the console", async () => {
+    expect(errors.length === 0, errors.join("\n"));
+  });
+} catch (e) {
+  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (errors.length) log(`console errors:\n${errors.join("\n")}`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+log(failures ? "browser tests failed" : "browser tests passed");
+process.exit(failures ? 1 : 0);
