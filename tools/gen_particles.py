@@ -65,13 +65,15 @@ EFFECTS = {
         finishParticleSizeVariance=24.0, rotationStartVariance=180.0, rotationEnd=90.0,
         start=(0.8, 0.8, 0.84, 0.4), finish=(0.7, 0.72, 0.8, 0.0), blend=NORMAL,
     ),
-    # Rain from the whole top edge, slanting a little to the left.
+    # Rain from the whole top edge, slanting a little to the left. The drops
+    # all lean the same 10 degrees, so the lean is drawn into the texture and
+    # the quads stay upright: a turned quad costs a renderer without a GPU a
+    # turned copy of its picture, every drop, every frame.
     "Rain.plist": dict(
         texture="particle_rain.png", maxParticles=260, particleLifespan=1.3, particleLifespanVariance=0.2,
         duration=ENDLESS, sourcePositionVariancex=560.0, sourcePositionVariancey=0.0,
         angle=260.0, angleVariance=2.0, speed=640.0, speedVariance=90.0, gravityy=-200.0,
         startParticleSize=26.0, startParticleSizeVariance=8.0, finishParticleSize=26.0,
-        rotationStart=-10.0, rotationEnd=-10.0,
         start=(0.72, 0.8, 0.92, 0.55), start_var=(0, 0, 0, 0.2), finish=(0.72, 0.8, 0.92, 0.4), blend=NORMAL,
     ),
     # The warm flicker at the gun's muzzle.
@@ -124,6 +126,9 @@ def textures():
     for y in range(32):
         d.point((16, y), fill=(255, 255, 255, 60 + y * 6))
         d.point((15, y), fill=(255, 255, 255, 20 + y * 2))
+    # Leant 10 degrees anticlockwise, as a quad turned by -10 showed it: turned
+    # at four times the size, then brought back down.
+    rain = rain.resize((128, 128), Image.NEAREST).rotate(10, resample=Image.BICUBIC).resize((32, 32), Image.BOX)
     spark = Image.new("RGBA", (side, side), (255, 255, 255, 0))
     spark.putalpha(radial_mask((side, side), 3.0))
     d = ImageDraw.Draw(spark)
