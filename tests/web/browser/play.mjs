@@ -149,8 +149,9 @@ const audioState = (page) => page.evaluate(() => (window.Module.SDL2 && window.M
 // autoplay flag says, so a context that plays before any touch would pass
 // unseen. The page's audio contexts are made to keep a phone browser's
 // rule instead: each starts suspended, and resume() starts it only once the
-// page has had a touch, a click or a key. Every resume() is written down
-// with the time and whether a touch was under way, and so is the first
+// page has had a touch, a click or a key (the first one the browser itself
+// delivered, not the page's own). Every resume() is written down with the
+// time and the input event it was called from, if any, and so is the first
 // touch; the checks read them.
 function audioLikeAPhone() {
   const Real = window.AudioContext || window.webkitAudioContext;
@@ -163,12 +164,13 @@ function audioLikeAPhone() {
   class PhoneAudioContext extends Real {
     constructor(...options) {
       super(...options);
-      audit.made.push({ t: performance.now(), touched: navigator.userActivation.hasBeenActive });
+      audit.made.push({ t: performance.now(), touched: audit.firstTouch !== null });
       Real.prototype.suspend.call(this);
     }
     resume() {
-      const allowed = navigator.userActivation.hasBeenActive;
-      audit.resumes.push({ t: performance.now(), inTouch: navigator.userActivation.isActive, allowed, state: this.state });
+      const allowed = audit.firstTouch !== null;
+      const during = window.event && window.event.isTrusted ? window.event.type : null;
+      audit.resumes.push({ t: performance.now(), during, allowed, state: this.state });
       return allowed ? Real.prototype.resume.call(this) : Promise.resolve();
     }
   }
@@ -248,9 +250,9 @@ try {
     const a = await audioAudit(page);
     expect(a.firstTouch, "no touch seen");
     const first = a.resumes[0];
-    expect(first && first.t >= a.firstTouch.t && first.inTouch && first.allowed && first.state === "suspended",
+    expect(first && first.t >= a.firstTouch.t && first.during && first.allowed && first.state === "suspended",
       `first touch ${JSON.stringify(a.firstTouch)}, resumes ${JSON.stringify(a.resumes)}`);
-    log(`audio resumed ${(first.t - a.firstTouch.t).toFixed(1)} ms into the first ${a.firstTouch.type}`);
+    log(`audio resumed in a ${first.during}, ${(first.t - a.firstTouch.t).toFixed(1)} ms after the first ${a.firstTouch.type}`);
   });
   await check("a hint spent survives a reload", async () => {
     expect(hintsBefore > 0, "no hints to spend");
