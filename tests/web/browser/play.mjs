@@ -20,6 +20,7 @@ fs.mkdirSync(out, { recursive: true });
 
 // --- a static server, as any host would serve the folder ---
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const served = {}; // bytes sent, by file
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
   const file = path.join(site, path.normalize(name));
@@ -28,7 +29,9 @@ const server = http.createServer((req, res) => {
     res.end();
     return;
   }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": fs.statSync(file).size });
+  const size = fs.statSync(file).size;
+  served[name] = (served[name] || 0) + size;
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size });
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -213,6 +216,11 @@ try {
     expect(seen[0] === "LoadingScreen" && seen.includes("HelloWorld"), `screens seen: ${seen}`);
     await sleep(300);
     await shot(page, "02-home");
+  });
+  await check("the download: the .wasm at most 3 MB, the .js 300 KB, all of it 12 MB", async () => {
+    const all = Object.values(served).reduce((a, b) => a + b, 0);
+    log(`served: ${Object.entries(served).map(([f, n]) => `${f} ${n}`).join(", ")}; ${all} bytes in all`);
+    expect(served["game.wasm"] <= 3e6 && served["game.js"] <= 300e3 && all <= 12e6, "too large");
   });
   await check("the canvas fills the page at 4:3, its drawing at the device pixel ratio", async () => {
     const c = await page.evaluate(() => {
