@@ -4,6 +4,7 @@
 // backend, the script, the trace and the data folder.
 #include "AdBridge.h"
 #include "AssetFolder.h"
+#include "AudioDevice.h"
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "Globals.h"
@@ -198,7 +199,8 @@ int runPage() {
 
 #if defined(BW_PAGE)
 // For the page's tests: the running screen's nodes, as the trace's "nodes"
-// record, with its "state" record and whether the game is in the background.
+// record, with its "state" record, whether the game is in the background and
+// what the sound device says of the music.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     if (!thePage || !thePage->stage) return "null";
     TraceWriter::Record record = TraceWriter::Record::object();
@@ -210,6 +212,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     record["runningTicks"] = thePage->stage->runningTime();
     record["frameLoopRunning"] = thePage->stage->isFrameLoopRunning();
     record["background"] = thePage->loop && thePage->loop->inBackground();
+    // The sound device's own word, not the game's wish: paused is paused.
+    engine::AudioDevice& sound = thePage->stage->audio().device();
+    record["music"] = sound.currentMusic();
+    record["musicPlaying"] = sound.isMusicPlaying();
     thePage->nodesText = record.dump();
     return thePage->nodesText.c_str();
 }

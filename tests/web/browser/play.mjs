@@ -20,6 +20,7 @@ fs.mkdirSync(out, { recursive: true });
 
 // --- a static server, as any host would serve the folder ---
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const served = {}; // bytes sent, by file
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
   const file = path.join(site, path.normalize(name));
@@ -28,7 +29,9 @@ const server = http.createServer((req, res) => {
     res.end();
     return;
   }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": fs.statSync(file).size });
+  const size = fs.statSync(file).size;
+  served[name] = (served[name] || 0) + size;
+  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size });
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -37,10 +40,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bramblewick-chromium-"));
 const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--use-gl=angle", "--use-angle=swiftshader",
-  "--enable-unsafe-swiftshader",
-  // Headless, chromium lets a page's audio start untouched; a desktop
-  // chromium's own policy is set, so that the first touch is what starts it.
-  "--autoplay-policy=document-user-activation-required"];
+  "--enable-unsafe-swiftshader"];
 if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args: flags, ignoreDefaultArgs: true,
   userDataDir: profile, protocolTimeout: 120000 });
@@ -148,8 +148,43 @@ async function findObject(page, touch) {
 }
 const audioState = (page) => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : "none"));
 
+// Headless chromium starts every audio context running, whatever its
+// autoplay flag says, so a context that plays before any touch would pass
+// unseen. The page's audio contexts are made to keep a phone browser's
+// rule instead: each starts suspended, and resume() starts it only once the
+// page has had a touch, a click or a key (the first one the browser itself
+// delivered, not the page's own). Every resume() is written down with the
+// time and the input event it was called from, if any, and so is the first
+// touch; the checks read them.
+function audioLikeAPhone() {
+  const Real = window.AudioContext || window.webkitAudioContext;
+  const audit = { made: [], resumes: [], firstTouch: null };
+  window.bramblewickAudio = audit;
+  const touched = (e) => {
+    if (e.isTrusted && audit.firstTouch === null) audit.firstTouch = { t: performance.now(), type: e.type };
+  };
+  for (const type of ["mousedown", "touchstart", "keydown", "pointerdown"]) window.addEventListener(type, touched, true);
+  class PhoneAudioContext extends Real {
+    constructor(...options) {
+      super(...options);
+      audit.made.push({ t: performance.now(), touched: audit.firstTouch !== null });
+      Real.prototype.suspend.call(this);
+    }
+    resume() {
+      const allowed = audit.firstTouch !== null;
+      const during = window.event && window.event.isTrusted ? window.event.type : null;
+      audit.resumes.push({ t: performance.now(), during, allowed, state: this.state });
+      return allowed ? Real.prototype.resume.call(this) : Promise.resolve();
+    }
+  }
+  window.AudioContext = PhoneAudioContext;
+  if (window.webkitAudioContext) window.webkitAudioContext = PhoneAudioContext;
+}
+const audioAudit = (page) => page.evaluate(() => window.bramblewickAudio);
+
 try {
   const page = await openPage({ width: 1024, height: 768 });
+  await page.evaluateOnNewDocument(audioLikeAPhone);
   await page.evaluateOnNewDocument(() => {
     window.seenScreens = [];
     window.seenProgress = [];
@@ -182,6 +217,11 @@ try {
     await sleep(300);
     await shot(page, "02-home");
   });
+  await check("the download: the .wasm at most 3 MB, the .js 300 KB, all of it 12 MB", async () => {
+    const all = Object.values(served).reduce((a, b) => a + b, 0);
+    log(`served: ${Object.entries(served).map(([f, n]) => `${f} ${n}`).join(", ")}; ${all} bytes in all`);
+    expect(served["game.wasm"] <= 3e6 && served["game.js"] <= 300e3 && all <= 12e6, "too large");
+  });
   await check("the canvas fills the page at 4:3, its drawing at the device pixel ratio", async () => {
     const c = await page.evaluate(() => {
       const e = document.getElementById("canvas");
@@ -191,12 +231,14 @@ try {
     expect(c.w === 1024 && c.h === 768, `canvas ${c.w}x${c.h}`);
     expect(c.cw === Math.floor(c.view.width * c.dpr) && c.ch === Math.floor(c.view.height * c.dpr), `drawing ${c.cw}x${c.ch}`);
   });
-  await check("the audio context is open before the first touch", async () => {
-    // Headless chromium starts the context whatever the policy flag says:
-    // the state is told, and only a context that failed to open fails.
+  await check("the audio context is suspended before the first touch", async () => {
+    const a = await audioAudit(page);
+    expect(a.made.length === 1, `${a.made.length} audio contexts made`);
+    expect(await page.evaluate(() => window.Module.SDL2.audioContext instanceof window.AudioContext), "the game plays into another context");
+    expect(a.firstTouch === null, `touched already: ${JSON.stringify(a.firstTouch)}`);
+    expect(a.resumes.length === 0, `resumed untouched: ${JSON.stringify(a.resumes)}`);
     const s = await audioState(page);
-    log(`audio context before the first touch: ${s}`);
-    expect(s === "suspended" || s === "running", `audio context ${s}`);
+    expect(s === "suspended", `audio context ${s}`);
   });
 
   let hintsBefore = 0;
@@ -210,9 +252,15 @@ try {
     await sleep(300);
     await shot(page, "04-play");
   });
-  await check("the audio context runs after the first touch", async () => {
+  await check("the audio context runs after the first touch, resumed by it", async () => {
     const s = await audioState(page);
     expect(s === "running", `audio context ${s}`);
+    const a = await audioAudit(page);
+    expect(a.firstTouch, "no touch seen");
+    const first = a.resumes[0];
+    expect(first && first.t >= a.firstTouch.t && first.during && first.allowed && first.state === "suspended",
+      `first touch ${JSON.stringify(a.firstTouch)}, resumes ${JSON.stringify(a.resumes)}`);
+    log(`audio resumed in a ${first.during}, ${(first.t - a.firstTouch.t).toFixed(1)} ms after the first ${a.firstTouch.type}`);
   });
   await check("a hint spent survives a reload", async () => {
     expect(hintsBefore > 0, "no hints to spend");
@@ -226,6 +274,8 @@ try {
     expect(g.state.HINTS === hintsBefore - 1, `HINTS ${g.state.HINTS} after the reload, ${hintsBefore} before the hint`);
   });
   await check("the page hidden sends the game to the background, shown brings it back", async () => {
+    let g = await game(page);
+    expect(/\/Lunch_Music\.wav$/.test(g.music) && g.musicPlaying, `music before hiding: ${g.music} playing ${g.musicPlaying}`);
     const other = await browser.newPage();
     await other.bringToFront();
     let hidden = await page.evaluate(() => document.visibilityState);
@@ -239,8 +289,9 @@ try {
       });
       hidden = "emulated";
     }
-    let g = await game(page);
+    g = await game(page);
     expect(g.background && !g.frameLoopRunning, `hidden (${hidden}): background ${g.background}, loop ${g.frameLoopRunning}`);
+    expect(/\/Lunch_Music\.wav$/.test(g.music) && !g.musicPlaying, `hidden: music ${g.music} playing ${g.musicPlaying}`);
     const ticks = g.runningTicks;
     await sleep(700);
     g = await game(page);
@@ -254,8 +305,8 @@ try {
       });
     await other.close();
     g = await waitFor(page, "the foreground", (h) => !h.background && h.frameLoopRunning, 5000);
-    await waitFor(page, "the clock again", (h) => h.runningTicks > g.runningTicks, 5000);
-    log(`visibility: ${hidden}`);
+    g = await waitFor(page, "the clock again", (h) => h.runningTicks > g.runningTicks, 5000);
+    log(`visibility: ${hidden}; music after coming back: ${g.musicPlaying ? "playing" : "paused"}`);
   });
   await check("every object found by a click inside its box", async () => {
     await tapNode(page, "playButton");
@@ -272,13 +323,49 @@ try {
     await sleep(300);
     await shot(page, "07-evidence");
   });
+  await check("the glass dragged onto the evidence", async () => {
+    const g = await game(page);
+    const grip = lastNamed(g, "magnifierSpot"), target = lastNamed(g, "evidenceSpot");
+    expect(grip && target && !g.state.members.evidenceFound, "no glass to drag");
+    const from = await toPage(page, middle(grip.box)), to = await toPage(page, middle(target.box));
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    const steps = 30;
+    for (let i = 1; i <= steps; i++) {
+      await page.mouse.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+      await sleep(16);
+      if (i === steps / 2) {
+        const held = await game(page);
+        expect(held.state.members.magnifierHeld, "the glass was not picked up by its grip");
+      }
+    }
+    await page.mouse.up();
+    await waitFor(page, "the evidence found", (h) => h.state.members.evidenceFound, 5000);
+    await sleep(400);
+    await shot(page, "08-glass");
+    await waitFor(page, "the next button", (h) => (lastNamed(h, "nextButton") || {}).opacity === 255, 15000);
+  });
+  await check("the line-up's stars after the case", async () => {
+    await tapNode(page, "nextButton");
+    await waitFor(page, "the line-up", ready("Level1_2"), 10000);
+    const g = await waitFor(page, "the case's popup", (h) => lastNamed(h, "buttonMenu"), 10000);
+    // The rating by the case's score, as the popup gives it.
+    const score = g.state.score;
+    const earned = score >= 80 && score <= 100 ? 3 : score >= 40 && score < 80 ? 2 : score >= 10 && score < 40 ? 1 : 0;
+    const stars = ["star1", "star2", "star3"].filter((n) => { const s = lastNamed(g, n); return s && s.visible; });
+    expect(earned > 0, `score ${score} earns no star`);
+    expect(stars.length === earned && stars.every((n, i) => n === `star${i + 1}`), `score ${score}: stars ${stars}`);
+    log(`score ${score}, ${stars.length} stars`);
+    await sleep(500);
+    await shot(page, "09-line-up");
+  });
   await page.close();
 
   await check("a phone held upright is asked to turn", async () => {
     const phone = await openPage({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
     await phone.goto(url, { waitUntil: "domcontentloaded" });
     expect(await phone.$eval("#turn", (e) => getComputedStyle(e).display !== "none"), "no overlay");
-    await shot(phone, "08-portrait");
+    await shot(phone, "10-portrait");
     await phone.close();
   });
   await check("a phone in landscape plays a find by touch", async () => {
@@ -293,7 +380,7 @@ try {
     await tapNode(phone, "levelButtons[1]", true);
     await waitFor(phone, "the play screen", ready("LevelsPlay"));
     await findObject(phone, true);
-    await shot(phone, "09-phone-find");
+    await shot(phone, "11-phone-find");
     await phone.close();
   });
   await check("no error in the console", async () => {
