@@ -147,12 +147,39 @@ void FrameLoop::handleWindowEvent(const SDL_Event& e) {
     }
 }
 
+// The game is played by touch: the keyboard has only the window's own keys.
+// A held key repeats, and a repeat must not switch fullscreen back. The page
+// has the browser's own keys and its fullscreen button.
+bool FrameLoop::handleKey(const SDL_Event& e) {
+#if defined(__EMSCRIPTEN__)
+    (void)e;
+#else
+    if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.windowID != windowID_) return true;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+    SDL_Window* window = view_.window();
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    Uint32 wanted = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
+        wanted = fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (key == SDLK_ESCAPE)
+        wanted = 0;
+    else if (ctrl && key == SDLK_q)
+        return false; // as the window's close button
+    if (wanted != (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) &&
+        SDL_SetWindowFullscreen(window, wanted) != 0)
+        engine::logLine("sdl", "cannot switch fullscreen: %s", SDL_GetError());
+#endif
+    return true;
+}
+
 bool FrameLoop::frame(int waitMs) {
     SDL_Event event;
     bool haveEvent =
         background_ && waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) != 0 : SDL_PollEvent(&event) != 0;
     while (haveEvent) {
-        if (event.type == SDL_QUIT) return false;
+        if (event.type == SDL_QUIT || !handleKey(event)) return false;
         handleWindowEvent(event);
         touches_->handle(event);
         haveEvent = SDL_PollEvent(&event) != 0;

@@ -22,6 +22,9 @@ class View;
 //    press in the letterbox bars is ignored); minimising or hiding the
 //    window sends the application to the background, restoring or showing
 //    it brings it back;
+//  - on the desktop, F11 and Alt+Enter switch desktop fullscreen on and
+//    off, Escape leaves it, Ctrl+Q quits as the window's close button does;
+//    no other key does anything;
 //  - Stage::frame() with the real time since the last frame, at most
 //    0.25 s, so a stall does not make the game jump;
 //  - perFrame(), for the caller's own work (a script, the statistics); it
@@ -58,6 +61,8 @@ private:
     class Touches;
     FrameLoop(engine::Stage& stage, View& view, std::function<bool()> perFrame, Visibility visibility);
     void handleWindowEvent(const SDL_Event& e);
+    // False for the key that quits.
+    bool handleKey(const SDL_Event& e);
 
     engine::Stage& stage_;
     View& view_;

@@ -1,0 +1,71 @@
+#include "GameWindow.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+namespace bwtest {
+
+namespace {
+
+int intAfter(const std::string& text, const std::string& key) {
+    const auto at = text.find(key + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 1);
+}
+
+} // namespace
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::string>& extraArgs) : x_(x) {
+    h.setEnv("DISPLAY", x.display());
+    h.unsetEnv("WAYLAND_DISPLAY");
+    h.unsetEnv("SDL_VIDEODRIVER");
+    h.setEnv("SDL_AUDIODRIVER", "dummy");
+    // The X client libraries and the OpenGL driver keep what they allocate
+    // to the end of the process: not this game's leaks.
+    h.setEnv("ASAN_OPTIONS", "detect_leaks=0");
+    {
+        std::ofstream script(h.scriptPath());
+        for (int i = 0; i < 400; ++i)
+            script << "wait 0.5\nnodes\n";
+    }
+    std::vector<std::string> args = {"--assets",   BW_ASSETS,
+                                     "--trace",    h.tracePath().string(),
+                                     "--script",   h.scriptPath().string(),
+                                     "--data-dir", (h.dir() / "data").string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    game_ = std::thread([this, &h, args] {
+        result_ = h.runRaw(args);
+        ended_ = true;
+    });
+    id_ = std::atoi(x.run("timeout 60 xdotool search --sync --name '^Bramblewick$' | head -n 1").c_str());
+    if (id_ > 0) pid_ = std::atoi(x.run("xdotool getwindowpid " + idText()).c_str());
+}
+
+GameWindow::~GameWindow() {
+    if (!ended_ && pid_ > 0) kill(pid_, SIGTERM);
+    if (game_.joinable()) game_.join();
+}
+
+WindowGeometry GameWindow::geometry() const {
+    const std::string shell = x_.run("xdotool getwindowgeometry --shell " + idText() + " 2>/dev/null");
+    return {intAfter(shell, "X"), intAfter(shell, "Y"), intAfter(shell, "WIDTH"), intAfter(shell, "HEIGHT")};
+}
+
+bool GameWindow::fullscreen() const {
+    return x_.run("xprop -id " + idText() + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
+           std::string::npos;
+}
+
+bool GameWindow::waitForExit(double seconds) {
+    for (double waited = 0; waited <= seconds && !ended_; waited += 0.1)
+        sleepSeconds(0.1);
+    if (!ended_) return false;
+    game_.join();
+    return true;
+}
+
+} // namespace bwtest
