@@ -52,8 +52,10 @@ XServer::XServer(bool withWindowManager, const std::string& screen) {
         close(fds[0]);
         quiet();
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: the root window keeps what a test set on it (a work area)
+        // when the last client leaves.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -184,6 +184,9 @@ bool FrameLoop::frame(int waitMs) {
         touches_->handle(event);
         haveEvent = SDL_PollEvent(&event) != 0;
     }
+#if !defined(__EMSCRIPTEN__)
+    view_.fitOnceFramed();
+#endif
 
     frameStart_ = SDL_GetPerformanceCounter();
     const double step = std::min(static_cast<double>(frameStart_ - last_) / frequency_, kMaxStepSeconds);

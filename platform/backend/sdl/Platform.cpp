@@ -4,6 +4,7 @@
 #include "backend/Memory.h"
 #include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/View.h"
+#include "backend/sdl/WindowSize.h"
 
 #include <SDL_image.h>
 
@@ -31,7 +32,9 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
     // the canvas draws at the screen's density.
     constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    // High density: the renderer draws at the drawable's size, the logical
+    // size scaling the view to it.
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
     SDL_Window* window =
         SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, kWindowFlags);
@@ -40,6 +43,9 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
         SDL_Quit();
         return result;
     }
+#if !defined(__EMSCRIPTEN__)
+    fitWindowToScreen(window, {w, h});
+#endif
     return std::unique_ptr<Platform>(new Platform(window, viewSize));
 }
 

@@ -18,7 +18,8 @@ namespace backend::sdl {
 
 class Platform : public engine::Platform {
 public:
-    // Opens SDL, a (still hidden) window of viewSize and the sound device.
+    // Opens SDL, a (still hidden) window for a view of viewSize, sized to
+    // fit the screen (WindowSize.h) on the desktop, and the sound device.
     // Returns nullptr with SDL's reason in *error when that cannot be done,
     // e.g. without a display, so the caller can say so in one line. The
     // window's renderer starts with the view (createView), so that a launch

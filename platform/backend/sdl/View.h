@@ -26,8 +26,15 @@ public:
     SDL_Window* window() const { return window_; }
     // Whether a point in screen coordinates lies on the view, not in a bar.
     bool contains(engine::Point screenPoint) const;
+    // The window manager frames the window after it shows, and SDL hears of
+    // the frame with the events that follow: the first frame that knows it
+    // fits the window to the screen again, frame included. A window still
+    // unframed after a few seconds' frames has no window manager.
+    void fitOnceFramed();
 
 private:
+    static constexpr int kFramesToFrame = 300;
+    int framesToFrame_ = kFramesToFrame;
     SDL_Window* window_;
     std::string title_;
     std::unique_ptr<RenderDevice> device_;
