@@ -76,6 +76,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--trace", o.traceFile,
                    "write every observable event as JSON Lines to FILE ('-': standard output)")
         ->type_name("FILE");
+    app.add_option("--record", o.recordFile,
+                   "write what the player does (every touch, every trip to the background) as a script "
+                   "that --headless --script FILE plays again")
+        ->type_name("FILE");
     app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
     app.add_option("--assets", o.assetDir,
                    "asset folder (default: 'assets' beside the binary, else ../share/bramblewick/assets)")
@@ -154,11 +158,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         o.monkeyTouches = *value;
     }
 
-    const std::pair<const char*, const std::string*> named[] = {{"--script", &o.scriptFile},
-                                                                {"--trace", &o.traceFile},
-                                                                {"--data-dir", &o.dataDir},
-                                                                {"--assets", &o.assetDir},
-                                                                {"--snapshot-dir", &o.snapshotDir}};
+    const std::pair<const char*, const std::string*> named[] = {
+        {"--script", &o.scriptFile}, {"--trace", &o.traceFile}, {"--record", &o.recordFile},
+        {"--data-dir", &o.dataDir},  {"--assets", &o.assetDir}, {"--snapshot-dir", &o.snapshotDir}};
     for (const auto& [name, value] : named) {
         if (app.count(name) > 0 && value->empty()) {
             parsed.exitStatus = refuse(std::string(name) + ": needs a non-empty value");
@@ -225,6 +227,14 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                    "x" + std::to_string(o.height));
         return parsed;
     }
+    if (!o.recordFile.empty() && (o.monkeyTouches > 0 || o.benchSprites > 0)) {
+        parsed.exitStatus =
+            refuse(o.monkeyTouches > 0 ? "--record: a monkey's run is played again by its --seed"
+                                       : "--record: the sprite bench has nothing to record");
+        return parsed;
+    }
+    o.sizeGiven = app.count("--size") > 0;
+    o.levelGiven = app.count("--level") > 0;
     const bool driven = drivers > 0 || o.benchSprites > 0;
     if (o.headless && !driven) {
         parsed.exitStatus = refuse("--headless needs --script FILE, --autoplay or --monkey N");

@@ -11,9 +11,12 @@ struct Options {
     bool headless = false;
     std::string scriptFile; // empty: no script
     std::string traceFile;  // empty: no trace; "-": standard output
+    std::string recordFile; // empty: no recording
     std::string dataDir;    // empty: the user's data folder (in memory headless)
     std::string assetDir;   // empty: "assets" beside the binary
     int level = 0;          // LEVEL at launch
+    bool sizeGiven = false; // --size and --level were on the command line
+    bool levelGiven = false;
     bool stats = false;
     bool autoplay = false;          // plays the whole road as a player would
     std::string snapshotDir;        // autoplay: a picture of every screen passed; empty: none

@@ -1,9 +1,13 @@
 #include "ScriptReader.h"
 
 #include "DecimalText.h"
+#include "LevelTable.h"
+#include "Options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -139,6 +143,61 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
     return std::nullopt;
 }
 
+std::optional<long long> wholeNumber(std::string_view word, long long lowest, long long highest) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// The launch lines, which say how the game starts before it does: a
+// recording's view size, LEVEL and the settings store's contents. Returns
+// false when the line is not one; sets *message when it is one but bad.
+bool parseLaunchLine(std::string_view line, ScriptLaunch& launch, std::optional<std::string>* message) {
+    const std::vector<std::string_view> w = words(line);
+    const std::size_t given = w.size() - 1;
+    auto refuse = [&](std::string text) {
+        *message = std::string(w[0]) + ": " + std::move(text);
+        return true;
+    };
+    if (w[0] == "view") {
+        if (given != 2) return refuse("expected a width and a height");
+        if (launch.view) return refuse("the view is given twice");
+        const auto width = wholeNumber(w[1], 1, Options::kMaxSide);
+        const auto height = wholeNumber(w[2], 1, Options::kMaxSide);
+        if (!width || !height)
+            return refuse("each side must be a whole number from 1 to " + std::to_string(Options::kMaxSide));
+        launch.view = {{static_cast<int>(*width), static_cast<int>(*height)}};
+        return true;
+    }
+    if (w[0] == "level") {
+        if (given != 1) return refuse("expected one value");
+        if (launch.level) return refuse("LEVEL is given twice");
+        const auto level = wholeNumber(w[1], 0, levels::kLevelCount);
+        if (!level)
+            return refuse("LEVEL must be a whole number from 0 to " + std::to_string(levels::kLevelCount));
+        launch.level = static_cast<int>(*level);
+        return true;
+    }
+    if (w[0] == "settings") {
+        if (given != 0) return refuse("expected no value");
+        if (!launch.settings) launch.settings.emplace();
+        return true;
+    }
+    if (w[0] == "setting") {
+        if (given != 2) return refuse("expected a key and a value");
+        const auto value =
+            wholeNumber(w[2], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!value) return refuse(shown(w[2]) + " is not a whole number that a setting can hold");
+        if (!launch.settings) launch.settings.emplace();
+        if (!launch.settings->emplace(std::string(w[1]), static_cast<int>(*value)).second)
+            return refuse(shown(w[1]) + " is given twice");
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ScriptReadResult ScriptReader::read(std::string_view text, const std::string& name) {
@@ -164,6 +223,14 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
             return refuse("line is longer than " + std::to_string(kMaxLineBytes) + " characters");
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
+
+        std::optional<std::string> launchError;
+        if (parseLaunchLine(line, script.launch, &launchError)) {
+            if (launchError) return refuse(*launchError);
+            if (!script.commands.empty()) return refuse("a launch line must come before every command");
+            if (script.launch.line == 0) script.launch.line = lineNumber;
+            continue;
+        }
 
         ScriptCommand cmd;
         cmd.line = lineNumber;

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,20 @@ struct ScriptCommand {
     std::string argument;    // tapnode: the node's name; snapshot: the file
 };
 
+// How the game starts, from the launch lines a recording begins with
+// (`view`, `level`, `settings`, `setting`); what a script leaves out comes
+// from the command line.
+struct ScriptLaunch {
+    std::optional<std::pair<int, int>> view; // width, height
+    std::optional<int> level;
+    // Set: the settings store lives in memory and starts with these.
+    std::optional<std::map<std::string, int>> settings;
+    int line = 0; // of the first launch line, for messages
+};
+
 struct Script {
     std::string file;
+    ScriptLaunch launch;
     std::vector<ScriptCommand> commands;
 };
 

@@ -78,12 +78,14 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
     case CommandKind::Background:
         // The system never sends the same change twice in a row; neither do we.
         if (!inBackground_) {
+            if (lifecycle_) lifecycle_(true);
             app_.onBackground();
             inBackground_ = true;
         }
         break;
     case CommandKind::Foreground:
         if (inBackground_) {
+            if (lifecycle_) lifecycle_(false);
             app_.onForeground();
             inBackground_ = false;
         }

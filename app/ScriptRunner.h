@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace engine {
 class Application;
@@ -41,6 +42,10 @@ public:
     bool stopsTheGame() const { return stopsTheGame_; }
     // One frame of the fixed step, timed for --stats.
     void runFrame();
+    // Told before the game hears of a background or foreground line.
+    void setLifecycleListener(std::function<void(bool background)> listener) {
+        lifecycle_ = std::move(listener);
+    }
 
 private:
     // What one command comes to: touches and frames, in order.
@@ -71,6 +76,7 @@ private:
     const ScriptCommand* current_ = nullptr;
     std::deque<Step> steps_; // what is left of the current command
     bool inBackground_ = false;
+    std::function<void(bool)> lifecycle_;
     bool touchDown_ = false; // as far as the script's touches go
     bool over_ = false;
     bool stopsTheGame_ = false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,11 @@ public:
     // background skipped count toward `t` only.
     void attach(const engine::Stage* stage) { stage_ = stage; }
     void addSkippedFrames(std::int64_t frames) { skippedFrames_ += frames; }
+    std::int64_t skippedFrames() const { return skippedFrames_; }
+    // Hears every touch the stage delivers, as the touch record does, also
+    // when no trace is written (a recording of the run).
+    using TouchListener = std::function<void(engine::TouchPhase, engine::Point, std::string_view ignored)>;
+    void setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }
 
     // engine::Observer
     void screenBuilt(std::string_view screenName) override;
@@ -83,6 +89,7 @@ private:
     bool ownsOut_ = false;
     const engine::Stage* stage_ = nullptr;
     std::int64_t skippedFrames_ = 0;
+    TouchListener touchListener_;
 };
 
 // A float as JSON shows it best: the shortest decimal that reads back as the

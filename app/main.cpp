@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "Monkey.h"
 #include "Options.h"
+#include "Recorder.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "SpriteBench.h"
@@ -75,42 +76,86 @@ int windowCannotOpen(const std::string& why) {
     return kNoWindow;
 }
 
+// A script's launch lines set how the game starts; a command line that
+// says otherwise is refused rather than one of them silently losing.
+std::optional<std::string> applyLaunchLines(const Script& script, Options& options) {
+    const ScriptLaunch& launch = script.launch;
+    const std::string at = script.file + ":" + std::to_string(launch.line) + ": ";
+    if (launch.view) {
+        const auto [width, height] = *launch.view;
+        if (options.sizeGiven && (options.width != width || options.height != height))
+            return at + "the script's view " + std::to_string(width) + "x" + std::to_string(height) +
+                   " differs from --size " + std::to_string(options.width) + "x" +
+                   std::to_string(options.height);
+        options.width = width;
+        options.height = height;
+    }
+    if (launch.level) {
+        if (options.levelGiven && options.level != *launch.level)
+            return at + "the script's level " + std::to_string(*launch.level) + " differs from --level " +
+                   std::to_string(options.level);
+        options.level = *launch.level;
+    }
+    if (launch.settings && !options.dataDir.empty())
+        return at + "the script gives its own settings, which live in memory: leave out --data-dir";
+    return std::nullopt;
+}
+
+// What the window's loops share: the statistics of its displayed frames,
+// the trace's clock over the time away, and the recording's lifecycle.
+backend::sdl::LoopHooks windowHooks(TraceWriter& trace, Stats* stats, Recorder* recorder,
+                                    engine::Stage& stage) {
+    backend::sdl::LoopHooks hooks;
+    if (stats) {
+        // In the window a frame's time includes waiting for the display.
+        hooks.afterFrame = [stats, last = std::chrono::steady_clock::now()]() mutable {
+            const auto now = std::chrono::steady_clock::now();
+            stats->add(now - last);
+            last = now;
+        };
+    }
+    hooks.lifecycle = [&trace, recorder, &stage](bool background, std::int64_t stepsAway) {
+        // The steps away move the trace's clock on, as a script's wait in
+        // the background does, before the game hears it is back.
+        trace.addSkippedFrames(stepsAway);
+        if (recorder) recorder->lifecycle({stage.frameCount(), trace.skippedFrames()}, background);
+    };
+    return hooks;
+}
+
 // The window's frame loop, with the script (if any) carried out between
-// frames. The script's frames are the window's frames, of real length; its
+// its steps. The script's frames are the steps of the window's clock; its
 // end leaves the game running for the player, unless it says quit. A trace
 // that cannot be written closes the window.
-int runWindow(engine::Stage& stage, ScriptRunner* runner, const TraceWriter& trace, Stats* stats) {
+int runWindow(engine::Stage& stage, ScriptRunner* runner, TraceWriter& trace, Stats* stats,
+              Recorder* recorder) {
     std::int64_t due = runner ? runner->framesDue() : 0;
     bool scriptOver = !runner || due == 0;
     if (runner && scriptOver && runner->stopsTheGame()) return runner->exitStatus();
-    auto last = std::chrono::steady_clock::now();
-    const int status = backend::sdl::runMainLoop(stage, [&] {
-        // In the window a frame's time includes waiting for the display.
-        const auto now = std::chrono::steady_clock::now();
-        if (stats) stats->add(now - last);
-        last = now;
+    backend::sdl::LoopHooks hooks = windowHooks(trace, stats, recorder, stage);
+    hooks.afterStep = [&] {
         if (trace.failed()) return false;
         if (scriptOver || --due > 0) return true;
         due = runner->framesDue();
         scriptOver = due == 0;
         return !(scriptOver && runner->stopsTheGame());
-    });
+    };
+    const int status = backend::sdl::runMainLoop(stage, std::move(hooks));
     return runner && scriptOver ? runner->exitStatus() : status;
 }
 
 // The autoplay's demo in the window: its touches are handed over between
-// the window's frames, at a pace a person can follow. When it has played
+// the window's steps, at a pace a person can follow. When it has played
 // the last case the game stays open for the player.
-int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, const TraceWriter& trace, Stats* stats) {
-    auto last = std::chrono::steady_clock::now();
+int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, TraceWriter& trace, Stats* stats,
+                      Recorder* recorder) {
     autoplay.betweenFrames();
-    return backend::sdl::runMainLoop(stage, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (stats) stats->add(now - last);
-        last = now;
+    backend::sdl::LoopHooks hooks = windowHooks(trace, stats, recorder, stage);
+    hooks.afterStep = [&] {
         autoplay.betweenFrames();
         return !trace.failed();
-    });
+    };
+    return backend::sdl::runMainLoop(stage, std::move(hooks));
 }
 
 // Log lines reach the trace from before the launch for as long as it lives.
@@ -185,8 +230,10 @@ int runPage() {
                      page->platform->viewError().c_str());
         return kNoWindow;
     }
-    page->loop = backend::sdl::FrameLoop::create(
-        *page->stage, [] { return true; }, backend::sdl::FrameLoop::Visibility::Caller);
+    backend::sdl::LoopHooks hooks;
+    hooks.lifecycle = [page](bool, std::int64_t stepsAway) { page->trace.addSkippedFrames(stepsAway); };
+    page->loop = backend::sdl::FrameLoop::create(*page->stage, std::move(hooks),
+                                                 backend::sdl::FrameLoop::Visibility::Caller);
     if (!page->loop) return kNoWindow;
     emscripten_set_visibilitychange_callback(page, EM_FALSE, pageVisibility);
     bw_page_started();
@@ -232,7 +279,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
-    const Options& options = parsed.options;
+    Options options = parsed.options;
 
     // The whole script is checked before anything starts.
     std::optional<Script> script;
@@ -243,7 +290,14 @@ int main(int argc, char** argv) {
             return Options::kUsageError;
         }
         script = std::move(read.script);
+        if (const std::optional<std::string> refused = applyLaunchLines(*script, options)) {
+            std::fprintf(stderr, "bramblewick: %s\n", refused->c_str());
+            return Options::kUsageError;
+        }
     }
+    // A script's own settings live in memory: a replay never touches a
+    // player's file.
+    const bool settingsOfTheScript = script && script->launch.settings;
 
     std::string assets = options.assetDir;
     if (assets.empty()) {
@@ -285,6 +339,15 @@ int main(int argc, char** argv) {
         }
         if (trace.failed()) return TraceWriter::kWriteFailed;
     }
+    Recorder recorder;
+    if (!options.recordFile.empty()) {
+        std::string error;
+        if (!recorder.open(options.recordFile, &error)) {
+            std::fprintf(stderr, "bramblewick: --record: %s\n", error.c_str());
+            return Options::kUsageError;
+        }
+    }
+    Recorder* recording = recorder.isOpen() ? &recorder : nullptr;
     // Every log line is a trace record, the launch's own included: the
     // platform's and the settings store's come before the stage exists.
     // The monkey's standard error holds its own line only.
@@ -314,7 +377,7 @@ int main(int argc, char** argv) {
         if (!opened) return windowCannotOpen(error);
         window = opened.get();
         platform = std::move(opened);
-        if (settingsFolder.empty()) settingsFolder = userDataDir();
+        if (settingsFolder.empty() && !settingsOfTheScript) settingsFolder = userDataDir();
     }
     // The window's own picture, for the title bar and the task list.
     if (!options.headless)
@@ -338,8 +401,20 @@ int main(int argc, char** argv) {
         engine::StageConfig config;
         config.assetRoot = assets;
         config.settingsFolder = settingsFolder;
+        if (settingsOfTheScript) config.settingsAtStart = *script->launch.settings;
         engine::Stage stage(config, &trace);
         trace.attach(&stage);
+        if (recording) {
+            recording->launch(options.width, options.height, options.level, stage.settings().values());
+            // Every touch, also a script's in the background, which the
+            // game never has but the trace tells.
+            trace.setTouchListener([&](engine::TouchPhase phase, engine::Point at, std::string_view ignored) {
+                if (ignored == "background")
+                    recording->touchAway({stage.frameCount(), trace.skippedFrames()}, phase, at);
+                else
+                    recording->touchDelivered(stage.frameCount(), trace.skippedFrames(), phase, at);
+            });
+        }
 
         LEVEL = options.level;
         app.glContextAttributes();
@@ -362,14 +437,23 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
             Autoplay autoplay(stage, trace, options.snapshotDir, !options.headless);
-            status =
-                options.headless ? autoplay.run(timing) : runWindowAutoplay(stage, autoplay, trace, timing);
+            status = options.headless ? autoplay.run(timing)
+                                      : runWindowAutoplay(stage, autoplay, trace, timing, recording);
         } else {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, stage, trace, timing);
-            status = options.headless ? runner->run()
-                                      : runWindow(stage, runner ? &*runner : nullptr, trace, timing);
+            if (runner && recording)
+                runner->setLifecycleListener([&](bool background) {
+                    recording->lifecycle({stage.frameCount(), trace.skippedFrames()}, background);
+                });
+            status = options.headless
+                         ? runner->run()
+                         : runWindow(stage, runner ? &*runner : nullptr, trace, timing, recording);
         }
+        // The recording ends with the run's last frame.
+        if (recording && !recording->finish({stage.frameCount(), trace.skippedFrames()}) && status == 0)
+            status = 1;
+        trace.setTouchListener(nullptr);
 
         // The end of a run: nothing the game set may be lost.
         stage.settings().flush();

@@ -18,7 +18,7 @@ GameRig::GameRig(const std::string& assets, Device kind, engine::Size view) {
         platform_ = std::make_unique<backend::headless::Platform>(view);
     engine::Platform::install(platform_.get());
     engine::setLogToStderr(false);
-    stage_ = std::make_unique<engine::Stage>(engine::StageConfig{assets, ""}, nullptr);
+    stage_ = std::make_unique<engine::Stage>(engine::StageConfig{assets, "", {}}, nullptr);
     stage_->setView(engine::View::create("Bramblewick"));
     MUSIC = 1;
     HINTS = 2;

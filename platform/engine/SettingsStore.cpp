@@ -10,9 +10,13 @@
 
 namespace engine {
 
-SettingsStore::SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer)
+SettingsStore::SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer,
+                             std::map<std::string, int> start)
     : file_(std::move(file)), observer_(observer) {
-    if (!file_) return;
+    if (!file_) {
+        values_ = std::move(start);
+        return;
+    }
     path_ = file_->path();
     load();
 }

@@ -26,12 +26,16 @@ public:
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     // file nullptr: in memory only.
-    SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer);
+    // Without a file the store lives in memory and starts with `start`.
+    SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer,
+                  std::map<std::string, int> start = {});
 
     // Both reads are reported to the observer as a "get".
     int intValue(const std::string& key, int defaultValue = 0);
     std::optional<int> find(const std::string& key) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Everything the store holds.
+    const std::map<std::string, int>& values() const { return values_; }
     void setIntValue(const std::string& key, int value);
     void flush();
 

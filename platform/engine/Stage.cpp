@@ -33,7 +33,8 @@ std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) {
 
 Stage::Stage(const StageConfig& config, Observer* observer)
     : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
-      settings_(openSettingsFile(config.settingsFolder), observer_) {
+      settings_(openSettingsFile(config.settingsFolder), observer_,
+                config.settingsFolder.empty() ? config.settingsAtStart : std::map<std::string, int>{}) {
     Platform& platform = installedPlatform();
     instance = this;
     setLogObserver(observer_);
@@ -114,6 +115,15 @@ void Stage::deliverTouches() {
 }
 
 void Stage::frame(Ticks dt) {
+    step(dt);
+    draw();
+}
+
+void Stage::draw() {
+    if (frameLoopRunning_ && view_) view_->device().present(buildDrawList());
+}
+
+void Stage::step(Ticks dt) {
     if (!frameLoopRunning_) return;
     if (zeroNextStep_) {
         dt = 0;
@@ -130,7 +140,6 @@ void Stage::frame(Ticks dt) {
         stepFade(dt);
     }
     if (images_) images_->advanceDecoding(decodingDue());
-    if (view_) view_->device().present(buildDrawList());
     if (!retired_.empty()) {
         retired_.clear();
         if (images_) images_->purgeStale(kScreensKept);
@@ -213,7 +222,7 @@ const DrawList& Stage::buildDrawList() {
         }
     }
     // A screen that stands still draws the frame it drew before.
-    const KeptFrame now{shown, black, size, Node::drawingChanges(), true};
+    const KeptFrame now{shown ? shown->serial() : 0, black, size, Node::drawingChanges(), true};
     if (keptFrame_.valid && now == keptFrame_) return drawList_;
     keptFrame_ = now;
     drawList_.clear();

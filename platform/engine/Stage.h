@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class Scene;
 struct StageConfig {
     std::string assetRoot = "assets";
     std::string settingsFolder; // empty: settings in memory
+    // What the settings in memory start with (a replay's); none from a folder.
+    std::map<std::string, int> settingsAtStart;
 };
 
 class Stage {
@@ -69,8 +72,15 @@ public:
     // Queues a touch for the start of the next frame, in screen coordinates.
     void queueTouch(TouchPhase phase, Point location);
     // Runs one frame of dt ticks (ignored and replaced by 0 right after a
-    // restart of the frame loop). Does nothing while the loop is stopped.
+    // restart of the frame loop) and draws it: step(dt), then draw(). Does
+    // nothing while the loop is stopped.
     void frame(Ticks dt);
+    // One frame without its drawing, for a clock that runs several steps
+    // for one picture on the screen; draw() shows where they have come to.
+    void step(Ticks dt);
+    // Hands the view the current frame's picture (built again only where
+    // something changed). Does nothing while the loop is stopped.
+    void draw();
     std::uint64_t frameCount() const { return frame_; }
     Ticks runningTime() const { return runningTicks_; }
 
@@ -130,7 +140,7 @@ private:
     // What drawList_ was built from; valid while every node drawn into it
     // said it draws from its own look alone.
     struct KeptFrame {
-        const Scene* shown = nullptr;
+        std::uint64_t shown = 0; // the shown scene's serial: a new scene may take a freed one's place
         float black = 0;
         Size size;
         std::uint64_t changes = 0;

@@ -90,7 +90,7 @@ struct Launch {
     explicit Launch(bool makesViews) : platform(makesViews) {
         engine::Platform::install(&platform);
         engine::setLogToStderr(false);
-        stage = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, ""}, nullptr);
+        stage = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, "", {}}, nullptr);
         LEVEL = 0;
     }
     ~Launch() {

@@ -224,7 +224,7 @@ TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
     engine::setLogToStderr(false);
     {
         TraceWriter trace; // not opened: no records
-        engine::Stage stage(engine::StageConfig{BW_ASSETS, ""}, &trace);
+        engine::Stage stage(engine::StageConfig{BW_ASSETS, "", {}}, &trace);
         GameApp app;
         LEVEL = 0;
         app.onLaunch();

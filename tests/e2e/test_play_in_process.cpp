@@ -49,7 +49,7 @@ public:
     explicit PlayInProcess(int level) {
         engine::Platform::install(&platform_);
         engine::setLogToStderr(false);
-        stage_ = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, ""}, &heard);
+        stage_ = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, "", {}}, &heard);
         stage_->setView(platform_.createView("Bramblewick", {}));
         MUSIC = 1;
         HINTS = 2;

@@ -148,7 +148,7 @@ struct HeadlessEngine {
         : platform(viewSize) {
         engine::Platform::install(&platform);
         stage = std::make_unique<engine::Stage>(
-            engine::StageConfig{std::move(assetRoot), std::move(settingsFolder)}, &observer);
+            engine::StageConfig{std::move(assetRoot), std::move(settingsFolder), {}}, &observer);
         engine::setLogToStderr(false);
         stage->setView(engine::View::create("Bramblewick test"));
     }

@@ -82,7 +82,7 @@ private:
 struct FakeEngine {
     FakeEngine(engine::Observer* observer = nullptr) {
         engine::Platform::install(&platform);
-        stage = std::make_unique<engine::Stage>(engine::StageConfig{"/nonexistent-assets", ""}, observer);
+        stage = std::make_unique<engine::Stage>(engine::StageConfig{"/nonexistent-assets", "", {}}, observer);
         stage->setView(platform.createView("test", {}));
     }
     ~FakeEngine() {

@@ -40,7 +40,7 @@ protected:
         if (!platform) throw std::runtime_error(error);
         Platform::install(platform.get());
         setLogToStderr(false);
-        stage = std::make_unique<Stage>(StageConfig{dir.path(), ""}, &observer);
+        stage = std::make_unique<Stage>(StageConfig{dir.path(), "", {}}, &observer);
         stage->setView(View::create("Bramblewick"));
         view = dynamic_cast<backend::sdl::View*>(stage->view());
     }
@@ -84,6 +84,13 @@ protected:
     backend::sdl::View* view = nullptr;
 };
 
+// A loop told only of its steps.
+backend::sdl::LoopHooks stepHooks(std::function<bool()> afterStep) {
+    backend::sdl::LoopHooks hooks;
+    hooks.afterStep = std::move(afterStep);
+    return hooks;
+}
+
 } // namespace
 
 TEST_F(SdlBackendTest, TheWindowIsTitledAndThereIsOnlyOne) {
@@ -98,7 +105,7 @@ TEST_F(SdlBackendTest, MouseEventsBecomeTouchesInScreenCoordinates) {
     pushMouse(SDL_MOUSEMOTION, 200, 150);
     pushMouse(SDL_MOUSEBUTTONUP, 200, 150);
     int frames = 0;
-    EXPECT_EQ(backend::sdl::runMainLoop(*stage, [&] { return ++frames < 3; }), 0);
+    EXPECT_EQ(backend::sdl::runMainLoop(*stage, stepHooks([&] { return ++frames < 3; })), 0);
     using Touch = RecordingObserver::TouchCall;
     EXPECT_EQ(observer.touches, (std::vector<Touch>{{TouchPhase::Down, {100, 668}},
                                                     {TouchPhase::Move, {200, 618}},
@@ -114,32 +121,84 @@ TEST_F(SdlBackendTest, OnlyALeftPressStartsATouch) {
     pushMouse(SDL_MOUSEMOTION, 10, 10); // a drag with no touch down
     pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
     int frames = 0;
-    backend::sdl::runMainLoop(*stage, [&] { return ++frames < 2; });
+    backend::sdl::runMainLoop(*stage, stepHooks([&] { return ++frames < 2; }));
     EXPECT_TRUE(observer.touches.empty());
 }
 
 TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     CountingApp app;
     int frames = 0;
-    const int status = backend::sdl::runMainLoop(*stage, [&] {
+    std::vector<std::pair<bool, std::int64_t>> told;
+    backend::sdl::LoopHooks hooks;
+    hooks.afterFrame = [&] {
         ++frames;
         if (frames == 1) {
             // Minimising sends both; the application hears it once.
             pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
             pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
         }
-        if (frames == 2) pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        if (frames == 2) {
+            SDL_Delay(250); // away for 15 steps of the clock, and a little more
+            pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        }
         if (frames == 3) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
-        return frames < 100;
-    });
+    };
+    hooks.afterStep = [&] { return frames < 100; };
+    hooks.lifecycle = [&](bool background, std::int64_t stepsAway) {
+        told.emplace_back(background, stepsAway);
+        // The hook hears of the change before the application does.
+        EXPECT_EQ(app.background + app.foreground, static_cast<int>(told.size()) - 1);
+    };
+    const int status = backend::sdl::runMainLoop(*stage, std::move(hooks));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(frames, 3); // the quit ended the loop before a fourth frame
     EXPECT_EQ(app.background, 1);
     EXPECT_EQ(app.foreground, 1);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[0].first);
+    EXPECT_FALSE(told[1].first);
+    EXPECT_GE(told[1].second, 15);
+    EXPECT_LE(told[1].second, 15 + 30) << "the steps away are the time away's, give or take a slow machine";
+}
+
+// The window's clock runs whole 1/60 s steps, as headless does, however
+// long its frames take: a frame of a quarter of a second runs 15 steps of
+// exactly kTicksPerFrame, and a touch goes to the first step after it.
+TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
+    stage->start(Layer::makeScene<Layer>("Test"));
+    int frames = 0, steps = 0, stepsOfFrame1 = 0;
+    std::uint64_t touchedIn = 0;
+    backend::sdl::LoopHooks hooks;
+    hooks.afterStep = [&] {
+        ++steps;
+        if (touchedIn == 0 && !observer.touches.empty()) touchedIn = stage->frameCount();
+        return true;
+    };
+    hooks.afterFrame = [&] {
+        ++frames;
+        if (frames == 1) {
+            stepsOfFrame1 = steps;
+            pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+            SDL_Delay(300); // a stall
+        }
+        if (frames == 2) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    const std::uint64_t before = stage->frameCount();
+    const Ticks runBefore = stage->runningTime();
+    backend::sdl::runMainLoop(*stage, std::move(hooks));
+    ASSERT_EQ(frames, 2);
+    EXPECT_EQ(steps - stepsOfFrame1, engine::StepClock::kMostSteps) << "the stall is caught up by 0.25 s";
+    EXPECT_EQ(stage->frameCount() - before, static_cast<std::uint64_t>(steps));
+    EXPECT_EQ(stage->runningTime() - runBefore, steps * kTicksPerFrame);
+    EXPECT_EQ(touchedIn, before + stepsOfFrame1 + 1) << "the touch reached the first step after it";
 }
 
 TEST_F(SdlBackendTest, ASnapshotReadsBackTheWindowsFrameAtTheViewsSize) {
@@ -199,7 +258,7 @@ TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {
     pushMouse(SDL_MOUSEBUTTONDOWN, 512 + 100, 100);
     pushMouse(SDL_MOUSEBUTTONUP, 2000, 700); // a drag may end in the bar
     int frames = 0;
-    backend::sdl::runMainLoop(*stage, [&] { return ++frames < 2; });
+    backend::sdl::runMainLoop(*stage, stepHooks([&] { return ++frames < 2; }));
     EXPECT_EQ(view->frameSize(), Size(1024, 768));
     EXPECT_EQ(view->device().letterbox(), Rect(512, 0, 1024, 768));
     using Touch = RecordingObserver::TouchCall;

@@ -13,7 +13,6 @@ namespace backend::sdl {
 
 namespace {
 
-constexpr double kMaxStepSeconds = 0.25;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kBackgroundWaitMs = 100;
 
@@ -96,18 +95,17 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
-std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, std::function<bool()> perFrame,
-                                             Visibility visibility) {
+std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, LoopHooks hooks, Visibility visibility) {
     auto* view = dynamic_cast<View*>(stage.view());
     if (!view) {
         engine::logLine("sdl", "the frame loop needs the window's view");
         return nullptr;
     }
-    return std::unique_ptr<FrameLoop>(new FrameLoop(stage, *view, std::move(perFrame), visibility));
+    return std::unique_ptr<FrameLoop>(new FrameLoop(stage, *view, std::move(hooks), visibility));
 }
 
-FrameLoop::FrameLoop(engine::Stage& stage, View& view, std::function<bool()> perFrame, Visibility visibility)
-    : stage_(stage), view_(view), perFrame_(std::move(perFrame)), visibility_(visibility),
+FrameLoop::FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility)
+    : stage_(stage), view_(view), hooks_(std::move(hooks)), visibility_(visibility),
       touches_(std::make_unique<Touches>(stage, view)), windowID_(SDL_GetWindowID(view.window())),
       frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(SDL_GetPerformanceCounter()) {}
 
@@ -115,10 +113,24 @@ FrameLoop::~FrameLoop() = default;
 
 bool FrameLoop::inBackground() const { return background_; }
 
+double FrameLoop::sinceLast() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - last_) / frequency_;
+    last_ = now;
+    return seconds;
+}
+
 // Minimising sends both "minimised" and "hidden"; the application hears once.
+// The time up to the change belongs to the side it is leaving: running time
+// short of a step is let go, time away is counted in whole steps.
 void FrameLoop::setBackground(bool background) {
     if (background == background_) return;
+    const double seconds = sinceLast();
+    if (background_) stepsAway_ += clock_.away(seconds);
+    clock_.restart();
     background_ = background;
+    if (hooks_.lifecycle) hooks_.lifecycle(background, background ? 0 : stepsAway_);
+    stepsAway_ = 0;
     engine::Application* app = engine::application();
     if (!app) return;
     if (background)
@@ -189,14 +201,25 @@ bool FrameLoop::frame(int waitMs) {
 #endif
 
     frameStart_ = SDL_GetPerformanceCounter();
-    const double step = std::min(static_cast<double>(frameStart_ - last_) / frequency_, kMaxStepSeconds);
-    last_ = frameStart_;
-    stage_.frame(engine::secondsToTicks(step));
-    return perFrame_();
+    const double seconds = sinceLast();
+    if (background_) {
+        stepsAway_ += clock_.away(seconds);
+        if (hooks_.afterFrame) hooks_.afterFrame();
+        return true;
+    }
+    for (int steps = clock_.run(seconds); steps > 0; --steps) {
+        stage_.step(engine::kTicksPerFrame);
+        if (hooks_.afterStep && !hooks_.afterStep()) return false;
+    }
+    // Also without a step (a display faster than the clock): the frame is
+    // presented, which paces the loop by the display's refresh.
+    stage_.draw();
+    if (hooks_.afterFrame) hooks_.afterFrame();
+    return true;
 }
 
-int runMainLoop(engine::Stage& stage, const std::function<bool()>& perFrame) {
-    const std::unique_ptr<FrameLoop> loop = FrameLoop::create(stage, perFrame);
+int runMainLoop(engine::Stage& stage, LoopHooks hooks) {
+    const std::unique_ptr<FrameLoop> loop = FrameLoop::create(stage, std::move(hooks));
     if (!loop) return 1;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (loop->frame(kBackgroundWaitMs)) {

@@ -1,7 +1,11 @@
 // The window's frame loop.
 #pragma once
 
+#include "engine/StepClock.h"
+
 #include <SDL.h>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -14,8 +18,23 @@ namespace backend::sdl {
 
 class View;
 
-// One frame of the window at a time, for a loop that calls it: the
-// desktop's own (runMainLoop) or the browser's animation frame. Each frame:
+// What the frame loop tells its caller.
+struct LoopHooks {
+    // After every step of the game clock; false ends the loop. A caller's
+    // own per-frame work (a script, the autoplay) goes here, so that it
+    // happens between the same frames as headless.
+    std::function<bool()> afterStep;
+    // Once per displayed frame, after its drawing (the statistics); in the
+    // background, where nothing is drawn, once per frame() call.
+    std::function<void()> afterFrame;
+    // The application is about to go to the background (true) or to come
+    // back (false, with the steps of the game clock that the time away
+    // would have had: they run nothing).
+    std::function<void(bool background, std::int64_t stepsAway)> lifecycle;
+};
+
+// One displayed frame of the window at a time, for a loop that calls it:
+// the desktop's own (runMainLoop) or the browser's animation frame. Each:
 //  - SDL's events: a left-button press, a drag with the left button down
 //    and its release, and finger events (one finger at a time) become
 //    touches queued on the stage, in the view's screen coordinates (a
@@ -25,11 +44,10 @@ class View;
 //  - on the desktop, F11 and Alt+Enter switch desktop fullscreen on and
 //    off, Escape leaves it, Ctrl+Q quits as the window's close button does;
 //    no other key does anything;
-//  - Stage::frame() with the real time since the last frame, at most
-//    0.25 s, so a stall does not make the game jump;
-//  - perFrame(), for the caller's own work (a script, the statistics); it
-//    is called after every Stage::frame() call, also while the frame
-//    loop is stopped in the background and frame() does nothing.
+//  - the game clock's steps (engine::StepClock): as many fixed 1/60 s
+//    Stage::step() calls as real time has come to, each followed by
+//    afterStep; the touches go to the first;
+//  - Stage::draw(), once, and afterFrame.
 class FrameLoop {
 public:
     // Who tells the loop that the game is out of sight: the window's own
@@ -38,13 +56,13 @@ public:
     enum class Visibility { WindowEvents, Caller };
 
     // nullptr when the stage's view is not an SDL window.
-    static std::unique_ptr<FrameLoop> create(engine::Stage& stage, std::function<bool()> perFrame,
+    static std::unique_ptr<FrameLoop> create(engine::Stage& stage, LoopHooks hooks,
                                              Visibility visibility = Visibility::WindowEvents);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
-    // One frame; false once the window is closed or perFrame() returned
+    // One frame; false once the window is closed or afterStep returned
     // false, and then it must not be called again. In the background it
     // first waits up to waitMs for an event, so that a loop of these does
     // not spin.
@@ -54,32 +72,36 @@ public:
     void setBackground(bool background);
     bool inBackground() const;
     View& view() const { return view_; }
-    // The performance counter at the start of the last frame's stage frame.
+    // The performance counter at the start of the last frame's steps.
     Uint64 frameStart() const { return frameStart_; }
 
 private:
     class Touches;
-    FrameLoop(engine::Stage& stage, View& view, std::function<bool()> perFrame, Visibility visibility);
+    FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility);
     void handleWindowEvent(const SDL_Event& e);
     // False for the key that quits.
     bool handleKey(const SDL_Event& e);
+    // The real time since the last call, in seconds.
+    double sinceLast();
 
     engine::Stage& stage_;
     View& view_;
-    std::function<bool()> perFrame_;
+    LoopHooks hooks_;
     Visibility visibility_;
     std::unique_ptr<Touches> touches_;
     Uint32 windowID_;
     double frequency_;
     Uint64 last_;
     Uint64 frameStart_ = 0;
+    engine::StepClock clock_;
+    std::int64_t stepsAway_ = 0; // in this stretch of the background
     bool background_ = false;
 };
 
-// Runs frames until the window is closed or perFrame() returns false; both
+// Runs frames until the window is closed or afterStep returns false; both
 // return 0 (1 when the stage's view is not an SDL window). Without vsync it
 // sleeps to about 60 frames a second, and while in the background it waits
 // for events instead of spinning.
-int runMainLoop(engine::Stage& stage, const std::function<bool()>& perFrame);
+int runMainLoop(engine::Stage& stage, LoopHooks hooks);
 
 } // namespace backend::sdl

@@ -1,0 +1,153 @@
+#include "Recorder.h"
+
+#include "DecimalText.h"
+#include "ScriptReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The shortest number of the script's language that reads back as this
+// one, in plain decimals (the script reader's fromChars never asks the
+// locale, and the game sets none for printf).
+std::string decimal(double value) {
+    char text[400];
+    for (int places = 0; places <= 20; ++places) {
+        std::snprintf(text, sizeof text, "%.*f", places, value);
+        double back = 0;
+        const auto result = engine::fromChars(text, text + std::strlen(text), back);
+        if (result.ec == std::errc() && back == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string decimal(float value) { return decimal(engine::shortestDecimal(value)); }
+
+const char* phaseWord(engine::TouchPhase phase) {
+    switch (phase) {
+    case engine::TouchPhase::Down:
+        return "down";
+    case engine::TouchPhase::Move:
+        return "move";
+    case engine::TouchPhase::Up:
+        return "up";
+    }
+    return "up";
+}
+
+// A key a setting line can hold: one word, printable.
+bool writableKey(const std::string& key) {
+    return !key.empty() && key.front() != '#' && std::none_of(key.begin(), key.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+    });
+}
+
+} // namespace
+
+Recorder::~Recorder() {
+    if (out_) std::fclose(out_);
+}
+
+bool Recorder::open(const std::string& path, std::string* error) {
+    out_ = std::fopen(path.c_str(), "w");
+    if (!out_) {
+        *error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void Recorder::line(const std::string& text) {
+    if (!out_ || failed_) return;
+    // Each line reaches the file at once: a game that goes down still
+    // leaves what led there.
+    if (std::fputs(text.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF || std::fflush(out_) != 0) {
+        failed_ = true;
+        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s; the recording stops here\n",
+                     path_.c_str(), std::strerror(errno));
+    }
+}
+
+void Recorder::launch(int viewWidth, int viewHeight, int level, const std::map<std::string, int>& settings) {
+    line("# Bramblewick: a recording of a game. Play it again with");
+    line("#   bramblewick --headless --script THIS_FILE --trace -");
+    line("view " + std::to_string(viewWidth) + " " + std::to_string(viewHeight));
+    line("level " + std::to_string(level));
+    line("settings");
+    for (const auto& [key, value] : settings) {
+        if (writableKey(key))
+            line("setting " + key + " " + std::to_string(value));
+        else
+            line("# a setting whose key is not one printable word is left out");
+    }
+}
+
+void Recorder::wait(std::int64_t frames) {
+    // A wait holds at most a day; frames / 60 printed shortest reads back
+    // as the same number of frames.
+    constexpr std::int64_t kMostFrames = static_cast<std::int64_t>(ScriptReader::kMaxWaitSeconds) * 60;
+    while (frames > 0) {
+        const std::int64_t n = std::min(frames, kMostFrames);
+        line("wait " + decimal(static_cast<double>(n) / 60.0));
+        frames -= n;
+    }
+}
+
+void Recorder::waitUntil(Clock at) {
+    if (away_) {
+        // Waits in the background run nothing; they keep the trace's clock.
+        // A script holds a day of game time, the time away included, so a
+        // long trip away is cut: the game does the same after it, only the
+        // trace's clock is behind.
+        constexpr std::int64_t kMostFramesAway = 10 * 60 * 60;
+        std::int64_t frames = at.skipped - written_.skipped;
+        if (frames > kMostFramesAway) {
+            line("# away for " + decimal(static_cast<double>(frames) / 60.0) + " s, cut to " +
+                 std::to_string(kMostFramesAway / 60) + " s");
+            frames = kMostFramesAway;
+        }
+        wait(frames);
+        written_.skipped = std::max(written_.skipped, at.skipped);
+        return;
+    }
+    if (at.run <= written_.run) return;
+    wait(static_cast<std::int64_t>(at.run - written_.run));
+    written_.run = at.run;
+}
+
+void Recorder::touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase,
+                              engine::Point at) {
+    // A touch line is delivered at the start of the next frame.
+    waitUntil({frame > 0 ? frame - 1 : 0, skipped});
+    line(std::string(phaseWord(phase)) + " " + decimal(at.x) + " " + decimal(at.y));
+}
+
+void Recorder::touchAway(Clock at, engine::TouchPhase phase, engine::Point point) {
+    waitUntil(at);
+    line(std::string(phaseWord(phase)) + " " + decimal(point.x) + " " + decimal(point.y));
+}
+
+void Recorder::lifecycle(Clock at, bool background) {
+    if (background == away_) return;
+    waitUntil(at);
+    line(background ? "background" : "foreground");
+    away_ = background;
+}
+
+bool Recorder::finish(Clock at) {
+    if (!out_) return true;
+    waitUntil(at);
+    const bool closed = std::fclose(out_) == 0;
+    out_ = nullptr;
+    if (!closed && !failed_) {
+        failed_ = true;
+        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s\n", path_.c_str(),
+                     std::strerror(errno));
+    }
+    return !failed_;
+}

@@ -1,0 +1,63 @@
+// --record FILE: what the player did, written as a script of the harness's
+// own language as it happens, so that `--headless --script FILE` plays the
+// same game again, touch for touch. It begins with the launch lines (the
+// view's size, LEVEL and the settings store's contents at launch), then
+// every touch the game was given and every trip to the background and back,
+// each after a wait that brings it to its moment, and ends with a wait to the
+// run's last frame. The clock is the game's own: whole 1/60 s frames, in
+// the window as headless.
+#pragma once
+
+#include "Touch.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+class Recorder {
+public:
+    Recorder() = default;
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Returns false, with the reason in *error, when the file cannot be made.
+    bool open(const std::string& path, std::string* error);
+    bool isOpen() const { return out_ != nullptr; }
+
+    void launch(int viewWidth, int viewHeight, int level, const std::map<std::string, int>& settings);
+
+    // Where a line goes on the script's clock: after `run` frames run and
+    // `skipped` frames that waits in the background skipped (the trace's
+    // clock, whose `t` is their sum over 60).
+    struct Clock {
+        std::uint64_t run = 0;
+        std::int64_t skipped = 0;
+    };
+    // A touch the game was given at the start of frame `frame` (the stage's
+    // count in that frame), with `skipped` frames skipped so far.
+    void touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase, engine::Point at);
+    // A touch in the background, which the game never sees but a trace
+    // tells, at that moment of the clock.
+    void touchAway(Clock at, engine::TouchPhase phase, engine::Point point);
+    // The application went to the background (true) or came back.
+    void lifecycle(Clock at, bool background);
+    // The run ended: the last wait, and the file closed. False when any of
+    // the recording could not be written (told once, on standard error,
+    // when it happened).
+    bool finish(Clock at);
+
+private:
+    // The waits that bring the script to that moment: skipped frames in the
+    // background, frames run otherwise.
+    void waitUntil(Clock at);
+    void wait(std::int64_t frames);
+    void line(const std::string& text);
+
+    std::FILE* out_ = nullptr;
+    std::string path_;
+    Clock written_; // where the script's waits have come to
+    bool away_ = false;
+    bool failed_ = false;
+};
