@@ -37,7 +37,8 @@ public:
     };
     // A touch the game was given at the start of frame `frame` (the stage's
     // count in that frame), with `skipped` frames skipped so far.
-    void touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase, engine::Point at);
+    void touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase,
+                        engine::Point at);
     // A touch in the background, which the game never sees but a trace
     // tells, at that moment of the clock.
     void touchAway(Clock at, engine::TouchPhase phase, engine::Point point);

@@ -8,8 +8,8 @@ namespace engine {
 int StepClock::run(double seconds) {
     if (!(seconds > 0)) seconds = 0; // a clock that went back, or NaN
     owed_ = std::min(owed_ + seconds, kMostSteps * kStepSeconds);
-    const int steps = std::clamp(static_cast<int>(std::floor((owed_ + kSlackSeconds) / kStepSeconds)), 0,
-                                 kMostSteps);
+    const int steps =
+        std::clamp(static_cast<int>(std::floor((owed_ + kSlackSeconds) / kStepSeconds)), 0, kMostSteps);
     owed_ -= steps * kStepSeconds;
     return steps;
 }

@@ -73,14 +73,14 @@ TEST(Record, TimeAwayAndStoredHintsPlayTheSameGameAgain) {
                                "background\nwait 2.5\ntap 10 10\nforeground\nwait 0.2\n"
                                "down 300 300\nmove 320 310\nwait 0.1\nmove 340 320\nup 340 320\n"
                                "tapnode pauseButton\nwait 0.7\n";
-    const RunResult played =
-        h.run(script, {"--data-dir", data.string(), "--record", recording.string()});
+    const RunResult played = h.run(script, {"--data-dir", data.string(), "--record", recording.string()});
     ASSERT_EQ(played.status, 0) << played.stderrText;
     ASSERT_NE(played.find("store", "op", "set"), nullptr) << "the hint was spent";
 
     const std::string text = readFile(recording);
-    for (const char* line : {"\nview 1024 768\n", "\nlevel 0\n", "\nsettings\n", "\nsetting get_Hints 4\n",
-                             "\nsetting other -7\n", "\nbackground\nwait 2.5\ndown 10 10\n", "\nforeground\n"})
+    for (const char* line :
+         {"\nview 1024 768\n", "\nlevel 0\n", "\nsettings\n", "\nsetting get_Hints 4\n",
+          "\nsetting other -7\n", "\nbackground\nwait 2.5\ndown 10 10\n", "\nforeground\n"})
         EXPECT_NE(text.find(line), std::string::npos) << "no '" << line << "' in\n" << text;
 
     const std::string fileBefore = readFile(data / "settings.json");
@@ -156,10 +156,12 @@ TEST(Record, ACommandLineThatSaysOtherwiseIsRefused) {
 
 TEST(Record, ARecordingThatCannotBeWrittenIsToldAndFailsTheRun) {
     Harness h;
-    const RunResult cannotOpen = h.run("wait 0.1\n", {"--record", (h.dir() / "no" / "such" / "r.txt").string()});
+    const RunResult cannotOpen =
+        h.run("wait 0.1\n", {"--record", (h.dir() / "no" / "such" / "r.txt").string()});
     EXPECT_EQ(cannotOpen.status, 2);
     EXPECT_NE(cannotOpen.stderrText.find("--record"), std::string::npos);
     const RunResult full = h.run("wait 0.1\ntap 5 5\nwait 0.1\n", {"--record", "/dev/full"});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.stderrText.find("--record: cannot write '/dev/full'"), std::string::npos) << full.stderrText;
+    EXPECT_NE(full.stderrText.find("--record: cannot write '/dev/full'"), std::string::npos)
+        << full.stderrText;
 }

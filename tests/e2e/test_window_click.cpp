@@ -2,6 +2,7 @@
 // window manager, the window resized to 16:9 (the view letterboxed in it),
 // a mouse click on the play button's centre, as a player makes it, lands on
 // the button and opens the level select.
+#include "GameWindow.h"
 #include "Harness.h"
 #include "XServer.h"
 
@@ -22,30 +23,6 @@ namespace {
 
 constexpr int kWindowW = 1280, kWindowH = 720;
 constexpr double kViewW = 1024, kViewH = 768;
-
-// The complete records written so far; a line being written is left for later.
-std::vector<Json> traceSoFar(const std::filesystem::path& path) {
-    std::vector<Json> records;
-    std::istringstream lines(readFile(path));
-    std::string line;
-    while (std::getline(lines, line) && !lines.eof()) {
-        Json record = Json::parse(line, nullptr, false);
-        if (record.is_object()) records.push_back(std::move(record));
-    }
-    return records;
-}
-
-// Waits up to `seconds` for a record that `found` accepts; nullopt when none came.
-template <typename Found>
-std::optional<Json> waitFor(const std::filesystem::path& trace, double seconds, Found found) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        for (const Json& r : traceSoFar(trace))
-            if (found(r)) return r;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
-}
 
 int intAfter(const std::string& text, const std::string& key) {
     const auto at = text.find(key + "=");
@@ -102,13 +79,13 @@ TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
     ASSERT_EQ(intAfter(geometry, "HEIGHT"), kWindowH) << geometry;
 
     // The home screen, its fade in over (a second of real time).
-    const auto home = waitFor(h.tracePath(), 90, [](const Json& r) {
+    const auto home = waitForRecord(h.tracePath(), 90, [](const Json& r) {
         return r.value("ev", "") == "screen" && r.value("name", "") == "HelloWorld";
     });
     ASSERT_TRUE(home) << "the home screen never came";
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const int after = home->at("frame").get<int>();
-    const auto nodes = waitFor(h.tracePath(), 30, [&](const Json& r) {
+    const auto nodes = waitForRecord(h.tracePath(), 30, [&](const Json& r) {
         return r.value("ev", "") == "nodes" && r.value("screen", "") == "HelloWorld" &&
                r.at("frame").get<int>() > after && nodeNamed(r, "playButton");
     });
@@ -126,7 +103,7 @@ TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
           &status);
     ASSERT_EQ(status, 0);
 
-    const auto down = waitFor(h.tracePath(), 20, [](const Json& r) {
+    const auto down = waitForRecord(h.tracePath(), 20, [](const Json& r) {
         return r.value("ev", "") == "touch" && r.value("phase", "") == "down";
     });
     ASSERT_TRUE(down) << "the click never reached the game";
@@ -135,7 +112,7 @@ TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
     // point is the button's centre to within one of them.
     EXPECT_NEAR(down->at("x").get<double>(), cx, 1.5) << down->dump();
     EXPECT_NEAR(down->at("y").get<double>(), cy, 1.5) << down->dump();
-    const auto levels = waitFor(h.tracePath(), 20, [](const Json& r) {
+    const auto levels = waitForRecord(h.tracePath(), 20, [](const Json& r) {
         return r.value("ev", "") == "transition" && r.value("to", "") == "Levels";
     });
     EXPECT_TRUE(levels) << "the click did not open the level select";

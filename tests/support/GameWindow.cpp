@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace bwtest {
 
@@ -18,6 +19,17 @@ int intAfter(const std::string& text, const std::string& key) {
 } // namespace
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::vector<Json> traceSoFar(const std::filesystem::path& path) {
+    std::vector<Json> records;
+    std::istringstream lines(readFile(path));
+    std::string line;
+    while (std::getline(lines, line) && !lines.eof()) {
+        Json record = Json::parse(line, nullptr, false);
+        if (record.is_object()) records.push_back(std::move(record));
+    }
+    return records;
+}
 
 GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::string>& extraArgs) : x_(x) {
     h.setEnv("DISPLAY", x.display());

@@ -8,6 +8,8 @@
 #include "XServer.h"
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +50,21 @@ private:
 };
 
 void sleepSeconds(double seconds);
+
+// The complete records of a trace being written; a line being written is
+// left for later.
+std::vector<Json> traceSoFar(const std::filesystem::path& path);
+
+// Waits up to `seconds` for a record that `found` accepts; nullopt when none came.
+template <typename Found>
+std::optional<Json> waitForRecord(const std::filesystem::path& trace, double seconds, Found found) {
+    for (double waited = 0;; waited += 0.1) {
+        for (const Json& r : traceSoFar(trace))
+            if (found(r)) return r;
+        if (waited >= seconds) return std::nullopt;
+        sleepSeconds(0.1);
+    }
+}
 
 template <typename Done> WindowGeometry GameWindow::waitForGeometry(double seconds, Done done) const {
     WindowGeometry g;

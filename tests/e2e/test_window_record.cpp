@@ -1,0 +1,130 @@
+// A case played in the real window, as a player plays it (mouse clicks
+// from xdotool on a test's own X server with a window manager, a trip to
+// the background by minimising the window), recorded with --record, then
+// replayed headless: the replay's trace equals the window's in everything
+// the game did, frame for frame.
+#include "GameWindow.h"
+#include "Harness.h"
+#include "XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace bwtest;
+
+namespace {
+
+constexpr double kViewH = 768; // the window is the view, once
+
+// What the game did: every record but the harness's own questions and
+// what the window's platform says of itself (its sound device, its
+// renderer), which a headless run has not.
+std::vector<std::string> gameRecords(const std::vector<Json>& trace) {
+    std::vector<std::string> out;
+    for (const Json& r : trace) {
+        const std::string ev = r.value("ev", "");
+        if (ev == "state" || ev == "nodes" || (ev == "log" && r.value("tag", "") == "sdl")) continue;
+        out.push_back(r.dump());
+    }
+    return out;
+}
+
+class WindowRecord : public ::testing::Test {
+protected:
+    // The newest nodes record of a screen, after `frame`, once one holds `node`.
+    std::optional<Json> nodesOf(const std::string& screen, const std::string& node, int frame) const {
+        return waitForRecord(h.tracePath(), 90, [&](const Json& r) {
+            return r.value("ev", "") == "nodes" && r.value("screen", "") == screen &&
+                   r.at("frame").get<int>() > frame && nodeNamed(r, node);
+        });
+    }
+
+    // A click on the centre of the node's box.
+    void click(const Json& nodes, const std::string& node) const {
+        const Json& box = nodeNamed(nodes, node)->at("box");
+        const long wx = std::lround(box[0].get<double>() + box[2].get<double>() / 2);
+        const long wy = std::lround(kViewH - (box[1].get<double>() + box[3].get<double>() / 2));
+        int status = 0;
+        x.run("xdotool mousemove --window " + window->idText() + " " + std::to_string(wx) + " " +
+                  std::to_string(wy) + " click 1",
+              &status);
+        ASSERT_EQ(status, 0) << node;
+    }
+
+    // The screen after its fade: a screen record, and a second more.
+    int screenReady(const std::string& name) const {
+        const auto shown = waitForRecord(h.tracePath(), 90, [&](const Json& r) {
+            return r.value("ev", "") == "screen" && r.value("name", "") == name;
+        });
+        EXPECT_TRUE(shown) << name << " never came";
+        sleepSeconds(1.5);
+        return shown ? shown->at("frame").get<int>() : 0;
+    }
+
+    XServer x{true, "1280x1024x24"};
+    Harness h;
+    std::unique_ptr<GameWindow> window;
+};
+
+} // namespace
+
+TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
+    ASSERT_FALSE(x.display().empty()) << x.why();
+    const auto recording = h.dir() / "played.txt";
+    window = std::make_unique<GameWindow>(x, h, std::vector<std::string>{"--record", recording.string()});
+    ASSERT_GT(window->id(), 0) << "no game window";
+    ASSERT_EQ(window->waitForGeometry(30, [](const WindowGeometry& g) { return g.width == 1024; }).width, 1024);
+
+    int frame = screenReady("HelloWorld");
+    auto nodes = nodesOf("HelloWorld", "playButton", frame);
+    ASSERT_TRUE(nodes);
+    click(*nodes, "playButton");
+
+    frame = screenReady("Levels");
+    nodes = nodesOf("Levels", "levelButtons[1]", frame);
+    ASSERT_TRUE(nodes);
+    click(*nodes, "levelButtons[1]");
+
+    frame = screenReady("LevelsPlay");
+    nodes = nodesOf("LevelsPlay", "objects[10]", frame);
+    ASSERT_TRUE(nodes);
+    for (int k = 1; k <= 5; ++k) {
+        click(*nodes, "objects[" + std::to_string(k) + "]");
+        sleepSeconds(0.3);
+    }
+    // Out of sight for a while, and back.
+    x.run("xdotool windowminimize --sync " + window->idText());
+    sleepSeconds(1);
+    x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null || xdotool windowmap " +
+          window->idText());
+    sleepSeconds(1);
+    for (int k = 6; k <= 10; ++k) {
+        click(*nodes, "objects[" + std::to_string(k) + "]");
+        sleepSeconds(0.3);
+    }
+    sleepSeconds(1);
+    x.run("xdotool key --window " + window->idText() + " ctrl+q");
+    ASSERT_TRUE(window->waitForExit(60)) << "Ctrl+Q did not end the game";
+    ASSERT_EQ(window->result().status, 0) << window->result().stderrText;
+
+    const std::vector<Json> played = parseTrace(readFile(h.tracePath()));
+    int finds = 0;
+    for (const Json& r : played)
+        if (r.value("ev", "") == "touch" && r.value("phase", "") == "down" && r.value("claimed", false)) ++finds;
+    ASSERT_GE(finds, 12) << "the clicks did not reach the game";
+    const std::string text = readFile(recording);
+    EXPECT_NE(text.find("\nbackground\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nforeground\n"), std::string::npos) << text;
+
+    Harness replayer;
+    const RunResult again = replayer.runRaw({"--headless", "--assets", BW_ASSETS, "--script", recording.string(),
+                                             "--trace", replayer.tracePath().string()});
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    const std::vector<std::string> a = gameRecords(played), b = gameRecords(again.trace);
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        ASSERT_EQ(a[i], b[i]) << "record " << i << " of what the game did differs";
+    EXPECT_EQ(a.size(), b.size());
+}
