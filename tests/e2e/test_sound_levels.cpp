@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,5 +151,9 @@ TEST_F(SoundLevels, EffectsOverTheLoudestMusicNeverClipAndStandAboveIt) {
         EXPECT_LE(mixed.peakDb(), -0.5);
         EXPECT_GE(effects.peakDb() - alone.peakDb(), 6.0)
             << "effects " << effects.peakDb() << " dBFS, music " << alone.peakDb() << " dBFS";
+        // The figures, for whoever weighs the balance.
+        std::printf("%s: music alone peaks at %.2f dBFS, the effects at %.2f dBFS, together %.2f dBFS "
+                    "with %ld samples at full scale\n",
+                    music, alone.peakDb(), effects.peakDb(), mixed.peakDb(), mixed.fullScale);
     }
 }
