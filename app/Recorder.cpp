@@ -27,18 +27,6 @@ std::string decimal(double value) {
 
 std::string decimal(float value) { return decimal(engine::shortestDecimal(value)); }
 
-const char* phaseWord(engine::TouchPhase phase) {
-    switch (phase) {
-    case engine::TouchPhase::Down:
-        return "down";
-    case engine::TouchPhase::Move:
-        return "move";
-    case engine::TouchPhase::Up:
-        return "up";
-    }
-    return "up";
-}
-
 // A key a setting line can hold: one word, printable.
 bool writableKey(const std::string& key) {
     return !key.empty() && key.front() != '#' && std::none_of(key.begin(), key.end(), [](char c) {

@@ -200,6 +200,18 @@ bool parseLaunchLine(std::string_view line, ScriptLaunch& launch, std::optional<
 
 } // namespace
 
+std::string_view phaseWord(engine::TouchPhase phase) {
+    switch (phase) {
+    case engine::TouchPhase::Down:
+        return "down";
+    case engine::TouchPhase::Move:
+        return "move";
+    case engine::TouchPhase::Up:
+        return "up";
+    }
+    return "?";
+}
+
 ScriptReadResult ScriptReader::read(std::string_view text, const std::string& name) {
     ScriptReadResult result;
     Script script;

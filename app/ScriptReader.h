@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Touch.h"
 
 #include <cstdint>
 #include <map>
@@ -25,6 +26,10 @@ enum class CommandKind {
     Snapshot,
     Quit
 };
+
+// The script's word for a touch phase ("down", "move", "up"), which the
+// trace's touch records use as well.
+std::string_view phaseWord(engine::TouchPhase phase);
 
 struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;

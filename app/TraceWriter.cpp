@@ -3,6 +3,7 @@
 #include "DecimalText.h"
 #include "Globals.h"
 #include "Layer.h"
+#include "ScriptReader.h"
 #include "Stage.h"
 
 #include <cerrno>
@@ -14,18 +15,6 @@
 namespace {
 
 using Record = TraceWriter::Record;
-
-std::string_view phaseName(engine::TouchPhase phase) {
-    switch (phase) {
-    case engine::TouchPhase::Down:
-        return "down";
-    case engine::TouchPhase::Move:
-        return "move";
-    case engine::TouchPhase::Up:
-        return "up";
-    }
-    return "?";
-}
 
 Record point(engine::Point p) { return Record::array({traceNumber(p.x), traceNumber(p.y)}); }
 
@@ -148,7 +137,7 @@ void TraceWriter::touch(engine::TouchPhase phase, engine::Point location, bool c
     if (touchListener_) touchListener_(phase, location, ignored);
     if (!enabled()) return;
     Record r = begin("touch");
-    r["phase"] = phaseName(phase);
+    r["phase"] = phaseWord(phase);
     r["x"] = traceNumber(location.x);
     r["y"] = traceNumber(location.y);
     r["claimed"] = claimed;

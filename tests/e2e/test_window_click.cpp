@@ -8,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 using namespace bwtest;
@@ -24,59 +20,23 @@ namespace {
 constexpr int kWindowW = 1280, kWindowH = 720;
 constexpr double kViewW = 1024, kViewH = 768;
 
-int intAfter(const std::string& text, const std::string& key) {
-    const auto at = text.find(key + "=");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 1);
-}
-
 } // namespace
 
 TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
     XServer x(true);
     ASSERT_FALSE(x.display().empty()) << x.why();
     Harness h;
-    h.setEnv("DISPLAY", x.display());
-    h.unsetEnv("WAYLAND_DISPLAY");
-    h.unsetEnv("SDL_VIDEODRIVER");
-    h.setEnv("SDL_AUDIODRIVER", "dummy");
-    // The X client libraries and the OpenGL driver keep what they allocate
-    // to the end of the process: not this game's leaks.
-    h.setEnv("ASAN_OPTIONS", "detect_leaks=0");
-    {
-        // The running screen's nodes every half second; the test ends the
-        // game (SIGTERM, which SDL turns into a quit) once it has seen enough.
-        std::ofstream script(h.scriptPath());
-        for (int i = 0; i < 400; ++i)
-            script << "wait 0.5\nnodes\n";
-    }
-    RunResult result;
-    std::thread game([&] {
-        result = h.runRaw({"--assets", BW_ASSETS, "--trace", h.tracePath().string(), "--script",
-                           h.scriptPath().string(), "--data-dir", (h.dir() / "data").string()});
-    });
-    struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable()) t.join();
-        }
-    } join{game};
-
+    // The test ends the game (SIGTERM, which SDL turns into a quit) once it
+    // has seen enough.
+    GameWindow window(x, h);
+    ASSERT_GT(window.id(), 0) << "no game window";
+    const int id = window.id();
     int status = 0;
-    const std::string window =
-        x.run("timeout 60 xdotool search --sync --name '^Bramblewick$' | head -n 1", &status);
-    const int id = std::atoi(window.c_str());
-    const int pid = std::atoi(x.run("xdotool getwindowpid " + std::to_string(id)).c_str());
-    ASSERT_GT(id, 0) << "no game window";
-    ASSERT_GT(pid, 0);
-    struct Quit {
-        int pid;
-        ~Quit() { kill(pid, SIGTERM); }
-    } quit{pid};
     x.run("xdotool windowsize --sync " + std::to_string(id) + " " + std::to_string(kWindowW) + " " +
           std::to_string(kWindowH));
-    const std::string geometry = x.run("xdotool getwindowgeometry --shell " + std::to_string(id));
-    ASSERT_EQ(intAfter(geometry, "WIDTH"), kWindowW) << geometry;
-    ASSERT_EQ(intAfter(geometry, "HEIGHT"), kWindowH) << geometry;
+    const WindowGeometry g = window.geometry();
+    ASSERT_EQ(g.width, kWindowW);
+    ASSERT_EQ(g.height, kWindowH);
 
     // The home screen, its fade in over (a second of real time).
     const auto home = waitForRecord(h.tracePath(), 90, [](const Json& r) {
@@ -118,7 +78,7 @@ TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
     EXPECT_TRUE(levels) << "the click did not open the level select";
 
     // SDL turns the signal into a quit: the game ends as when its window closes.
-    kill(pid, SIGTERM);
-    game.join();
-    EXPECT_EQ(result.status, 0) << result.stderrText;
+    window.quit();
+    ASSERT_TRUE(window.waitForExit(60));
+    EXPECT_EQ(window.result().status, 0) << window.result().stderrText;
 }

@@ -76,7 +76,8 @@ TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
     const auto recording = h.dir() / "played.txt";
     window = std::make_unique<GameWindow>(x, h, std::vector<std::string>{"--record", recording.string()});
     ASSERT_GT(window->id(), 0) << "no game window";
-    ASSERT_EQ(window->waitForGeometry(30, [](const WindowGeometry& g) { return g.width == 1024; }).width, 1024);
+    ASSERT_EQ(window->waitForGeometry(30, [](const WindowGeometry& g) { return g.width == 1024; }).width,
+              1024);
 
     int frame = screenReady("HelloWorld");
     auto nodes = nodesOf("HelloWorld", "playButton", frame);
@@ -113,15 +114,16 @@ TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
     const std::vector<Json> played = parseTrace(readFile(h.tracePath()));
     int finds = 0;
     for (const Json& r : played)
-        if (r.value("ev", "") == "touch" && r.value("phase", "") == "down" && r.value("claimed", false)) ++finds;
+        if (r.value("ev", "") == "touch" && r.value("phase", "") == "down" && r.value("claimed", false))
+            ++finds;
     ASSERT_GE(finds, 12) << "the clicks did not reach the game";
     const std::string text = readFile(recording);
     EXPECT_NE(text.find("\nbackground\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nforeground\n"), std::string::npos) << text;
 
     Harness replayer;
-    const RunResult again = replayer.runRaw({"--headless", "--assets", BW_ASSETS, "--script", recording.string(),
-                                             "--trace", replayer.tracePath().string()});
+    const RunResult again = replayer.runRaw({"--headless", "--assets", BW_ASSETS, "--script",
+                                             recording.string(), "--trace", replayer.tracePath().string()});
     ASSERT_EQ(again.status, 0) << again.stderrText;
     const std::vector<std::string> a = gameRecords(played), b = gameRecords(again.trace);
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)

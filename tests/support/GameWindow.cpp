@@ -57,6 +57,10 @@ GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::stri
     if (id_ > 0) pid_ = std::atoi(x.run("xdotool getwindowpid " + idText()).c_str());
 }
 
+void GameWindow::quit() const {
+    if (!ended_ && pid_ > 0) kill(pid_, SIGTERM);
+}
+
 GameWindow::~GameWindow() {
     if (!ended_ && pid_ > 0) kill(pid_, SIGTERM);
     if (game_.joinable()) game_.join();

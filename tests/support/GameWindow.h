@@ -36,6 +36,8 @@ public:
     template <typename Done> WindowGeometry waitForGeometry(double seconds, Done done) const;
     // Whether the window manager has the window fullscreen.
     bool fullscreen() const;
+    // Ends the game as the desktop does (SIGTERM, which SDL turns into a quit).
+    void quit() const;
     // Waits up to `seconds` for the game to end by itself; false if it did not.
     bool waitForExit(double seconds);
     const RunResult& result() const { return result_; }

@@ -5,13 +5,10 @@
 //   node play.mjs --site build-web --out build-web/browser-test [--chromium /usr/bin/chromium]
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
+const args = parseArgs(process.argv.slice(2));
 const site = path.resolve(args.site || "build-web");
 const out = path.resolve(args.out || path.join(site, "browser-test"));
 const chromium = args.chromium || "/usr/bin/chromium";
@@ -19,31 +16,8 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 
 // --- a static server, as any host would serve the folder ---
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-const served = {}; // bytes sent, by file
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  const size = fs.statSync(file).size;
-  served[name] = (served[name] || 0) + size;
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bramblewick-chromium-"));
-const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--use-gl=angle", "--use-angle=swiftshader",
-  "--enable-unsafe-swiftshader"];
-if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args: flags, ignoreDefaultArgs: true,
-  userDataDir: profile, protocolTimeout: 120000 });
+const { server, url, served } = await serveSite(site);
+const { browser, close: closeBrowser } = await launchChromium(chromium, 120000);
 
 let failures = 0;
 const errors = [];
@@ -390,9 +364,8 @@ try {
   if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
   if (errors.length) log(`console errors:\n${errors.join("\n")}`);
 } finally {
-  await browser.close();
+  await closeBrowser();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 log(failures ? "browser tests failed" : "browser tests passed");
 process.exit(failures ? 1 : 0);
