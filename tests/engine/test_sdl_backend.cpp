@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 using namespace engine;
@@ -199,6 +200,38 @@ TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
     EXPECT_EQ(stage->frameCount() - before, static_cast<std::uint64_t>(steps));
     EXPECT_EQ(stage->runningTime() - runBefore, steps * kTicksPerFrame);
     EXPECT_EQ(touchedIn, before + stepsOfFrame1 + 1) << "the touch reached the first step after it";
+}
+
+// Without vsync the desktop loop keeps a beat of 1/60 s: a frame shows one
+// step of the game's clock, never none or two, however its sleeps fall.
+// The dummy driver's software renderer cannot wait for a display, and SDL
+// would only keep a beat of whole milliseconds for it: the loop keeps its own.
+TEST_F(SdlBackendTest, WithoutVsyncEachFrameRunsOneStep) {
+    ASSERT_FALSE(view->device().hasVsync());
+    stage->start(Layer::makeScene<Layer>("Test"));
+    constexpr int kFrames = 90;
+    int frames = 0, steps = 0, stepsBefore = 0, single = 0;
+    backend::sdl::LoopHooks hooks;
+    hooks.afterStep = [&] {
+        ++steps;
+        return true;
+    };
+    hooks.afterFrame = [&] {
+        // The first frame comes as soon as the loop starts: not on the beat.
+        if (++frames > 1 && steps - stepsBefore == 1) ++single;
+        stepsBefore = steps;
+        if (frames == kFrames) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    backend::sdl::runMainLoop(*stage, std::move(hooks));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // A loaded machine may oversleep now and then; the beat does not add it up.
+    EXPECT_GE(single, kFrames - 1 - 2) << steps << " steps in " << frames << " frames";
+    EXPECT_NEAR(seconds, kFrames / 60.0, 0.5);
 }
 
 TEST_F(SdlBackendTest, ASnapshotReadsBackTheWindowsFrameAtTheViewsSize) {

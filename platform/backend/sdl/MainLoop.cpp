@@ -13,7 +13,6 @@ namespace backend::sdl {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kBackgroundWaitMs = 100;
 
 } // namespace
@@ -221,13 +220,22 @@ bool FrameLoop::frame(int waitMs) {
 int runMainLoop(engine::Stage& stage, LoopHooks hooks) {
     const std::unique_ptr<FrameLoop> loop = FrameLoop::create(stage, std::move(hooks));
     if (!loop) return 1;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Without vsync the loop keeps its own beat: each frame starts 1/60 s
+    // after the one before, counted from the first, so that every frame
+    // runs one step of the game's clock (a sleep that ends a little early
+    // or late never adds up). A loop that has fallen far behind starts its
+    // beat again rather than racing to catch up.
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 beat = frequency / 60;
+    Uint64 due = 0;
     while (loop->frame(kBackgroundWaitMs)) {
-        if (!loop->view().device().hasVsync() && !loop->inBackground()) {
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - loop->frameStart()) / frequency;
-            if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+        if (loop->view().device().hasVsync() || loop->inBackground()) {
+            due = 0;
+            continue;
         }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        due = due == 0 || now > due + 4 * beat ? loop->frameStart() + beat : due + beat;
+        if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace backend::sdl {
 
@@ -21,6 +22,15 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
     : renderer_(renderer), viewSize_(viewSize) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+#if !defined(__EMSCRIPTEN__)
+    // Where the driver cannot wait for the display (the software renderer,
+    // or OpenGL without a swap interval), SDL keeps a beat of whole
+    // milliseconds, 16 ms, which a clock of 1/60 s steps shows as a repeated
+    // frame every 25. The frame loop keeps an exact 1/60 s beat instead.
+    const bool software = std::string_view(info.name ? info.name : "") == "software";
+    if (vsync_ && (software || SDL_GL_GetSwapInterval() == 0) && SDL_RenderSetVSync(renderer_, 0) == 0)
+        vsync_ = false;
+#endif
     if (SDL_RenderSetLogicalSize(renderer_, static_cast<int>(std::lround(viewSize.width)),
                                  static_cast<int>(std::lround(viewSize.height))) != 0)
         engine::logLine(kLogTag, "cannot scale the view to the window: %s", SDL_GetError());
