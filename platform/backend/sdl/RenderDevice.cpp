@@ -31,6 +31,9 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
     if (vsync_ && (software || SDL_GL_GetSwapInterval() == 0) && SDL_RenderSetVSync(renderer_, 0) == 0)
         vsync_ = false;
 #endif
+    engine::logLine(kLogTag, "renderer: %s, swap interval %d, %s", info.name ? info.name : "?",
+                    SDL_GL_GetSwapInterval(),
+                    vsync_ ? "waits for the display" : "the frame loop keeps the beat");
     if (SDL_RenderSetLogicalSize(renderer_, static_cast<int>(std::lround(viewSize.width)),
                                  static_cast<int>(std::lround(viewSize.height))) != 0)
         engine::logLine(kLogTag, "cannot scale the view to the window: %s", SDL_GetError());
