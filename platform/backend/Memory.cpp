@@ -8,7 +8,7 @@ namespace backend {
 
 void mapLargeBlocksApart() {
 #ifdef M_MMAP_THRESHOLD
-    constexpr int kOwnMappingBytes = 256 << 10;
+    constexpr int kOwnMappingBytes = 1 << 20;
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 #endif
 }

@@ -8,7 +8,10 @@ namespace backend {
 // another a few screens later. Given mappings of their own (glibc would
 // otherwise raise its threshold after the first one is freed and carve them
 // out of its heaps), they go back to the system whole when released, and
-// the heaps do not grow from case to case.
+// the heaps do not grow from case to case. Only blocks of a megabyte and
+// more: a software graphics driver makes and frees blocks of a few hundred
+// kilobytes every frame (its vertex uploads), which would otherwise be
+// mapped and faulted in afresh each time (a tenth of a frame of sprites).
 void mapLargeBlocksApart();
 
 } // namespace backend
