@@ -2,8 +2,9 @@
 // own language as it happens, so that `--headless --script FILE` plays the
 // same game again, touch for touch. It begins with the launch lines (the
 // view's size, LEVEL and the settings store's contents at launch), then
-// every touch the game was given and every trip to the background and back,
-// each after a wait that brings it to its moment, and ends with a wait to the
+// every touch (also a script's in the background, which the game never has
+// but the trace tells) and every trip to the background and back, each
+// after a wait that brings it to its moment, and ends with a wait to the
 // run's last frame. The clock is the game's own: whole 1/60 s frames, in
 // the window as headless.
 #pragma once
