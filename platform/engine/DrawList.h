@@ -48,8 +48,15 @@ public:
     // toWorld, with texture coordinates u0..u1, v0..v1 (v0 the top row).
     void addQuad(DeviceTexture* texture, BlendMode blend, const Transform& toWorld, float w, float h,
                  float u0, float v0, float u1, float v1, Color color, std::uint8_t alpha) {
-        const Point corners[4] = {toWorld.apply({0, 0}), toWorld.apply({w, 0}), toWorld.apply({w, h}),
-                                  toWorld.apply({0, h})};
+        addQuad(texture, blend, toWorld, 0, 0, w, h, u0, v0, u1, v1, color, alpha);
+    }
+    // The same for the rectangle (x0,y0)-(x1,y1) of node space. Quads that
+    // share an edge given by the same numbers meet without a gap or an overlap.
+    void addQuad(DeviceTexture* texture, BlendMode blend, const Transform& toWorld, float x0, float y0,
+                 float x1, float y1, float u0, float v0, float u1, float v1, Color color,
+                 std::uint8_t alpha) {
+        const Point corners[4] = {toWorld.apply({x0, y0}), toWorld.apply({x1, y0}), toWorld.apply({x1, y1}),
+                                  toWorld.apply({x0, y1})};
         const float us[4] = {u0, u1, u1, u0};
         const float vs[4] = {v1, v1, v0, v0}; // node space is y up, textures are y down
         write(appendQuad(texture, blend), corners, us, vs, color, alpha);

@@ -198,6 +198,7 @@ void ImageCache::install(const Texture& texture) {
         try {
             texture.device_ = device_.createTexture(*job->image);
             texture.opaque_ = job->opaque;
+            texture.regions_ = std::move(job->regions);
             return;
         } catch (const std::bad_alloc&) {
             error = "not enough memory for its texture";

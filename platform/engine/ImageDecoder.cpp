@@ -1,5 +1,7 @@
 #include "ImageDecoder.h"
 
+#include "VisibleRegions.h"
+
 #include "ImageFile.h"
 #include "ImageReader.h"
 
@@ -49,7 +51,10 @@ void ImageDecoder::decodeInto(DecodeJob& job) {
     job.image = decodeImageFile(reader_, job.path, &job.error);
     // Told here, on the decoder's thread, so that drawing an opaque picture
     // can skip the blending (the backgrounds, a whole view each).
-    if (job.image) job.opaque = isOpaque(*job.image);
+    if (job.image) {
+        job.opaque = isOpaque(*job.image);
+        if (!job.opaque) job.regions = visibleRegions(*job.image);
+    }
 }
 
 void ImageDecoder::finish(DecodeJob& job) {

@@ -34,8 +34,9 @@ struct DecodeJob {
     std::size_t pixels = 0; // as the file's header declares them
     State state = State::Queued;
     bool cancelled = false;
-    std::optional<Image> image; // when done; nothing when it did not decode
-    bool opaque = false;        // every pixel of the image has alpha 255
+    std::optional<Image> image;     // when done; nothing when it did not decode
+    bool opaque = false;            // every pixel of the image has alpha 255
+    std::vector<PixelRect> regions; // its parts that show anything (VisibleRegions.h)
     std::string error;
 };
 

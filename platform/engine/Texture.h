@@ -19,6 +19,12 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
+// A rectangle of a picture's pixels, rows counted down from the top.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 // Whether every pixel has alpha 255.
 inline bool isOpaque(const Image& image) {
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
@@ -64,6 +70,12 @@ public:
         if (decoder_) decodeNow();
         return opaque_;
     }
+    // The parts of the picture that show anything, when drawing them alone
+    // saves a quarter of its area or more; empty: draw it whole.
+    const std::vector<PixelRect>& visibleRegions() const {
+        if (decoder_) decodeNow();
+        return regions_;
+    }
     // Whether the pixels still wait to be decoded (the size is known).
     bool isPending() const { return decoder_ != nullptr; }
 
@@ -77,6 +89,7 @@ private:
     mutable std::unique_ptr<DeviceTexture> device_;
     mutable bool placeholder_;
     mutable bool opaque_ = false;
+    mutable std::vector<PixelRect> regions_;
     // While the decoding is put off: the cache that finishes it, and the job.
     mutable ImageCache* decoder_ = nullptr;
     mutable std::shared_ptr<DecodeJob> job_;

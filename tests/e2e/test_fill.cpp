@@ -17,10 +17,9 @@ using namespace bwtest;
 
 namespace {
 
+// The line-up's level-complete popup is the most: the popup's veil over
+// the whole view, over the cell's bars (drawn only where they are).
 constexpr double kBound = 2.0;
-// The line-up's level-complete popup lays two see-through pictures of the
-// whole view (the cell's bars and the popup's veil) over the cell: 2.26.
-constexpr double kLineUpBound = 2.3;
 
 // The --stats line: the last line of standard error.
 Json statsOf(const RunResult& r) {
@@ -52,12 +51,12 @@ TEST(Fill, EveryScreenOfTheAutoplayBlendsAtMostTwoWindowAreas) {
         const double worst = figures.at("max"), median = figures.at("median");
         EXPECT_GT(worst, 0) << screen;
         EXPECT_LE(median, worst) << screen;
-        EXPECT_LE(worst, screen == "Level1_2" ? kLineUpBound : kBound) << screen;
+        EXPECT_LE(worst, kBound) << screen;
     }
     // A fade darkens the screen it shows and blends nothing more: its worst
     // frame is the line-up's popup fading out.
-    EXPECT_LE(stats.at("blended_fade_max").get<double>(), kLineUpBound);
-    EXPECT_LE(stats.at("blended_max").get<double>(), kLineUpBound);
+    EXPECT_LE(stats.at("blended_fade_max").get<double>(), kBound);
+    EXPECT_LE(stats.at("blended_max").get<double>(), kBound);
 }
 
 TEST(Fill, TheMenusParkedOnStayWithinTwoWindowAreas) {
