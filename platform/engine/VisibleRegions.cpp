@@ -17,8 +17,10 @@ std::vector<PixelRect> visibleRegions(const Image& image) {
         const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x) {
             if (row[x * 4 + 3] == 0) continue;
-            const int c0 = std::max(0, (x - 1) / kVisibleTile), c1 = std::min(cols - 1, (x + 1) / kVisibleTile);
-            const int r0 = std::max(0, (y - 1) / kVisibleTile), r1 = std::min(rows - 1, (y + 1) / kVisibleTile);
+            const int c0 = std::max(0, (x - 1) / kVisibleTile),
+                      c1 = std::min(cols - 1, (x + 1) / kVisibleTile);
+            const int r0 = std::max(0, (y - 1) / kVisibleTile),
+                      r1 = std::min(rows - 1, (y + 1) / kVisibleTile);
             for (int r = r0; r <= r1; ++r)
                 for (int c = c0; c <= c1; ++c)
                     needed[static_cast<std::size_t>(r) * cols + c] = 1;

@@ -99,11 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Bars", 600, 400, bars, true},
         // A spot on a tile's corner: the tiles round it are drawn too.
         Case{"OneSpotOnATileCorner", 512, 512,
-             [](int x, int y) -> std::uint8_t { return x >= 159 && x <= 160 && y >= 159 && y <= 160 ? 255 : 0; },
+             [](int x, int y) -> std::uint8_t {
+                 return x >= 159 && x <= 160 && y >= 159 && y <= 160 ? 255 : 0;
+             },
              true},
         // An edge of the picture that is not a whole tile.
         Case{"SpotsInAPartTile", 300, 300,
-             [](int x, int y) -> std::uint8_t { return (x > 290 && y > 290) || (x < 3 && y < 3) ? 128 : 0; }, true},
+             [](int x, int y) -> std::uint8_t { return (x > 290 && y > 290) || (x < 3 && y < 3) ? 128 : 0; },
+             true},
         Case{"Opaque", 512, 512, [](int, int) -> std::uint8_t { return 255; }, false},
         // A veil: faint, but everywhere.
         Case{"FaintEverywhere", 512, 512, [](int, int) -> std::uint8_t { return 1; }, false},
@@ -126,8 +129,8 @@ public:
         setContentSize({static_cast<float>(texture_->width()), static_cast<float>(texture_->height())});
     }
     void draw(DrawList& list, const Transform& toWorld, float parentOpacity) override {
-        list.addQuad(texture_->device(), BlendMode::Blend, toWorld, contentSize().width, contentSize().height, 0, 0,
-                     1, 1, color(), drawnAlpha(opacity(), parentOpacity));
+        list.addQuad(texture_->device(), BlendMode::Blend, toWorld, contentSize().width, contentSize().height,
+                     0, 0, 1, 1, color(), drawnAlpha(opacity(), parentOpacity));
     }
 
 private:
@@ -135,8 +138,9 @@ private:
 };
 
 void writePng(const std::string& path, const Image& image) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr) << SDL_GetError();
     ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
     SDL_FreeSurface(s);
@@ -226,4 +230,6 @@ INSTANTIATE_TEST_SUITE_P(Placings, PictureInParts,
                                            Placing{"Turned", 320, 240, 23, 1, 1, false},
                                            Placing{"Scaled", 320, 240, 0, 0.83f, 0.91f, false},
                                            Placing{"Mirrored", 320, 240, 0, -1, 1, false}),
-                         [](const ::testing::TestParamInfo<Placing>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Placing>& info) {
+                             return std::string(info.param.name);
+                         });
