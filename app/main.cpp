@@ -341,6 +341,17 @@ int main(int argc, char** argv) {
     }
     Recorder recorder;
     if (!options.recordFile.empty()) {
+        // The recording starts by emptying its file: never the script being
+        // played, nor the trace.
+        for (const std::string* other : {&options.scriptFile, &options.traceFile}) {
+            std::error_code ignored;
+            if (!other->empty() && *other != "-" &&
+                std::filesystem::equivalent(options.recordFile, *other, ignored)) {
+                std::fprintf(stderr, "bramblewick: --record: '%s' is also the %s; record into another file\n",
+                             options.recordFile.c_str(), other == &options.scriptFile ? "script" : "trace");
+                return Options::kUsageError;
+            }
+        }
         std::string error;
         if (!recorder.open(options.recordFile, &error)) {
             std::fprintf(stderr, "bramblewick: --record: %s\n", error.c_str());

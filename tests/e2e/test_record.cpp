@@ -154,6 +154,26 @@ TEST(Record, ACommandLineThatSaysOtherwiseIsRefused) {
     EXPECT_EQ(same.status, 0) << same.stderrText;
 }
 
+// Replaying a recording while recording into the same file would empty
+// it before a line is played: refused, the file left as it was.
+TEST(Record, ARecordingIntoTheScriptOrTheTraceIsRefusedAndLosesNothing) {
+    Harness h;
+    const std::string script = "wait 0.1\ntap 5 5\nwait 0.1\n";
+    std::ofstream(h.scriptPath()) << script;
+    const std::string link = (h.dir() / "another-name.txt").string();
+    std::filesystem::create_symlink(h.scriptPath(), link);
+    for (const std::string& into : {h.scriptPath().string(), link}) {
+        const RunResult r = h.runRaw(
+            {"--headless", "--assets", BW_ASSETS, "--script", h.scriptPath().string(), "--record", into});
+        EXPECT_EQ(r.status, 2) << into;
+        EXPECT_NE(r.stderrText.find("is also the script"), std::string::npos) << r.stderrText;
+        EXPECT_EQ(readFile(h.scriptPath()), script);
+    }
+    const RunResult trace = h.run(script, {"--record", h.tracePath().string()});
+    EXPECT_EQ(trace.status, 2);
+    EXPECT_NE(trace.stderrText.find("is also the trace"), std::string::npos) << trace.stderrText;
+}
+
 TEST(Record, ARecordingThatCannotBeWrittenIsToldAndFailsTheRun) {
     Harness h;
     const RunResult cannotOpen =
