@@ -330,6 +330,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A file that is written from its start is never one the run reads.
+    auto sameFile = [](const std::string& a, const std::string& b) {
+        std::error_code ignored;
+        return !a.empty() && !b.empty() && a != "-" && b != "-" && std::filesystem::equivalent(a, b, ignored);
+    };
+    if (sameFile(options.traceFile, options.scriptFile)) {
+        std::fprintf(stderr, "bramblewick: --trace: '%s' is also the script; trace into another file\n",
+                     options.traceFile.c_str());
+        return Options::kUsageError;
+    }
     TraceWriter trace;
     if (!options.traceFile.empty()) {
         std::string error;
@@ -341,12 +351,8 @@ int main(int argc, char** argv) {
     }
     Recorder recorder;
     if (!options.recordFile.empty()) {
-        // The recording starts by emptying its file: never the script being
-        // played, nor the trace.
         for (const std::string* other : {&options.scriptFile, &options.traceFile}) {
-            std::error_code ignored;
-            if (!other->empty() && *other != "-" &&
-                std::filesystem::equivalent(options.recordFile, *other, ignored)) {
+            if (sameFile(options.recordFile, *other)) {
                 std::fprintf(stderr, "bramblewick: --record: '%s' is also the %s; record into another file\n",
                              options.recordFile.c_str(), other == &options.scriptFile ? "script" : "trace");
                 return Options::kUsageError;

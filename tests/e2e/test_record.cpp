@@ -154,9 +154,9 @@ TEST(Record, ACommandLineThatSaysOtherwiseIsRefused) {
     EXPECT_EQ(same.status, 0) << same.stderrText;
 }
 
-// Replaying a recording while recording into the same file would empty
-// it before a line is played: refused, the file left as it was.
-TEST(Record, ARecordingIntoTheScriptOrTheTraceIsRefusedAndLosesNothing) {
+// Replaying a recording while recording (or tracing) into the same file
+// would empty it before a line is played: refused, the file left as it was.
+TEST(Record, ARecordingOrTraceIntoTheScriptIsRefusedAndLosesNothing) {
     Harness h;
     const std::string script = "wait 0.1\ntap 5 5\nwait 0.1\n";
     std::ofstream(h.scriptPath()) << script;
@@ -172,6 +172,13 @@ TEST(Record, ARecordingIntoTheScriptOrTheTraceIsRefusedAndLosesNothing) {
     const RunResult trace = h.run(script, {"--record", h.tracePath().string()});
     EXPECT_EQ(trace.status, 2);
     EXPECT_NE(trace.stderrText.find("is also the trace"), std::string::npos) << trace.stderrText;
+    // Nor is the trace written over the script.
+    const RunResult traced =
+        h.runRaw({"--headless", "--assets", BW_ASSETS, "--script", h.scriptPath().string(), "--trace", link});
+    EXPECT_EQ(traced.status, 2);
+    EXPECT_NE(traced.stderrText.find("--trace: '" + link + "' is also the script"), std::string::npos)
+        << traced.stderrText;
+    EXPECT_EQ(readFile(h.scriptPath()), script);
 }
 
 TEST(Record, ARecordingThatCannotBeWrittenIsToldAndFailsTheRun) {
