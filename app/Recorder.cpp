@@ -108,15 +108,12 @@ void Recorder::waitUntil(Clock at) {
     written_.run = at.run;
 }
 
-void Recorder::touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase,
-                              engine::Point at) {
-    // A touch line is delivered at the start of the next frame.
-    waitUntil({frame > 0 ? frame - 1 : 0, skipped});
-    line(std::string(phaseWord(phase)) + " " + decimal(at.x) + " " + decimal(at.y));
-}
-
-void Recorder::touchAway(Clock at, engine::TouchPhase phase, engine::Point point) {
-    waitUntil(at);
+void Recorder::touch(Clock now, engine::TouchPhase phase, engine::Point point) {
+    // The game was given it at the start of this frame, and a touch line
+    // is delivered at the start of the next one: the line goes a frame
+    // before. In the background it is dropped where it stands.
+    if (!away_ && now.run > 0) --now.run;
+    waitUntil(now);
     line(std::string(phaseWord(phase)) + " " + decimal(point.x) + " " + decimal(point.y));
 }
 

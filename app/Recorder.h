@@ -36,13 +36,10 @@ public:
         std::uint64_t run = 0;
         std::int64_t skipped = 0;
     };
-    // A touch the game was given at the start of frame `frame` (the stage's
-    // count in that frame), with `skipped` frames skipped so far.
-    void touchDelivered(std::uint64_t frame, std::int64_t skipped, engine::TouchPhase phase,
-                        engine::Point at);
-    // A touch in the background, which the game never sees but a trace
-    // tells, at that moment of the clock.
-    void touchAway(Clock at, engine::TouchPhase phase, engine::Point point);
+    // A touch as the trace tells it, at the clock's moment: one the game was
+    // given at the start of frame `now.run`, or, in the background, one it
+    // never had.
+    void touch(Clock now, engine::TouchPhase phase, engine::Point point);
     // The application went to the background (true) or came back.
     void lifecycle(Clock at, bool background);
     // The run ended: the last wait, and the file closed. False when any of

@@ -134,7 +134,7 @@ void TraceWriter::screenBuilt(std::string_view screenName) {
 
 void TraceWriter::touch(engine::TouchPhase phase, engine::Point location, bool claimed,
                         std::string_view ignored) {
-    if (touchListener_) touchListener_(phase, location, ignored);
+    if (touchListener_) touchListener_(phase, location);
     if (!enabled()) return;
     Record r = begin("touch");
     r["phase"] = phaseWord(phase);

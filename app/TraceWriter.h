@@ -50,7 +50,7 @@ public:
     std::int64_t skippedFrames() const { return skippedFrames_; }
     // Hears every touch the stage delivers, as the touch record does, also
     // when no trace is written (a recording of the run).
-    using TouchListener = std::function<void(engine::TouchPhase, engine::Point, std::string_view ignored)>;
+    using TouchListener = std::function<void(engine::TouchPhase, engine::Point)>;
     void setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }
 
     // engine::Observer

@@ -421,16 +421,14 @@ int main(int argc, char** argv) {
         if (settingsOfTheScript) config.settingsAtStart = *script->launch.settings;
         engine::Stage stage(config, &trace);
         trace.attach(&stage);
+        // Where the recording's lines go: the trace's clock.
+        auto clockNow = [&] { return Recorder::Clock{stage.frameCount(), trace.skippedFrames()}; };
         if (recording) {
             recording->launch(options.width, options.height, options.level, stage.settings().values());
             // Every touch, also a script's in the background, which the
             // game never has but the trace tells.
-            trace.setTouchListener([&](engine::TouchPhase phase, engine::Point at, std::string_view ignored) {
-                if (ignored == "background")
-                    recording->touchAway({stage.frameCount(), trace.skippedFrames()}, phase, at);
-                else
-                    recording->touchDelivered(stage.frameCount(), trace.skippedFrames(), phase, at);
-            });
+            trace.setTouchListener(
+                [&](engine::TouchPhase phase, engine::Point at) { recording->touch(clockNow(), phase, at); });
         }
 
         LEVEL = options.level;
@@ -460,16 +458,14 @@ int main(int argc, char** argv) {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, stage, trace, timing);
             if (runner && recording)
-                runner->setLifecycleListener([&](bool background) {
-                    recording->lifecycle({stage.frameCount(), trace.skippedFrames()}, background);
-                });
+                runner->setLifecycleListener(
+                    [&](bool background) { recording->lifecycle(clockNow(), background); });
             status = options.headless
                          ? runner->run()
                          : runWindow(stage, runner ? &*runner : nullptr, trace, timing, recording);
         }
         // The recording ends with the run's last frame.
-        if (recording && !recording->finish({stage.frameCount(), trace.skippedFrames()}) && status == 0)
-            status = 1;
+        if (recording && !recording->finish(clockNow()) && status == 0) status = 1;
         trace.setTouchListener(nullptr);
 
         // The end of a run: nothing the game set may be lost.

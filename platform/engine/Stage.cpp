@@ -33,8 +33,7 @@ std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) {
 
 Stage::Stage(const StageConfig& config, Observer* observer)
     : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
-      settings_(openSettingsFile(config.settingsFolder), observer_,
-                config.settingsFolder.empty() ? config.settingsAtStart : std::map<std::string, int>{}) {
+      settings_(openSettingsFile(config.settingsFolder), observer_, config.settingsAtStart) {
     Platform& platform = installedPlatform();
     instance = this;
     setLogObserver(observer_);
