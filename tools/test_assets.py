@@ -562,6 +562,11 @@ class Effects(unittest.TestCase):
                 self.assertGreater(data["particleLifespan"], 0)
                 if name == "Right_click.plist":
                     self.assertTrue(0 < data["duration"] <= 1)
+                elif name == "hideen_obj_hint_partical.plist":
+                    # It burns about as long as the hinted object swells (1 s),
+                    # then its particles fade out as they die.
+                    self.assertTrue(0.8 <= data["duration"] <= 1.2, data["duration"])
+                    self.assertEqual(data["finishColorAlpha"], 0)
                 else:
                     self.assertEqual(data["duration"], -1)
         self.assertEqual(len(textures), len(PARTICLES))  # each effect has its own texture
