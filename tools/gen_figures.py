@@ -178,25 +178,30 @@ def bullet(size=(60, 16)):
     return img.resize(size, Image.LANCZOS)
 
 
-def magnifier(size=(150, 140), lens=(52, 46), radius=36, handle_end=(121, 110)):
-    """A magnifying glass whose handle ends at `handle_end` (pixels of the picture)."""
+def magnifier(size=(150, 140), lens=(52, 46), radius=36, handle_end=(121, 110), rim=8, handle=22):
+    """A magnifying glass whose handle ends at `handle_end` (pixels of the
+    picture): a lens of `radius` in a brass rim `rim` wide, and a wooden
+    handle `handle` thick with a knob at its end."""
     img = _canvas(size)
     d = ImageDraw.Draw(img)
     cx, cy, r = lens[0] * K, lens[1] * K, radius * K
     a = math.atan2(handle_end[1] - lens[1], handle_end[0] - lens[0])
-    start = (cx + (r + 4 * K) * math.cos(a), cy + (r + 4 * K) * math.sin(a))
+    start = (cx + (r + rim // 2 * K) * math.cos(a), cy + (r + rim // 2 * K) * math.sin(a))
     end = (handle_end[0] * K, handle_end[1] * K)
-    d.line([start, end], fill=(60, 34, 22), width=22 * K)
-    d.line([start, end], fill=(110, 66, 40), width=16 * K)
+    d.line([start, end], fill=(60, 34, 22), width=handle * K)
+    d.line([start, end], fill=(110, 66, 40), width=handle * 16 // 22 * K)
+    ring = handle * 9 / 22 * K
     for t in (0.25, 0.5, 0.75):
         x = start[0] + (end[0] - start[0]) * t
         y = start[1] + (end[1] - start[1]) * t
-        d.ellipse((x - 9 * K, y - 9 * K, x + 9 * K, y + 9 * K), outline=(80, 48, 30), width=2 * K)
-    d.ellipse((end[0] - 11 * K, end[1] - 11 * K, end[0] + 11 * K, end[1] + 11 * K), fill=(110, 66, 40))
-    d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), fill=(150, 112, 52))
+        d.ellipse((x - ring, y - ring, x + ring, y + ring), outline=(80, 48, 30), width=2 * K)
+    knob = handle / 2 * K
+    d.ellipse((end[0] - knob, end[1] - knob, end[0] + knob, end[1] + knob), fill=(110, 66, 40))
+    outer = r + rim * K
+    d.ellipse((cx - outer, cy - outer, cx + outer, cy + outer), fill=(150, 112, 52))
     d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(170, 200, 230, 110))
     d.arc((cx - r * 0.7, cy - r * 0.7, cx + r * 0.7, cy + r * 0.7), 200, 250, fill=(255, 255, 255, 200), width=5 * K)
-    d.ellipse((cx - r - 8 * K, cy - r - 8 * K, cx + r + 8 * K, cy + r + 8 * K), outline=(230, 190, 110), width=2 * K)
+    d.ellipse((cx - outer, cy - outer, cx + outer, cy + outer), outline=(230, 190, 110), width=2 * K)
     return img.resize(size, Image.LANCZOS)
 
 

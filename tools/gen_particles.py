@@ -12,6 +12,9 @@ from PIL import Image, ImageDraw
 
 from gen_common import radial_mask, save_png
 
+# The hinted object swells for 0.5 s and shrinks back for 0.5 s.
+HINT_SWELL_SECONDS = 1.0
+
 NORMAL = (770, 771)
 ADDITIVE = (770, 1)
 ENDLESS = -1.0
@@ -93,10 +96,11 @@ EFFECTS = {
         rotationStartVariance=180.0, rotationEnd=180.0,
         start=(1.0, 0.86, 0.4, 1.0), start_var=(0, 0.1, 0.2, 0), finish=(1.0, 0.6, 0.2, 0.0), blend=ADDITIVE,
     ),
-    # A ring of sparks circling the hinted object, for as long as the screen lives.
+    # A ring of sparks circling the hinted object while it swells and shrinks
+    # back (1 s); then the last sparks fade out as they die, 1.5 s at most.
     "hideen_obj_hint_partical.plist": dict(
         texture="particle_hint.png", maxParticles=48, particleLifespan=1.2, particleLifespanVariance=0.3,
-        duration=ENDLESS, emitterType=1, maxRadius=54.0, maxRadiusVariance=6.0, minRadius=8.0,
+        duration=HINT_SWELL_SECONDS, emitterType=1, maxRadius=54.0, maxRadiusVariance=6.0, minRadius=8.0,
         rotatePerSecond=200.0, rotatePerSecondVariance=30.0, angle=0.0, angleVariance=360.0,
         startParticleSize=24.0, startParticleSizeVariance=6.0, finishParticleSize=10.0,
         start=(1.0, 0.92, 0.55, 1.0), finish=(1.0, 0.7, 0.3, 0.0), blend=ADDITIVE,

@@ -36,21 +36,24 @@ TITLE_SIZE, TITLE_CLEAR = (600, 120), 14
 GANGSTER, GANGSTER_SIZE = (211, 203), (260, 520)
 
 # Where the popup frames of the evidence screen and the line-up stand.
-# Clear of the next button at (927, 97), and tall enough to hold the upright
-# glass where it waits at (713, 204).
+# Clear of the next button at (927, 97), and large enough to hold the glass
+# where it waits at (713, 204).
 EVIDENCE_FRAME = (670, 590)
 # The level-complete board and its tab, design boxes (x0, y0, x1, y1).
 COMPLETE_BOARD = ((196, 212, 844, 582), (322, 560, 702, 664))
 STAR_PLACES = ((393, 430), (505, 495), (617, 426))
-# The glass stands upright, lens on top. Its handle ends 46 units right of and
-# 40 below the picture's centre, where the invisible grip is placed. The lens
-# sits 44 right of and 65 above the centre: when the sweep leaves the glass at
-# (493, 329), the lens rests over the evidence at (537, 394). Both ends are
-# that far from the centre, so the picture is 180 x 222 with its left part
-# empty.
-MAGNI_SIZE = (180, 222)
-MAGNI_HANDLE_END = (MAGNI_SIZE[0] // 2 + 46, MAGNI_SIZE[1] // 2 + 40)
-MAGNI_LENS = (MAGNI_SIZE[0] // 2 + 44, MAGNI_SIZE[1] // 2 - 65)
+# While dragging, the game puts the glass's centre on the finger and tests
+# the grip there against the evidence, so the lens is centred on the
+# picture: the player sees the lens where the drag is tested. At rest the
+# glass stands at (713, 204) and the invisible grip at (759, 164): the
+# handle runs to the lower right and ends 46 units right of and 40 below the
+# centre, where the player picks the glass up. The picture is as wide and
+# as high as its handle's end reaches, on both sides of the lens.
+MAGNI_SIZE = (112, 100)
+MAGNI_LENS = (MAGNI_SIZE[0] // 2, MAGNI_SIZE[1] // 2)
+MAGNI_HANDLE_END = (MAGNI_LENS[0] + 46, MAGNI_LENS[1] + 40)
+# Small enough for a handle as long as the lens is wide.
+MAGNI_RADIUS, MAGNI_RIM, MAGNI_HANDLE = 24, 5, 14
 
 
 def street(seed):
@@ -204,7 +207,8 @@ def write_evidence(out):
     save_png(evidence_frame(), os.path.join(out, "level1pop_up.png"))
     for case in CASES:
         save_png(evidence_picture(case.evidence), os.path.join(out, case.evidence))
-    save_png(magnifier(MAGNI_SIZE, MAGNI_LENS, 36, MAGNI_HANDLE_END), os.path.join(out, "Magni.png"))
+    glass = magnifier(MAGNI_SIZE, MAGNI_LENS, MAGNI_RADIUS, MAGNI_HANDLE_END, MAGNI_RIM, MAGNI_HANDLE)
+    save_png(glass, os.path.join(out, "Magni.png"))
 
 
 def cell(seed):

@@ -127,6 +127,25 @@ def opaque_points(name, centre, scale=(1.0, 1.0)):
     return {(left + x, top - y) for y in range(sh) for x in range(sw) if alpha.getpixel((x, y)) > 128}
 
 
+def magnifier_lens():
+    """The glass's see-through lens in Magni.png: its centre (pixels), its
+    radius, and the radius of its rim's outer edge."""
+    w, h = size("Magni.png")
+    with Image.open(path("Magni.png")) as im:
+        rgba = im.convert("RGBA")
+    alpha = rgba.getchannel("A")
+    # The lens is its only see-through part that is not warm: the rim is
+    # brass and the handle wood, also where their edges are soft.
+    glass = [(x + 0.5, y + 0.5) for y in range(h) for x in range(w)
+             for r, _, b, a in [rgba.getpixel((x, y))] if 60 <= a <= 230 and b >= r]
+    cx = sum(x for x, _ in glass) / len(glass)
+    cy = sum(y for _, y in glass) / len(glass)
+    # The rim's edge, away from the handle (which leaves at the lower right).
+    rim = max(math.dist((x + 0.5, y + 0.5), (cx, cy)) for y in range(h) for x in range(w)
+              if alpha.getpixel((x, y)) > 0 and x + 0.5 <= cx and y + 0.5 <= cy)
+    return (cx, cy), math.sqrt(len(glass) / math.pi), rim
+
+
 def samples(name):
     """The file's first channel as 16-bit integers (any format sox reads)."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -303,29 +322,60 @@ class Screens(unittest.TestCase):
         self.assertTrue(40 <= w <= 64 and 40 <= h <= 64, (w, h))
 
     def test_magnifier_handle_ends_at_the_grip(self):
+        # At rest the glass stands at (713, 204) and the invisible grip at
+        # (759, 164): the player presses the handle's end.
         w, h = size("Magni.png")
         with Image.open(path("Magni.png")) as im:
             alpha = im.convert("RGBA").getchannel("A")
         opaque = [(x, y) for y in range(h) for x in range(w) if alpha.getpixel((x, y)) > 128]
         tip = max(opaque, key=lambda p: p[0] + p[1])  # the far end of the handle, lower right
         tip_design = (713 - w / 2 + tip[0], 204 + h / 2 - tip[1])
-        self.assertLess(math.dist(tip_design, (759, 164)), 30, tip_design)
+        self.assertLess(math.dist(tip_design, (759, 164)), 16, tip_design)
+        at_grip = (round(759 - 713 + w / 2), round(204 + h / 2 - 164))
+        self.assertGreater(alpha.getpixel(at_grip), 200, "the grip's centre is off the handle")
         grip = box("star_lbl.png", (759, 164), (1, 1.5))
         in_grip = [p for p in opaque if grip[0] <= 713 - w / 2 + p[0] <= grip[2] and grip[1] <= 204 + h / 2 - p[1] <= grip[3]]
         self.assertGreater(len(in_grip), 200)
 
-    def test_magnifier_lens_rests_over_the_evidence(self):
-        # The sweep leaves the glass's centre at (493, 329); the see-through
-        # lens should then lie over the evidence item at (537, 394).
+    def test_magnifier_lens_is_on_the_finger(self):
+        # While dragging, the game puts the glass's centre on the finger, so
+        # the see-through lens must be centred on the picture.
+        centre, radius, _ = magnifier_lens()
         w, h = size("Magni.png")
-        with Image.open(path("Magni.png")) as im:
-            alpha = im.convert("RGBA").getchannel("A")
-        glass = [(x, y) for y in range(h) for x in range(w) if 60 <= alpha.getpixel((x, y)) <= 200]
-        self.assertGreater(len(glass), 1500)  # a lens, not a rim's soft edge
-        cx = sum(x for x, _ in glass) / len(glass)
-        cy = sum(y for _, y in glass) / len(glass)
-        lens = (493 - w / 2 + cx, 329 + h / 2 - cy)
-        self.assertLess(math.dist(lens, (537, 394)), 12, lens)
+        self.assertLess(math.dist(centre, (w / 2, h / 2)), 1, (centre, (w / 2, h / 2)))
+        self.assertGreater(radius, 18)  # a lens to look through, not a rim's soft edge
+
+    def test_magnifier_lens_on_the_clue_finds_it(self):
+        # The drag finds the evidence when the grip, centred on the finger
+        # and scaled 1.5 high, meets the target at (549, 421). Over a grid of
+        # lens places: a lens near the clue's middle must find it, one wholly
+        # off the clue's box must not.
+        centre, _, outer = magnifier_lens()
+        w, h = size("Magni.png")
+        dx, dy = centre[0] - w / 2, h / 2 - centre[1]
+        gw, gh = size("star_lbl.png")
+        target = box("star_lbl.png", (549, 421))
+        for name in EVIDENCE:
+            clue = box(name, (537, 394))
+            middle = ((clue[0] + clue[2]) / 2, (clue[1] + clue[3]) / 2)
+            off_finds, middle_misses = [], []
+            for x in range(int(clue[0] - 2 * outer), int(clue[2] + 2 * outer) + 1, 6):
+                for y in range(int(clue[1] - 2 * outer), int(clue[3] + 2 * outer) + 1, 6):
+                    finger = (x - dx, y - dy)
+                    probe = (finger[0] - gw / 2, finger[1] - gh * 0.75, finger[0] + gw / 2, finger[1] + gh * 0.75)
+                    nearest = (min(max(x, clue[0]), clue[2]), min(max(y, clue[1]), clue[3]))
+                    if math.dist((x, y), nearest) > outer and overlaps(probe, target):
+                        off_finds.append((x, y))
+                    if abs(x - middle[0]) <= 20 and abs(y - middle[1]) <= 20 and not overlaps(probe, target):
+                        middle_misses.append((x, y))
+            with self.subTest(name):
+                self.assertTrue(not off_finds and not middle_misses,
+                                f"{len(off_finds)} lens places wholly off the clue find it, e.g. {off_finds[:3]}; "
+                                f"{len(middle_misses)} on its middle miss it, e.g. {middle_misses[:3]}")
+
+    def test_magnifier_rests_in_the_popup(self):
+        # The sweep leaves the glass's centre at (493, 329), the lens beside
+        # the clue.
         self.assertTrue(inside(box("Magni.png", (493, 329)), box("level1pop_up.png", (512, 384))))
 
     def test_evidence_items_lie_under_the_target(self):
@@ -512,6 +562,11 @@ class Effects(unittest.TestCase):
                 self.assertGreater(data["particleLifespan"], 0)
                 if name == "Right_click.plist":
                     self.assertTrue(0 < data["duration"] <= 1)
+                elif name == "hideen_obj_hint_partical.plist":
+                    # It burns about as long as the hinted object swells (1 s),
+                    # then its particles fade out as they die.
+                    self.assertTrue(0.8 <= data["duration"] <= 1.2, data["duration"])
+                    self.assertEqual(data["finishColorAlpha"], 0)
                 else:
                     self.assertEqual(data["duration"], -1)
         self.assertEqual(len(textures), len(PARTICLES))  # each effect has its own texture

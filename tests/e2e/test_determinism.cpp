@@ -33,7 +33,7 @@ const std::vector<PinnedRun>& pinnedRuns() {
          "4d62396305480fc126720ae31bbe5628d90f408ee23cc73eddddf13f46b4a1bd"},
         {"monkey, seed 7",
          {"--monkey", "3000", "--seed", "7"},
-         "824780d9a7b8279656ef3bc8c2acebab82273ae7950951fdf43d8f108aff4bdd"},
+         "867821d4004e253fb502642a6c5cda8b562a0b1eddc684e5cd4d2ef0bd2d8756"},
     };
     return runs;
 }
