@@ -257,6 +257,12 @@ TEST_F(ImageCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheL
         {"jpeg-named.png", jpeg, 7, 2},
         {"png-header-cut.png", png.substr(0, 20)},
         {"jpeg-header-cut.jpg", jpeg.substr(0, 7)},
+        // Without its end: a decoder shows the missing rest grey, and said nothing.
+        {"jpeg-cut.jpg", jpeg.substr(0, jpeg.size() - 2)},
+        // A decoder goes over the whole picture for each scan: at 4096 a
+        // side, a megabyte of such scans took 26 s.
+        {"progressive.jpg", bwtest::progressiveJpeg(40, 10), 40, 40},
+        {"many-scans.jpg", bwtest::progressiveJpeg(40, 300)},
     };
     for (const bwtest::CraftedImage& picture : bwtest::hugePictures(6000)) {
         cases.push_back({picture.kind + ".png", picture.bytes});
