@@ -2,6 +2,7 @@
 
 #include "Assets.h"
 #include "ImageDecoder.h"
+#include "Limits.h"
 #include "Log.h"
 #include "RenderDevice.h"
 
@@ -268,6 +269,15 @@ std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int point
         return nullptr;
     }
     ++textRenders_;
+    if (image->width > kLargestTextSide || image->height > kLargestTextSide) {
+        // Once for each text, as a label re-renders its text every second.
+        if (refusedTexts_.insert(key).second)
+            logLine(logTag(),
+                    "cannot render a text in font \"%s\": it is %d x %d pixels, more than %d a side",
+                    fontFile.c_str(), image->width, image->height, kLargestTextSide);
+        *size = Size();
+        return nullptr;
+    }
     *size = Size(static_cast<float>(image->width), static_cast<float>(image->height));
     if (image->width <= 0 || image->height <= 0) return nullptr;
     std::shared_ptr<Texture> texture = createTexture("label:" + text, *image);
@@ -324,6 +334,15 @@ Font* ImageCache::font(const std::string& file, int pointSize) {
         logLine(logTag(), "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = rasterizer_.open(*path, pointSize, &error))) {
         logLine(logTag(), "cannot load font \"%s\": %s", file.c_str(), error.c_str());
+    } else if (const auto empty = font->render("");
+               !empty || empty->height > kMostLineHeightPerPoint * pointSize) {
+        // An empty line costs nothing to draw and has the font's height: a
+        // font whose lines are absurdly high is refused before any label
+        // renders a texture of hundreds of megabytes with it.
+        logLine(logTag(),
+                "cannot load font \"%s\": its lines are %d pixels high at %d points, more than %d a point",
+                file.c_str(), empty ? empty->height : -1, pointSize, kMostLineHeightPerPoint);
+        font.reset();
     } else if (!drawsGlyphs(*font)) {
         // A font file cut short still opens, but its glyphs are gone: every
         // label would stay blank without a word.

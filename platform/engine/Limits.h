@@ -17,5 +17,13 @@ inline constexpr int kLargestImageSide = 4096;
 // scans: a megabyte of tiny scans at 4096 a side took 26 s. Encoders write
 // about ten (the game's JPEGs are baseline: one).
 inline constexpr int kMostJpegScans = 64;
+// Text.
+
+// A rendered line of text is a texture: no side over the largest image's.
+inline constexpr int kLargestTextSide = kLargestImageSide;
+// A font's line height over the size asked for, in pixels a point. Real
+// fonts are 1 to 2 (the game's: 1.15); a font whose units per em were
+// changed makes every glyph hundreds of times larger.
+inline constexpr int kMostLineHeightPerPoint = 4;
 
 } // namespace engine

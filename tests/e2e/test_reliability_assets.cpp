@@ -405,14 +405,17 @@ namespace {
 
 // The driver's run over the asset folder with one file replaced by these
 // bytes; with none, over every file whole.
-RunResult runWithFile(Harness& h, const Driver& driver, const std::string& file, const std::string* bytes) {
+RunResult runWithFile(Harness& h, const Driver& driver, const std::string& file, const std::string* bytes,
+                      const std::vector<std::string>& more = {}) {
     const fs::path root = BW_ASSETS;
     const fs::path folder = h.dir() / "assets";
     makeAssetFolder(root, folder, assetFiles(root), bytes ? file : "", Damage::Missing);
     if (bytes) std::ofstream(folder / file, std::ios::binary) << *bytes;
     std::ofstream(h.scriptPath(), std::ios::binary) << driver.script;
-    return h.runRaw({"--headless", "--assets", folder.string(), "--trace", h.tracePath().string(), "--script",
-                     h.scriptPath().string()});
+    std::vector<std::string> args = {"--headless",           "--assets", folder.string(),        "--trace",
+                                     h.tracePath().string(), "--script", h.scriptPath().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return h.runRaw(args);
 }
 
 int logLinesNaming(const RunResult& r, const std::string& file) {
@@ -466,4 +469,22 @@ TEST(ReliabilityAssets, ASoundWhoseHeaderLiesIsRefusedWithOneLogLineAndTheGameGo
         ADD_FAILURE() << problem;
     ASSERT_GE(broken.all("effect").size(), 2u) << "the home screen plays it for each tap";
     EXPECT_EQ(logLinesNaming(broken, file), 1);
+}
+
+TEST(ReliabilityAssets, AFontWhoseLinesWouldBeHugeIsRefusedBeforeItRendersOne) {
+    // One field changed, the units per em from 2048 to 16: every glyph 128
+    // times larger, the percent label 8753 x 4290 pixels, 150 MB a render;
+    // the autoplay took 6.5 minutes and a gigabyte.
+    const std::string file = "fonts/arial.ttf";
+    const Driver driver = {"loading", {}, "wait 2\nnodes\ndump\n"};
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string huge = bwtest::fontWithUnitsPerEm(bwtest::readFile(fs::path(BW_ASSETS) / file), 16);
+    const RunResult broken = runWithFile(h, driver, file, &huge);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Random, 0}))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+    EXPECT_LT(broken.peakKilobytes, whole.peakKilobytes + (32 << 10))
+        << "kilobytes at the peak, against " << whole.peakKilobytes << " with the real font";
 }

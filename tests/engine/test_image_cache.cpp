@@ -201,6 +201,23 @@ TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
     EXPECT_EQ(texture->width(), 0);
 }
 
+TEST_F(ImageCacheTest, ATextWiderThanATextureCanBeIsRefusedOnceAndGivesNothing) {
+    // A label of 2000 letters would be a texture tens of thousands of
+    // pixels wide.
+    if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
+    const std::string wide(2000, 'W');
+    for (int i = 0; i < 2; ++i) {
+        Size size(1, 1);
+        EXPECT_EQ(cache.text("arial.ttf", 24, wide, &size), nullptr);
+        EXPECT_EQ(size.width, 0);
+    }
+    EXPECT_EQ(observer.logsContaining("more than 4096 a side"), 1);
+    EXPECT_EQ(observer.logs.size(), 1u);
+    Size size;
+    EXPECT_NE(cache.text("arial.ttf", 24, "W", &size), nullptr);
+    EXPECT_GT(size.width, 0);
+}
+
 TEST_F(ImageCacheTest, AMissingFontLogsOnceAndGivesNothing) {
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
