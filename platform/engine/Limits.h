@@ -26,4 +26,15 @@ inline constexpr int kLargestTextSide = kLargestImageSide;
 // changed makes every glyph hundreds of times larger.
 inline constexpr int kMostLineHeightPerPoint = 4;
 
+// Sound.
+
+// The most one effect may decode to: the game's longest takes a few megabytes.
+inline constexpr std::uint64_t kLargestEffectBytes = 64u << 20;
+// Music is streamed: the mixer reads this many frames of the file at a time
+// and converts them to the device's rate.
+inline constexpr int kMusicReadFrames = 4096;
+// The most one read of music may become at the device's format: the game's
+// music, at the device's own rate, takes 16 KB; this is 43 Hz at the least.
+inline constexpr std::uint64_t kLargestMusicBufferBytes = 16u << 20;
+
 } // namespace engine

@@ -488,3 +488,21 @@ TEST(ReliabilityAssets, AFontWhoseLinesWouldBeHugeIsRefusedBeforeItRendersOne) {
     EXPECT_LT(broken.peakKilobytes, whole.peakKilobytes + (32 << 10))
         << "kilobytes at the peak, against " << whole.peakKilobytes << " with the real font";
 }
+
+TEST(ReliabilityAssets, MusicWhoseStreamWouldTakeGigabytesIsRefusedWithOneLogLine) {
+    // 10 KB at 1 Hz, 8-bit mono: streamed at the device's 44100 Hz, each
+    // buffer the mixer reads stretches 44100 times, and the home screen
+    // went from 119 MiB to 1.9 GiB. Headless runs refuse the same files.
+    const std::string file = "Lunch_Music.wav";
+    const Driver driver = makeDrivers()[1];
+    ASSERT_EQ(driver.name, "home");
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string slow = bwtest::wavFile(1, 1, 8, 10000);
+    const RunResult broken = runWithFile(h, driver, file, &slow);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Missing, 1}))
+        ADD_FAILURE() << problem;
+    ASSERT_GE(broken.all("music").size(), 1u);
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+}
