@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -25,6 +26,18 @@ inline constexpr int kLargestTextSide = kLargestImageSide;
 // fonts are 1 to 2 (the game's: 1.15); a font whose units per em were
 // changed makes every glyph hundreds of times larger.
 inline constexpr int kMostLineHeightPerPoint = 4;
+
+// Particle effects, measured when an effect first runs, under the node's
+// scale, against the view, or against kParticleMeasureView when the view is
+// smaller (the sparks of a find are not scaled with the screen).
+inline constexpr std::pair<int, int> kParticleMeasureView = {1024, 768};
+// No particle larger than this many times the view's longer side.
+inline constexpr double kLargestParticleViewSides = 1.0;
+// An effect's particles, all at their largest at once, cover at most this
+// many views. The game's effects: the home screen's smoke 0.81, the others
+// under 0.5, at every size of view (all of the home screen blends 2 at the
+// most).
+inline constexpr double kMostParticleViews = 4.0;
 
 // Sound.
 

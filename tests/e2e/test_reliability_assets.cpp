@@ -506,3 +506,38 @@ TEST(ReliabilityAssets, MusicWhoseStreamWouldTakeGigabytesIsRefusedWithOneLogLin
     ASSERT_GE(broken.all("music").size(), 1u);
     EXPECT_EQ(logLinesNaming(broken, file), 1);
 }
+
+TEST(ReliabilityAssets, AParticleEffectThatWouldBlendTheViewThousandsOfTimesIsRefused) {
+    // Within every limit of a particle file: 10,000 particles of 1000 pixels
+    // a side. The home screen's effects blended the view 40,000 times a
+    // frame, 6 to 14 s a frame in the window.
+    const std::string file = "Smoke.plist";
+    const Driver driver = {"home", {}, "wait 12\nnodes\ndump\nwait 1\n"};
+    std::string plist = bwtest::readFile(fs::path(BW_ASSETS) / file);
+    const auto set = [&plist](const std::string& key, const std::string& value) {
+        const std::size_t at = plist.find("<key>" + key + "</key>");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t open = plist.find('>', plist.find('<', at + key.size() + 11)) + 1;
+        plist.replace(open, plist.find('<', open) - open, value);
+    };
+    set("maxParticles", "10000");
+    set("startParticleSize", "1000");
+    set("finishParticleSize", "1000");
+    Harness h;
+    const std::vector<std::string> stats = {"--draw", "null", "--stats"};
+    const RunResult whole = runWithFile(h, driver, file, nullptr, stats);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const RunResult broken = runWithFile(h, driver, file, &plist, stats);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Random, 1}))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+    const auto blendedMax = [](const RunResult& r) {
+        std::string err = r.stderrText;
+        while (!err.empty() && err.back() == '\n')
+            err.pop_back();
+        const Json stats = Json::parse(err.substr(err.rfind('\n') + 1), nullptr, false);
+        return stats.is_object() ? stats.value("blended_max", -1.0) : -1.0;
+    };
+    EXPECT_GT(blendedMax(whole), 0);
+    EXPECT_LE(blendedMax(broken), blendedMax(whole) + 0.01) << "window areas blended in the worst frame";
+}
