@@ -143,12 +143,19 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
         logLine(logTag(), "cannot load image \"%s\": %s", file.c_str(), error.c_str());
         return placeholder(file);
     }
+    const std::size_t pixels =
+        static_cast<std::size_t>(header->width) * static_cast<std::size_t>(header->height);
+    if (const std::size_t held = pixelCount(); held + pixels > kImageCacheBudgetPixels) {
+        logLine(logTag(),
+                "cannot load image \"%s\": its %zu pixels would take the images held past %zu, the budget",
+                file.c_str(), pixels, kImageCacheBudgetPixels);
+        return placeholder(file);
+    }
     ++decodes_;
     auto texture = std::make_shared<Texture>(file, header->width, header->height, nullptr, false);
     if (!decoder_) decoder_ = std::make_unique<ImageDecoder>(reader_);
     texture->decoder_ = this;
-    texture->job_ = decoder_->submit(*path, static_cast<std::size_t>(header->width) *
-                                                static_cast<std::size_t>(header->height));
+    texture->job_ = decoder_->submit(*path, pixels);
     inFlight_.push_back(texture);
     textures_[file] = {texture, screens_};
     return texture;

@@ -18,6 +18,12 @@ inline constexpr int kLargestImageSide = 4096;
 // scans: a megabyte of tiny scans at 4096 a side took 26 s. Encoders write
 // about ten (the game's JPEGs are baseline: one).
 inline constexpr int kMostJpegScans = 64;
+// The pixels of every picture the image cache holds at once, decoded or
+// waiting to be; a picture that would take it past them is a placeholder.
+// The game's own assets hold at most 9.5 million (the autoplay's and the
+// monkey's worst, with the five screens kept); this is four times that.
+inline constexpr std::size_t kImageCacheBudgetPixels = std::size_t{40} << 20;
+
 // Text.
 
 // A rendered line of text is a texture: no side over the largest image's.

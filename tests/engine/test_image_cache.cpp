@@ -15,6 +15,8 @@
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"
 
+#include "Limits.h"
+
 #include <SDL_ttf.h>
 #include <atomic>
 #include <fstream>
@@ -50,6 +52,16 @@ protected:
     backend::sdl::ImageReader reader;
     backend::sdl::FontRasterizer fonts;
     ImageCache cache;
+};
+
+// Decodes nothing: what the cache takes on is told by the headers alone.
+class NoPixelsReader : public ImageReader {
+public:
+    std::optional<Image> decode(std::FILE*, ImageFormat, std::string* error) override {
+        *error = "not decoded here";
+        return std::nullopt;
+    }
+    void endThread() override {}
 };
 
 const Image& pixelsOf(const Texture& t) {
@@ -135,6 +147,41 @@ TEST_F(ImageCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
         EXPECT_EQ(observer.logs.size(), 1u) << file;
         EXPECT_EQ(observer.logsContaining(file), 1) << file;
     }
+}
+
+TEST_F(ImageCacheTest, PicturesBeyondTheCachesBudgetArePlaceholdersWithOneLineEach) {
+    // Headers of 4096 x 4096 pixels: every picture of the game replaced by
+    // one of them (65 KB each) took the cache to 8.8 GB.
+    std::string big = bwtest::readFile(
+        (enginetest::writeSolidPng(dir.file("seed.png"), 4, 4, {1, 2, 3, 255}), dir.file("seed.png")));
+    for (int side : {16, 20}) {
+        big[side] = 0, big[side + 1] = 0, big[side + 2] = 0x10, big[side + 3] = 0;
+    }
+    NoPixelsReader noPixels;
+    ImageCache budgeted(device, assets, noPixels, fonts);
+    const std::size_t files = kImageCacheBudgetPixels / (4096u * 4096u) + 4;
+    std::vector<std::shared_ptr<Texture>> held;
+    for (std::size_t i = 0; i < files; ++i) {
+        const std::string file = "big" + std::to_string(i) + ".png";
+        enginetest::writeFile(dir.file(file), big);
+        held.push_back(budgeted.load(file));
+        EXPECT_LE(budgeted.pixelCount(), kImageCacheBudgetPixels) << file;
+    }
+    // Within the budget a picture waits for its pixels; beyond it, it is
+    // the placeholder at once.
+    EXPECT_EQ(held.front()->width(), 4096);
+    EXPECT_TRUE(held.front()->isPending());
+    EXPECT_EQ(held.back()->width(), 64);
+    EXPECT_FALSE(held.back()->isPending());
+    const int refused = observer.logsContaining("budget");
+    EXPECT_GE(refused, 4);
+    EXPECT_EQ(static_cast<std::size_t>(refused), observer.logs.size());
+    // What is given back makes room again.
+    held.clear();
+    budgeted.purgeUnused();
+    observer.logs.clear();
+    EXPECT_EQ(budgeted.load("big0.png")->width(), 4096);
+    EXPECT_TRUE(observer.logs.empty());
 }
 
 TEST_F(ImageCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
