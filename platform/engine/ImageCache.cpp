@@ -23,6 +23,14 @@ constexpr std::chrono::microseconds kLongestDecodingWait{6000};
 // Particle files are a few kilobytes; a bigger one is not worth reading.
 constexpr std::streamoff kMaxParticleFileSize = 4 << 20;
 
+// A file's name as a log line shows it: a name of thousands of characters
+// (a particle file can give any) would push the reason off the line.
+std::string shown(const std::string& file) {
+    constexpr std::size_t kLongestShown = 160;
+    if (file.size() <= kLongestShown) return file;
+    return file.substr(0, kLongestShown) + "... (" + std::to_string(file.size()) + " characters)";
+}
+
 Image placeholderImage() {
     Image image;
     image.width = kPlaceholderSize;
@@ -126,12 +134,13 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
         return placeholder(file);
     }
     if (!path) {
-        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder", file.c_str());
+        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder",
+                shown(file).c_str());
         return placeholder(file);
     }
     if (!assets_.exists(file)) {
-        logLine(logTag(), "cannot load image \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
         return placeholder(file);
     }
     // Only a PNG or JPEG within the size limit is decoded at all; its size
@@ -140,7 +149,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     std::string error;
     const auto header = readImageHeader(*path, &error);
     if (!header) {
-        logLine(logTag(), "cannot load image \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", shown(file).c_str(), error.c_str());
         return placeholder(file);
     }
     const std::size_t pixels =
@@ -148,7 +157,7 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     if (const std::size_t held = pixelCount(); held + pixels > kImageCacheBudgetPixels) {
         logLine(logTag(),
                 "cannot load image \"%s\": its %zu pixels would take the images held past %zu, the budget",
-                file.c_str(), pixels, kImageCacheBudgetPixels);
+                shown(file).c_str(), pixels, kImageCacheBudgetPixels);
         return placeholder(file);
     }
     ++decodes_;
@@ -212,7 +221,7 @@ void ImageCache::install(const Texture& texture) {
             error = "not enough memory for its texture";
         }
     }
-    logLine(logTag(), "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
+    logLine(logTag(), "cannot load image \"%s\": %s", shown(texture.file()).c_str(), error.c_str());
     texture.device_ = device_.createTexture(placeholderImage());
     texture.placeholder_ = true;
 }
@@ -306,8 +315,8 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
 
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(logTag(), "cannot load particle file \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load particle file \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
         return nullptr;
     }
     std::string error;
@@ -335,8 +344,8 @@ Font* ImageCache::font(const std::string& file, int pointSize) {
     std::unique_ptr<Font> font;
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(logTag(), "cannot load font \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load font \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
     } else if (pointSize <= 0) {
         logLine(logTag(), "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = rasterizer_.open(*path, pointSize, &error))) {

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -146,6 +147,31 @@ TEST_F(ImageCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
                   (std::vector<int>{255, 0, 255, 255}));
         EXPECT_EQ(observer.logs.size(), 1u) << file;
         EXPECT_EQ(observer.logsContaining(file), 1) << file;
+    }
+}
+
+TEST_F(ImageCacheTest, ALogLineSaysWhatStandsInPlaceOfAFileAndCutsALongName) {
+    // A folder, a FIFO or a link to a device where a picture should be was
+    // "no such file"; a name of 100,000 characters filled the line and cut
+    // off the reason.
+    std::filesystem::create_directory(dir.file("folder.png"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.png"));
+    const std::string longName = std::string(100000, 'x') + ".png";
+    const std::pair<std::string, const char*> cases[] = {
+        {"folder.png", "not a regular file"}, {"fifo.png", "not a regular file"},
+        {"zero.png", "not a regular file"},   {"missing.png", "no such file"},
+        {longName, "no such file"},
+    };
+    for (const auto& [file, says] : cases) {
+        SCOPED_TRACE(file.substr(0, 20));
+        observer.logs.clear();
+        EXPECT_TRUE(cache.load(file)->isPlaceholder());
+        ASSERT_EQ(observer.logs.size(), 1u);
+        const std::string& line = observer.logs.front().second;
+        EXPECT_NE(line.find(says), std::string::npos) << line.substr(0, 300);
+        EXPECT_NE(line.find(file.substr(0, 40)), std::string::npos) << line.substr(0, 300);
+        EXPECT_LT(line.size(), 400u);
     }
 }
 
