@@ -40,4 +40,10 @@ bool Assets::exists(const std::string& file) const {
     return std::filesystem::is_regular_file(*path, ec);
 }
 
+std::string Assets::whyMissing(const std::string& file) const {
+    std::error_code ec;
+    if (auto path = fullPath(file); path && std::filesystem::exists(*path, ec)) return "not a regular file";
+    return "no such file in " + root_;
+}
+
 } // namespace engine

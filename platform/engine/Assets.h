@@ -14,6 +14,10 @@ public:
     // a name that tries to leave the asset folder is refused.
     std::optional<std::string> fullPath(const std::string& file) const;
     bool exists(const std::string& file) const;
+    // Why a file that does not exist() is not there, for a log line: "no
+    // such file in ROOT", or "not a regular file" for a folder, a FIFO, a
+    // device or a link to one in its place.
+    std::string whyMissing(const std::string& file) const;
 
 private:
     std::string root_;

@@ -46,12 +46,25 @@ void Audio::resumeAllEffects() {
     device_.resumeAllEffects();
 }
 
+bool Audio::musicFits(const std::string& file, const std::string& path) {
+    auto [it, fresh] = musicFits_.try_emplace(file, false);
+    if (!fresh) return it->second;
+    std::string error;
+    const auto bytes = musicBufferBytes(path, device_.mixFormat(), &error);
+    if (bytes && *bytes > kLargestMusicBufferBytes)
+        error = "each read of it becomes " + std::to_string(*bytes >> 20) +
+                " MiB at the device's rate, more than " + std::to_string(kLargestMusicBufferBytes >> 20);
+    it->second = bytes && *bytes <= kLargestMusicBufferBytes;
+    if (!it->second) logLine(logTag(), "cannot play music file \"%s\": %s", file.c_str(), error.c_str());
+    return it->second;
+}
+
 void Audio::playMusic(const std::string& file, bool loop) {
     observer_.music("play", file, loop);
-    if (auto path = resolve(file)) {
+    if (auto path = resolve(file); path && musicFits(file, *path)) {
         device_.playMusic(*path, loop);
     } else {
-        // New music replaces the old even when it cannot be found: the old
+        // New music replaces the old even when it cannot be played: the old
         // tune playing on would be the wrong screen's music.
         device_.stopMusic();
     }

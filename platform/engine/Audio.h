@@ -3,7 +3,8 @@
 // in the asset folder is still reported, logged once, and stays silent; so
 // does an effect that is not a WAV or MP3 file or would decode to more than
 // kLargestEffectBytes, which the device never sees. Music is streamed as it
-// plays, never decoded whole.
+// plays, never decoded whole; a piece whose every read would grow past
+// kLargestMusicBufferBytes at the device's rate is refused the same way.
 #pragma once
 
 #include <map>
@@ -41,12 +42,17 @@ private:
     // Whether the effect may be decoded, measured once per file (with one
     // log line when it may not).
     bool fitsInMemory(const std::string& file, const std::string& path);
+    // Whether the music's stream stays within kLargestMusicBufferBytes a
+    // read at the device's rate, measured once per file (with one log line
+    // when it does not).
+    bool musicFits(const std::string& file, const std::string& path);
 
     AudioDevice& device_;
     const Assets& assets_;
     Observer& observer_;
     std::set<std::string> reportedMissing_;
     std::map<std::string, bool> effectFits_;
+    std::map<std::string, bool> musicFits_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "Assets.h"
 #include "ImageDecoder.h"
+#include "Limits.h"
 #include "Log.h"
 #include "RenderDevice.h"
 
@@ -21,6 +22,14 @@ constexpr int kPlaceholderSize = 64;
 constexpr std::chrono::microseconds kLongestDecodingWait{6000};
 // Particle files are a few kilobytes; a bigger one is not worth reading.
 constexpr std::streamoff kMaxParticleFileSize = 4 << 20;
+
+// A file's name as a log line shows it: a name of thousands of characters
+// (a particle file can give any) would push the reason off the line.
+std::string shown(const std::string& file) {
+    constexpr std::size_t kLongestShown = 160;
+    if (file.size() <= kLongestShown) return file;
+    return file.substr(0, kLongestShown) + "... (" + std::to_string(file.size()) + " characters)";
+}
 
 Image placeholderImage() {
     Image image;
@@ -125,12 +134,13 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
         return placeholder(file);
     }
     if (!path) {
-        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder", file.c_str());
+        logLine(logTag(), "cannot load image \"%s\": not a file name inside the asset folder",
+                shown(file).c_str());
         return placeholder(file);
     }
     if (!assets_.exists(file)) {
-        logLine(logTag(), "cannot load image \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
         return placeholder(file);
     }
     // Only a PNG or JPEG within the size limit is decoded at all; its size
@@ -139,15 +149,22 @@ std::shared_ptr<Texture> ImageCache::load(const std::string& file) {
     std::string error;
     const auto header = readImageHeader(*path, &error);
     if (!header) {
-        logLine(logTag(), "cannot load image \"%s\": %s", file.c_str(), error.c_str());
+        logLine(logTag(), "cannot load image \"%s\": %s", shown(file).c_str(), error.c_str());
+        return placeholder(file);
+    }
+    const std::size_t pixels =
+        static_cast<std::size_t>(header->width) * static_cast<std::size_t>(header->height);
+    if (const std::size_t held = pixelCount(); held + pixels > kImageCacheBudgetPixels) {
+        logLine(logTag(),
+                "cannot load image \"%s\": its %zu pixels would take the images held past %zu, the budget",
+                shown(file).c_str(), pixels, kImageCacheBudgetPixels);
         return placeholder(file);
     }
     ++decodes_;
     auto texture = std::make_shared<Texture>(file, header->width, header->height, nullptr, false);
     if (!decoder_) decoder_ = std::make_unique<ImageDecoder>(reader_);
     texture->decoder_ = this;
-    texture->job_ = decoder_->submit(*path, static_cast<std::size_t>(header->width) *
-                                                static_cast<std::size_t>(header->height));
+    texture->job_ = decoder_->submit(*path, pixels);
     inFlight_.push_back(texture);
     textures_[file] = {texture, screens_};
     return texture;
@@ -204,7 +221,7 @@ void ImageCache::install(const Texture& texture) {
             error = "not enough memory for its texture";
         }
     }
-    logLine(logTag(), "cannot load image \"%s\": %s", texture.file().c_str(), error.c_str());
+    logLine(logTag(), "cannot load image \"%s\": %s", shown(texture.file()).c_str(), error.c_str());
     texture.device_ = device_.createTexture(placeholderImage());
     texture.placeholder_ = true;
 }
@@ -268,6 +285,15 @@ std::shared_ptr<Texture> ImageCache::text(const std::string& fontFile, int point
         return nullptr;
     }
     ++textRenders_;
+    if (image->width > kLargestTextSide || image->height > kLargestTextSide) {
+        // Once for each text, as a label re-renders its text every second.
+        if (refusedTexts_.insert(key).second)
+            logLine(logTag(),
+                    "cannot render a text in font \"%s\": it is %d x %d pixels, more than %d a side",
+                    fontFile.c_str(), image->width, image->height, kLargestTextSide);
+        *size = Size();
+        return nullptr;
+    }
     *size = Size(static_cast<float>(image->width), static_cast<float>(image->height));
     if (image->width <= 0 || image->height <= 0) return nullptr;
     std::shared_ptr<Texture> texture = createTexture("label:" + text, *image);
@@ -289,8 +315,8 @@ std::shared_ptr<const ParticleConfig> ImageCache::loadParticleConfig(const std::
 
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(logTag(), "cannot load particle file \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load particle file \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
         return nullptr;
     }
     std::string error;
@@ -318,12 +344,21 @@ Font* ImageCache::font(const std::string& file, int pointSize) {
     std::unique_ptr<Font> font;
     auto path = assets_.fullPath(file);
     if (!path || !assets_.exists(file)) {
-        logLine(logTag(), "cannot load font \"%s\": no such file in %s", file.c_str(),
-                assets_.root().c_str());
+        logLine(logTag(), "cannot load font \"%s\": %s", shown(file).c_str(),
+                assets_.whyMissing(file).c_str());
     } else if (pointSize <= 0) {
         logLine(logTag(), "cannot load font \"%s\" at size %d", file.c_str(), pointSize);
     } else if (!(font = rasterizer_.open(*path, pointSize, &error))) {
         logLine(logTag(), "cannot load font \"%s\": %s", file.c_str(), error.c_str());
+    } else if (const auto empty = font->render("");
+               !empty || empty->height > kMostLineHeightPerPoint * pointSize) {
+        // An empty line costs nothing to draw and has the font's height: a
+        // font whose lines are absurdly high is refused before any label
+        // renders a texture of hundreds of megabytes with it.
+        logLine(logTag(),
+                "cannot load font \"%s\": its lines are %d pixels high at %d points, more than %d a point",
+                file.c_str(), empty ? empty->height : -1, pointSize, kMostLineHeightPerPoint);
+        font.reset();
     } else if (!drawsGlyphs(*font)) {
         // A font file cut short still opens, but its glyphs are gone: every
         // label would stay blank without a word.

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,8 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_; // nullptr: did not open
     std::map<std::string, std::weak_ptr<Texture>> texts_;
     std::size_t textsPruneAt_ = 64;
+    std::set<std::string> refusedTexts_; // too large to render, logged once
+
     std::unique_ptr<ImageDecoder> decoder_; // started with the first put-off file
     std::vector<std::weak_ptr<Texture>> inFlight_;
     unsigned screens_ = 0;

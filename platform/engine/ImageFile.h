@@ -8,6 +8,7 @@
 // checks are the engine's, only the decoding is the platform's reader's.
 #pragma once
 
+#include "Limits.h"
 #include "Texture.h"
 
 #include <optional>
@@ -17,9 +18,6 @@
 namespace engine {
 
 class ImageReader;
-
-// The largest side of an image the engine decodes (the largest view is 4096).
-inline constexpr int kLargestImageSide = 4096;
 
 enum class ImageFormat { Png, Jpeg };
 

@@ -2,6 +2,7 @@
 
 #include "DrawList.h"
 #include "ImageCache.h"
+#include "Limits.h"
 #include "Log.h"
 #include "ParticleMotion.h"
 #include "Stage.h"
@@ -44,14 +45,26 @@ std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
+// How much a transform stretches a length at most: the largest singular
+// value of its linear part.
+float stretchOf(const Transform& t) {
+    const float squares = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d, det = t.a * t.d - t.b * t.c;
+    return std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * det * det, 0.0f))) / 2);
+}
+
+// The largest side a particle of the file can have.
+float largestSizeOf(const ParticleConfig& c) {
+    return std::max({c.startParticleSize + std::abs(c.startParticleSizeVariance),
+                     c.finishParticleSize + std::abs(c.finishParticleSizeVariance), 0.0f});
+}
+
 // How far from the emitter any corner of any particle of the effect can get,
 // in the node's space, from the file's numbers alone. A particle moves only
 // in steps that end inside its life, so it travels less than its life times
 // the fastest it can go by its end.
 float reachOf(const ParticleConfig& c) {
     const float life = std::max(c.particleLifespan + std::abs(c.particleLifespanVariance), 0.0f);
-    const float size = std::max({c.startParticleSize + std::abs(c.startParticleSizeVariance),
-                                 c.finishParticleSize + std::abs(c.finishParticleSizeVariance), 0.0f});
+    const float size = largestSizeOf(c);
     float travel = 0;
     if (c.emitterType == 1) {
         travel = std::max(std::abs(c.maxRadius) + std::abs(c.maxRadiusVariance), std::abs(c.minRadius));
@@ -166,20 +179,45 @@ bool ParticleEffect::isOutOfSight(const Transform& toWorld, Size view) const {
     // The emitter is the node's origin; the transform stretches the reach by
     // at most its linear part's largest singular value. A pixel to spare for
     // rounding; a reach that is not finite never counts as out of sight.
-    const float a = toWorld.a, b = toWorld.b, c = toWorld.c, d = toWorld.d;
-    const float squares = a * a + b * b + c * c + d * d, det = a * d - b * c;
-    const float stretch =
-        std::sqrt((squares + std::sqrt(std::max(squares * squares - 4 * det * det, 0.0f))) / 2);
-    const float r = reach_ * stretch + 1.0f;
+    const float r = reach_ * stretchOf(toWorld) + 1.0f;
     return toWorld.tx + r < 0 || toWorld.tx - r > view.width || toWorld.ty + r < 0 ||
            toWorld.ty - r > view.height;
 }
 
+bool ParticleEffect::fitsTheView(const Transform& toWorld, Size view) {
+    // At its largest, every particle at once: what the effect may blend.
+    // A small view is measured as the smallest of kParticleMeasureView: the
+    // effects a screen does not scale (a find's sparks) stay as they are.
+    const double width = std::max<double>(view.width, kParticleMeasureView.first);
+    const double height = std::max<double>(view.height, kParticleMeasureView.second);
+    const double side = static_cast<double>(largestSizeOf(*config_)) * stretchOf(toWorld);
+    const double views = config_->maxParticles * side * side / (width * height);
+    if (side <= kLargestParticleViewSides * std::max(width, height) && views <= kMostParticleViews)
+        return true;
+    logLine(logTag(),
+            "cannot show particle file \"%s\": its particles may be %.0f pixels a side and cover %.1f views, "
+            "more than %.0f",
+            file_.c_str(), side, views, kMostParticleViews);
+    config_ = emptyConfig();
+    texture_.reset();
+    particles_ = {};
+    placeholder_ = true;
+    reach_ = kPlaceholderSize * std::numbers::sqrt2_v<float> / 2;
+    drawingChanged();
+    return false;
+}
+
 void ParticleEffect::update(Ticks dt) {
     if (dt <= 0 || placeholder_) return;
-    if (const Stage* stage = engine::stage();
-        stage && stage->view() && isOutOfSight(toAncestor(nullptr), stage->visibleSize()))
-        return;
+    if (const Stage* stage = engine::stage(); stage && stage->view()) {
+        const Transform toWorld = toAncestor(nullptr);
+        // Measured once, where it first runs: the node's scale counts.
+        if (!measured_) {
+            measured_ = true;
+            if (!fitsTheView(toWorld, stage->visibleSize())) return;
+        }
+        if (isOutOfSight(toWorld, stage->visibleSize())) return;
+    }
     const ParticleConfig& c = *config_;
     // Whatever lives moves, and whatever is born shows.
     if (!particles_.empty()) drawingChanged();

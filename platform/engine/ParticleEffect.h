@@ -6,7 +6,8 @@
 // lies wholly outside the view, with every place its particles can reach,
 // stands still and draws nothing (the play screen parks one far away): time
 // runs for it again once it comes into sight, so one parked from the start
-// begins there as if new.
+// begins there as if new. When it first runs, an effect whose particles
+// could blend far more than the view (kMostParticleViews) is refused.
 #pragma once
 
 #include "Node.h"
@@ -83,6 +84,10 @@ private:
     };
 
     void emit();
+    // Whether the file's particles, at their largest and all at once, stay
+    // within the bounds of Limits.h for this view; if not, the effect
+    // becomes the placeholder, with one log line.
+    bool fitsTheView(const Transform& toWorld, Size view);
 
     std::string file_;
     std::shared_ptr<const ParticleConfig> config_;
@@ -95,6 +100,7 @@ private:
     std::uint64_t birthsTried_ = 0;
     std::uint64_t addedFrame_ = 0;
     bool placeholder_ = false;
+    bool measured_ = false;
 };
 
 } // namespace engine

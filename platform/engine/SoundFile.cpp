@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -36,41 +37,53 @@ double atMixFormat(double frames, double rate, const MixFormat& format) {
     return std::ceil(frames * format.rate / rate) * format.channels * format.bytesPerSample;
 }
 
-// A RIFF WAVE file: the format chunk, then the data chunk. The data is taken
-// to run to the end of the file whatever its chunk says, since a decoder
-// reads what is there; so is every sample to be as small as it can be.
-std::optional<double> wavBytes(std::ifstream& in, std::uint64_t fileBytes, const MixFormat& format,
-                               std::string* error) {
-    std::uint64_t at = 12;
-    bool haveFormat = false;
+struct WavFormat {
     unsigned coding = 0, channels = 0, bits = 0;
     std::uint32_t rate = 0;
+    std::uint64_t dataAt = 0; // where the samples start
+};
+
+// A RIFF WAVE file's format chunk and where its data chunk starts.
+std::optional<WavFormat> wavFormat(std::ifstream& in, std::uint64_t fileBytes, std::string* error) {
+    std::uint64_t at = 12;
+    std::optional<WavFormat> found;
     for (int chunks = 0; chunks < kMostWavChunks && at + 8 <= fileBytes; ++chunks) {
         unsigned char head[8];
         in.seekg(static_cast<std::streamoff>(at));
         if (!readBytes(in, head, sizeof head)) break;
         const std::uint32_t length = littleEndian(head + 4, 4);
-        if (std::memcmp(head, "fmt ", 4) == 0 && !haveFormat) {
+        if (std::memcmp(head, "fmt ", 4) == 0 && !found) {
             unsigned char fmt[40] = {};
             if (length < 16 || !readBytes(in, fmt, std::min<std::uint32_t>(length, sizeof fmt))) break;
-            coding = littleEndian(fmt, 2);
-            channels = littleEndian(fmt + 2, 2);
-            rate = littleEndian(fmt + 4, 4);
-            bits = littleEndian(fmt + 14, 2);
+            found = WavFormat{};
+            found->coding = littleEndian(fmt, 2);
+            found->channels = littleEndian(fmt + 2, 2);
+            found->rate = littleEndian(fmt + 4, 4);
+            found->bits = littleEndian(fmt + 14, 2);
             // The extensible form names its coding in its sub-format's first bytes.
-            if (coding == 0xfffe && length >= 40) coding = littleEndian(fmt + 24, 2);
-            haveFormat = true;
+            if (found->coding == 0xfffe && length >= 40) found->coding = littleEndian(fmt + 24, 2);
         } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!haveFormat) break;
-            const double data = static_cast<double>(fileBytes - (at + 8));
-            // ADPCM holds 4 bits a sample whatever the header says; nothing holds fewer.
-            const unsigned sampleBits = coding == 2 || coding == 0x11 ? 4 : std::max(4u, bits);
-            const double frames = std::floor(data * 8 / (sampleBits * std::max(1u, channels)));
-            return atMixFormat(frames, std::max<std::uint32_t>(rate, 1), format);
+            if (!found) break;
+            found->dataAt = at + 8;
+            return found;
         }
         at += 8 + std::uint64_t{length} + (length & 1);
     }
     return fail(error, "its WAV header does not read");
+}
+
+// The data is taken to run to the end of the file whatever its chunk says,
+// since a decoder reads what is there; so is every sample to be as small as
+// it can be.
+std::optional<double> wavBytes(std::ifstream& in, std::uint64_t fileBytes, const MixFormat& format,
+                               std::string* error) {
+    const auto wav = wavFormat(in, fileBytes, error);
+    if (!wav) return std::nullopt;
+    const double data = static_cast<double>(fileBytes - wav->dataAt);
+    // ADPCM holds 4 bits a sample whatever the header says; nothing holds fewer.
+    const unsigned sampleBits = wav->coding == 2 || wav->coding == 0x11 ? 4 : std::max(4u, wav->bits);
+    const double frames = std::floor(data * 8 / (sampleBits * std::max(1u, wav->channels)));
+    return atMixFormat(frames, std::max<std::uint32_t>(wav->rate, 1), format);
 }
 
 // An MP3 starts with its tag or with a Layer III frame of MPEG 1 or 2: only
@@ -115,29 +128,57 @@ double mp3Bytes(std::ifstream& in, const MixFormat& format) {
     return atMixFormat(seconds, 1, format);
 }
 
-} // namespace
+enum class SoundKind { Wav, Mp3 };
 
-std::optional<std::uint64_t> decodedEffectBytes(const std::string& path, const MixFormat& format,
-                                                std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+// The kind by the first bytes; nothing for a file of another kind.
+std::optional<SoundKind> soundKind(std::ifstream& in, std::uint64_t* fileBytes, std::string* error) {
     if (!in) return fail(error, "cannot open it");
     const std::streamoff size = in.tellg();
     if (size < 0) return fail(error, "cannot read it");
+    *fileBytes = static_cast<std::uint64_t>(size);
     in.seekg(0);
     unsigned char head[12] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const auto got = static_cast<std::size_t>(in.gcount());
     in.clear();
-    std::optional<double> bytes;
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
-        bytes = wavBytes(in, static_cast<std::uint64_t>(size), format, error);
-    else if (startsAsMp3(head, got))
-        bytes = mp3Bytes(in, format);
-    else
-        return fail(error, "it is not a WAV or MP3 file");
-    if (!bytes) return std::nullopt;
+        return SoundKind::Wav;
+    if (startsAsMp3(head, got)) return SoundKind::Mp3;
+    return fail(error, "it is not a WAV or MP3 file");
+}
+
+std::uint64_t wholeBytes(double bytes) {
     constexpr double kMost = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-    return *bytes >= kMost ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(*bytes);
+    return bytes >= kMost ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+}
+
+} // namespace
+
+std::optional<std::uint64_t> decodedEffectBytes(const std::string& path, const MixFormat& format,
+                                                std::string* error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::uint64_t size = 0;
+    const auto kind = soundKind(in, &size, error);
+    if (!kind) return std::nullopt;
+    const auto bytes = *kind == SoundKind::Wav ? wavBytes(in, size, format, error) : mp3Bytes(in, format);
+    if (!bytes) return std::nullopt;
+    return wholeBytes(*bytes);
+}
+
+std::optional<std::uint64_t> musicBufferBytes(const std::string& path, const MixFormat& format,
+                                              std::string* error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::uint64_t size = 0;
+    const auto kind = soundKind(in, &size, error);
+    if (!kind) return std::nullopt;
+    // An MP3's frames are of 8000 Hz at the least.
+    std::uint32_t rate = 8000;
+    if (*kind == SoundKind::Wav) {
+        const auto wav = wavFormat(in, size, error);
+        if (!wav) return std::nullopt;
+        rate = std::max<std::uint32_t>(wav->rate, 1);
+    }
+    return wholeBytes(atMixFormat(kMusicReadFrames, rate, format));
 }
 
 } // namespace engine

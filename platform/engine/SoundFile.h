@@ -6,6 +6,8 @@
 // kinds a general decoder knows would decode to, so they are not measured.
 #pragma once
 
+#include "Limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,14 +21,19 @@ struct MixFormat {
     int bytesPerSample = 2;
 };
 
-// The most one effect may decode to: the game's longest takes a few megabytes.
-inline constexpr std::uint64_t kLargestEffectBytes = 64u << 20;
-
 // The bytes the effect file decodes to at the format, never less than a
 // decoder makes of it (a WAV as its header reads, over whatever data the
 // file holds; an MP3 as every frame header in it); nothing, and why in
 // *error, for a file that is neither or whose header does not read.
 std::optional<std::uint64_t> decodedEffectBytes(const std::string& path, const MixFormat& format,
                                                 std::string* error);
+
+// The bytes of one buffer of a piece of music at the format: music is
+// streamed, each read of kMusicReadFrames frames of the file converted to
+// the device's rate as it is read, so a WAV at 1 Hz grows 44100 times a
+// read; nothing, and why in *error, for a file that is not a WAV or MP3 or
+// whose header does not read.
+std::optional<std::uint64_t> musicBufferBytes(const std::string& path, const MixFormat& format,
+                                              std::string* error);
 
 } // namespace engine

@@ -405,14 +405,17 @@ namespace {
 
 // The driver's run over the asset folder with one file replaced by these
 // bytes; with none, over every file whole.
-RunResult runWithFile(Harness& h, const Driver& driver, const std::string& file, const std::string* bytes) {
+RunResult runWithFile(Harness& h, const Driver& driver, const std::string& file, const std::string* bytes,
+                      const std::vector<std::string>& more = {}) {
     const fs::path root = BW_ASSETS;
     const fs::path folder = h.dir() / "assets";
     makeAssetFolder(root, folder, assetFiles(root), bytes ? file : "", Damage::Missing);
     if (bytes) std::ofstream(folder / file, std::ios::binary) << *bytes;
     std::ofstream(h.scriptPath(), std::ios::binary) << driver.script;
-    return h.runRaw({"--headless", "--assets", folder.string(), "--trace", h.tracePath().string(), "--script",
-                     h.scriptPath().string()});
+    std::vector<std::string> args = {"--headless",           "--assets", folder.string(),        "--trace",
+                                     h.tracePath().string(), "--script", h.scriptPath().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return h.runRaw(args);
 }
 
 int logLinesNaming(const RunResult& r, const std::string& file) {
@@ -466,4 +469,75 @@ TEST(ReliabilityAssets, ASoundWhoseHeaderLiesIsRefusedWithOneLogLineAndTheGameGo
         ADD_FAILURE() << problem;
     ASSERT_GE(broken.all("effect").size(), 2u) << "the home screen plays it for each tap";
     EXPECT_EQ(logLinesNaming(broken, file), 1);
+}
+
+TEST(ReliabilityAssets, AFontWhoseLinesWouldBeHugeIsRefusedBeforeItRendersOne) {
+    // One field changed, the units per em from 2048 to 16: every glyph 128
+    // times larger, the percent label 8753 x 4290 pixels, 150 MB a render;
+    // the autoplay took 6.5 minutes and a gigabyte.
+    const std::string file = "fonts/arial.ttf";
+    const Driver driver = {"loading", {}, "wait 2\nnodes\ndump\n"};
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string huge = bwtest::fontWithUnitsPerEm(bwtest::readFile(fs::path(BW_ASSETS) / file), 16);
+    const RunResult broken = runWithFile(h, driver, file, &huge);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Random, 0}))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+    EXPECT_LT(broken.peakKilobytes, whole.peakKilobytes + (32 << 10))
+        << "kilobytes at the peak, against " << whole.peakKilobytes << " with the real font";
+}
+
+TEST(ReliabilityAssets, MusicWhoseStreamWouldTakeGigabytesIsRefusedWithOneLogLine) {
+    // 10 KB at 1 Hz, 8-bit mono: streamed at the device's 44100 Hz, each
+    // buffer the mixer reads stretches 44100 times, and the home screen
+    // went from 119 MiB to 1.9 GiB. Headless runs refuse the same files.
+    const std::string file = "Lunch_Music.wav";
+    const Driver driver = makeDrivers()[1];
+    ASSERT_EQ(driver.name, "home");
+    Harness h;
+    const RunResult whole = runWithFile(h, driver, file, nullptr);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const std::string slow = bwtest::wavFile(1, 1, 8, 10000);
+    const RunResult broken = runWithFile(h, driver, file, &slow);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Missing, 1}))
+        ADD_FAILURE() << problem;
+    ASSERT_GE(broken.all("music").size(), 1u);
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+}
+
+TEST(ReliabilityAssets, AParticleEffectThatWouldBlendTheViewThousandsOfTimesIsRefused) {
+    // Within every limit of a particle file: 10,000 particles of 1000 pixels
+    // a side. The home screen's effects blended the view 40,000 times a
+    // frame, 6 to 14 s a frame in the window.
+    const std::string file = "Smoke.plist";
+    const Driver driver = {"home", {}, "wait 12\nnodes\ndump\nwait 1\n"};
+    std::string plist = bwtest::readFile(fs::path(BW_ASSETS) / file);
+    const auto set = [&plist](const std::string& key, const std::string& value) {
+        const std::size_t at = plist.find("<key>" + key + "</key>");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t open = plist.find('>', plist.find('<', at + key.size() + 11)) + 1;
+        plist.replace(open, plist.find('<', open) - open, value);
+    };
+    set("maxParticles", "10000");
+    set("startParticleSize", "1000");
+    set("finishParticleSize", "1000");
+    Harness h;
+    const std::vector<std::string> stats = {"--draw", "null", "--stats"};
+    const RunResult whole = runWithFile(h, driver, file, nullptr, stats);
+    ASSERT_EQ(whole.status, 0) << whole.stderrText;
+    const RunResult broken = runWithFile(h, driver, file, &plist, stats);
+    for (const std::string& problem : compare(whole, broken, {file, Damage::Random, 1}))
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(logLinesNaming(broken, file), 1);
+    const auto blendedMax = [](const RunResult& r) {
+        std::string err = r.stderrText;
+        while (!err.empty() && err.back() == '\n')
+            err.pop_back();
+        const Json stats = Json::parse(err.substr(err.rfind('\n') + 1), nullptr, false);
+        return stats.is_object() ? stats.value("blended_max", -1.0) : -1.0;
+    };
+    EXPECT_GT(blendedMax(whole), 0);
+    EXPECT_LE(blendedMax(broken), blendedMax(whole) + 0.01) << "window areas blended in the worst frame";
 }

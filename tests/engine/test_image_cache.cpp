@@ -15,11 +15,14 @@
 #include "backend/sdl/FontRasterizer.h"
 #include "backend/sdl/ImageReader.h"
 
+#include "Limits.h"
+
 #include <SDL_ttf.h>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -50,6 +53,16 @@ protected:
     backend::sdl::ImageReader reader;
     backend::sdl::FontRasterizer fonts;
     ImageCache cache;
+};
+
+// Decodes nothing: what the cache takes on is told by the headers alone.
+class NoPixelsReader : public ImageReader {
+public:
+    std::optional<Image> decode(std::FILE*, ImageFormat, std::string* error) override {
+        *error = "not decoded here";
+        return std::nullopt;
+    }
+    void endThread() override {}
 };
 
 const Image& pixelsOf(const Texture& t) {
@@ -137,6 +150,66 @@ TEST_F(ImageCacheTest, WhatCannotBeLoadedIsAMagentaSquareAndOneLogLine) {
     }
 }
 
+TEST_F(ImageCacheTest, ALogLineSaysWhatStandsInPlaceOfAFileAndCutsALongName) {
+    // A folder, a FIFO or a link to a device where a picture should be was
+    // "no such file"; a name of 100,000 characters filled the line and cut
+    // off the reason.
+    std::filesystem::create_directory(dir.file("folder.png"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.png"));
+    const std::string longName = std::string(100000, 'x') + ".png";
+    const std::pair<std::string, const char*> cases[] = {
+        {"folder.png", "not a regular file"}, {"fifo.png", "not a regular file"},
+        {"zero.png", "not a regular file"},   {"missing.png", "no such file"},
+        {longName, "no such file"},
+    };
+    for (const auto& [file, says] : cases) {
+        SCOPED_TRACE(file.substr(0, 20));
+        observer.logs.clear();
+        EXPECT_TRUE(cache.load(file)->isPlaceholder());
+        ASSERT_EQ(observer.logs.size(), 1u);
+        const std::string& line = observer.logs.front().second;
+        EXPECT_NE(line.find(says), std::string::npos) << line.substr(0, 300);
+        EXPECT_NE(line.find(file.substr(0, 40)), std::string::npos) << line.substr(0, 300);
+        EXPECT_LT(line.size(), 400u);
+    }
+}
+
+TEST_F(ImageCacheTest, PicturesBeyondTheCachesBudgetArePlaceholdersWithOneLineEach) {
+    // Headers of 4096 x 4096 pixels: every picture of the game replaced by
+    // one of them (65 KB each) took the cache to 8.8 GB.
+    std::string big = bwtest::readFile(
+        (enginetest::writeSolidPng(dir.file("seed.png"), 4, 4, {1, 2, 3, 255}), dir.file("seed.png")));
+    for (int side : {16, 20}) {
+        big[side] = 0, big[side + 1] = 0, big[side + 2] = 0x10, big[side + 3] = 0;
+    }
+    NoPixelsReader noPixels;
+    ImageCache budgeted(device, assets, noPixels, fonts);
+    const std::size_t files = kImageCacheBudgetPixels / (4096u * 4096u) + 4;
+    std::vector<std::shared_ptr<Texture>> held;
+    for (std::size_t i = 0; i < files; ++i) {
+        const std::string file = "big" + std::to_string(i) + ".png";
+        enginetest::writeFile(dir.file(file), big);
+        held.push_back(budgeted.load(file));
+        EXPECT_LE(budgeted.pixelCount(), kImageCacheBudgetPixels) << file;
+    }
+    // Within the budget a picture waits for its pixels; beyond it, it is
+    // the placeholder at once.
+    EXPECT_EQ(held.front()->width(), 4096);
+    EXPECT_TRUE(held.front()->isPending());
+    EXPECT_EQ(held.back()->width(), 64);
+    EXPECT_FALSE(held.back()->isPending());
+    const int refused = observer.logsContaining("budget");
+    EXPECT_GE(refused, 4);
+    EXPECT_EQ(static_cast<std::size_t>(refused), observer.logs.size());
+    // What is given back makes room again.
+    held.clear();
+    budgeted.purgeUnused();
+    observer.logs.clear();
+    EXPECT_EQ(budgeted.load("big0.png")->width(), 4096);
+    EXPECT_TRUE(observer.logs.empty());
+}
+
 TEST_F(ImageCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
     enginetest::writeSolidPng(dir.file("a.png"), 2, 2, {255, 0, 0, 255});
     enginetest::writeSolidPng(dir.file("b.png"), 2, 2, {0, 255, 0, 255});
@@ -201,6 +274,23 @@ TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
     EXPECT_EQ(texture->width(), 0);
 }
 
+TEST_F(ImageCacheTest, ATextWiderThanATextureCanBeIsRefusedOnceAndGivesNothing) {
+    // A label of 2000 letters would be a texture tens of thousands of
+    // pixels wide.
+    if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
+    const std::string wide(2000, 'W');
+    for (int i = 0; i < 2; ++i) {
+        Size size(1, 1);
+        EXPECT_EQ(cache.text("arial.ttf", 24, wide, &size), nullptr);
+        EXPECT_EQ(size.width, 0);
+    }
+    EXPECT_EQ(observer.logsContaining("more than 4096 a side"), 1);
+    EXPECT_EQ(observer.logs.size(), 1u);
+    Size size;
+    EXPECT_NE(cache.text("arial.ttf", 24, "W", &size), nullptr);
+    EXPECT_GT(size.width, 0);
+}
+
 TEST_F(ImageCacheTest, AMissingFontLogsOnceAndGivesNothing) {
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
     EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
@@ -257,6 +347,12 @@ TEST_F(ImageCacheTest, OnlyPngAndJpegAreDecodedToldByTheirBytesAndOnlyWithinTheL
         {"jpeg-named.png", jpeg, 7, 2},
         {"png-header-cut.png", png.substr(0, 20)},
         {"jpeg-header-cut.jpg", jpeg.substr(0, 7)},
+        // Without its end: a decoder shows the missing rest grey, and said nothing.
+        {"jpeg-cut.jpg", jpeg.substr(0, jpeg.size() - 2)},
+        // A decoder goes over the whole picture for each scan: at 4096 a
+        // side, a megabyte of such scans took 26 s.
+        {"progressive.jpg", bwtest::progressiveJpeg(40, 10), 40, 40},
+        {"many-scans.jpg", bwtest::progressiveJpeg(40, 300)},
     };
     for (const bwtest::CraftedImage& picture : bwtest::hugePictures(6000)) {
         cases.push_back({picture.kind + ".png", picture.bytes});

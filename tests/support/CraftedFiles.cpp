@@ -1,5 +1,8 @@
 #include "CraftedFiles.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace bwtest {
 
 namespace {
@@ -107,7 +110,112 @@ std::string webp(int side) {
     return out + chunk;
 }
 
+// JPEG stores its fields big-endian; a segment is its marker, its length
+// (counting itself) and its body.
+void putBig16(std::string& out, unsigned v) {
+    out += static_cast<char>(v >> 8 & 0xff);
+    out += static_cast<char>(v & 0xff);
+}
+void putSegment(std::string& out, unsigned char marker, const std::string& body) {
+    out += '\xff';
+    out += static_cast<char>(marker);
+    putBig16(out, static_cast<unsigned>(body.size() + 2));
+    out += body;
+}
+
+// Entropy-coded bits, most significant first, with a zero after each 0xff
+// byte as JPEG stuffs them, the last byte filled with ones.
+class BitWriter {
+public:
+    void put(unsigned value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            byte_ = static_cast<unsigned char>(byte_ << 1 | (value >> i & 1));
+            if (++filled_ == 8) flush();
+        }
+    }
+    std::string finish() {
+        while (filled_ != 0)
+            put(1, 1);
+        return out_;
+    }
+
+private:
+    void flush() {
+        out_ += static_cast<char>(byte_);
+        if (byte_ == 0xff) out_ += '\0';
+        byte_ = 0;
+        filled_ = 0;
+    }
+    std::string out_;
+    unsigned char byte_ = 0;
+    int filled_ = 0;
+};
+
 } // namespace
+
+std::string progressiveJpeg(int side, int scans) {
+    // The end-of-band runs that cover every block: a run of 2^n to
+    // 2^(n+1) - 1 blocks is the symbol n << 4 and n more bits.
+    const int across = (side + 7) / 8;
+    std::vector<std::pair<int, unsigned>> runs; // n, the extra bits
+    for (long left = static_cast<long>(across) * across; left > 0;) {
+        int n = 0;
+        while (n < 14 && (2L << n) <= left)
+            ++n;
+        const long count = std::min(left, (2L << n) - 1);
+        runs.emplace_back(n, static_cast<unsigned>(count - (1L << n)));
+        left -= count;
+    }
+    std::vector<int> symbols;
+    for (const auto& run : runs)
+        if (std::find(symbols.begin(), symbols.end(), run.first) == symbols.end())
+            symbols.push_back(run.first);
+    // Codes of four bits each, in the order of the symbols: 0000, 0001, ...
+    BitWriter bits;
+    for (const auto& [n, extra] : runs) {
+        const auto code =
+            static_cast<unsigned>(std::find(symbols.begin(), symbols.end(), n) - symbols.begin());
+        bits.put(code, 4);
+        bits.put(extra, n);
+    }
+    const std::string data = bits.finish();
+
+    std::string out = "\xff\xd8";
+    putSegment(out, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame(1, '\x08');
+    putBig16(frame, static_cast<unsigned>(side));
+    putBig16(frame, static_cast<unsigned>(side));
+    frame += std::string("\x01\x01\x11\x00", 4); // one component, 1 x 1, table 0
+    putSegment(out, 0xc2, frame);
+    std::string table(1, '\x10'); // AC table 0
+    std::string counts(16, '\0');
+    counts[3] = static_cast<char>(symbols.size());
+    table += counts;
+    for (int n : symbols)
+        table += static_cast<char>(n << 4);
+    putSegment(out, 0xc4, table);
+    for (int i = 0; i < scans; ++i) {
+        // Component 1 with AC table 0, coefficients 1 to 63, first pass.
+        putSegment(out, 0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6));
+        out += data;
+    }
+    return out + "\xff\xd9";
+}
+
+std::string fontWithUnitsPerEm(std::string ttf, std::uint16_t unitsPerEm) {
+    const auto at = [&ttf](std::size_t i) { return static_cast<unsigned char>(ttf.at(i)); };
+    const unsigned tables = at(4) << 8 | at(5);
+    for (unsigned i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+        if (ttf.compare(record, 4, "head") != 0) continue;
+        const std::size_t head = static_cast<std::size_t>(at(record + 8)) << 24 | at(record + 9) << 16 |
+                                 at(record + 10) << 8 | at(record + 11);
+        ttf.at(head + 18) = static_cast<char>(unitsPerEm >> 8);
+        ttf.at(head + 19) = static_cast<char>(unitsPerEm & 0xff);
+        return ttf;
+    }
+    throw std::runtime_error("the font has no 'head' table");
+}
 
 std::vector<CraftedImage> hugePictures(int side) {
     return {{"RLE BMP", rleBmp(side)},

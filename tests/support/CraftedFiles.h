@@ -20,6 +20,15 @@ struct CraftedImage {
 // WebP. Each decodes (or would begin to) into side * side pixels.
 std::vector<CraftedImage> hugePictures(int side);
 
+// A progressive grey JPEG of `side` x `side` pixels made of `scans` scans,
+// each the same few bytes that end every block's first pass (runs of
+// end-of-band codes): a decoder goes over the whole picture once a scan.
+std::string progressiveJpeg(int side, int scans);
+
+// A TrueType font's bytes with the units per em of its 'head' table changed:
+// every glyph and the line height scale by the old units over the new.
+std::string fontWithUnitsPerEm(std::string ttf, std::uint16_t unitsPerEm);
+
 // A PCM WAV file: its header, then `samples` frames of silence.
 std::string wavFile(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t samples);
 
