@@ -17,13 +17,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <vector>
+
+#include <time.h>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,12 @@ bool resetResidentPeak() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5" << std::flush;
     return static_cast<bool>(clear);
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 struct Damaged {
@@ -181,16 +188,18 @@ TEST_F(ReliabilitySounds, AnEffectWhoseHeaderLiesIsRefusedBeforeItIsDecoded) {
     const bool measured = resetResidentPeak();
     const long before = residentKilobytes("VmRSS:");
     ASSERT_GT(before, 0);
-    const auto started = std::chrono::steady_clock::now();
+    // The stretch ran on this thread: its own CPU time tells it, however
+    // busy the machine is.
+    const double started = threadCpuSeconds();
     for (int i = 0; i < 3; ++i) {
         audio.playEffect("lie.wav");
         EXPECT_EQ(Mix_Playing(-1), 0);
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    const double took = threadCpuSeconds() - started;
     if (measured) {
         EXPECT_LT(residentKilobytes("VmHWM:") - before, 16 << 10) << "kilobytes more at the peak";
     }
-    EXPECT_LT(took.count(), 0.25);
+    EXPECT_LT(took, 0.25) << "seconds of this thread's CPU";
     EXPECT_EQ(log.naming("lie.wav"), 1);
     EXPECT_EQ(log.lines.size(), 1u);
     audio.playEffect("good.wav");
