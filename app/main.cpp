@@ -447,7 +447,7 @@ int main(int argc, char** argv) {
         stats.watchBlending(&stage);
         if (options.monkeyTouches > 0) {
             Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
-            status = monkey.run();
+            status = monkey.run(timing);
             if (status == Monkey::kPassed && !trace.failed())
                 std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
