@@ -274,9 +274,11 @@ int main(int argc, char** argv) {
     (void)argv;
     return runPage();
 #endif
-    // A reader of the trace that goes away (`--trace - | head`) is a failed
-    // write, told and ended like any other, not a silent kill.
+    // A reader of the trace that goes away (`--trace - | head`), or a file
+    // that reaches the size limit (`ulimit -f`), is a failed write, told and
+    // ended like any other, not a silent kill.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     Options options = parsed.options;
