@@ -36,7 +36,14 @@ std::int64_t ScriptRunner::framesDue() {
     }
     while (!over_) {
         if (steps_.empty()) {
-            if (next_ == script_.commands.size()) break;
+            if (next_ == script_.commands.size()) {
+                // Touches the last lines queued (a recording cut short just
+                // after a click) get the frame that delivers them; in the
+                // background no frame runs.
+                if (!touchesQueued_ || inBackground_) break;
+                touchesQueued_ = false;
+                return 1;
+            }
             current_ = &script_.commands[next_++];
             start(*current_);
             continue;
@@ -47,7 +54,10 @@ std::int64_t ScriptRunner::framesDue() {
             touch(step.phase, step.point);
         } else if (step.frames > 0) {
             // A wait in the background runs no frame: only the clock moves.
-            if (!inBackground_) return step.frames;
+            if (!inBackground_) {
+                touchesQueued_ = false; // the first of these frames delivers them
+                return step.frames;
+            }
             trace_.addSkippedFrames(step.frames);
         }
     }
@@ -126,6 +136,7 @@ void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
     if (phase == engine::TouchPhase::Down) touchDown_ = true;
     if (phase == engine::TouchPhase::Up) touchDown_ = false;
     stage_.queueTouch(phase, point);
+    touchesQueued_ = true;
 }
 
 void ScriptRunner::tapNode(const std::string& name) {

@@ -77,7 +77,8 @@ private:
     std::deque<Step> steps_; // what is left of the current command
     bool inBackground_ = false;
     std::function<void(bool)> lifecycle_;
-    bool touchDown_ = false; // as far as the script's touches go
+    bool touchDown_ = false;     // as far as the script's touches go
+    bool touchesQueued_ = false; // since the last frames the script asked for
     bool over_ = false;
     bool stopsTheGame_ = false;
     int exitStatus_ = kFinished;
