@@ -78,7 +78,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->type_name("FILE");
     app.add_option("--record", o.recordFile,
                    "write what the player does (every touch, every trip to the background) as a script "
-                   "that --headless --script FILE plays again")
+                   "that --headless --script FILE plays again ('-': standard output)")
         ->type_name("FILE");
     app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
     app.add_option("--assets", o.assetDir,

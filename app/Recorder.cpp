@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The shortest number of the script's language that reads back as this
@@ -37,16 +40,29 @@ bool writableKey(const std::string& key) {
 } // namespace
 
 Recorder::~Recorder() {
-    if (out_) std::fclose(out_);
+    if (out_ && ownsOut_) std::fclose(out_);
 }
 
 bool Recorder::open(const std::string& path, std::string* error) {
+    if (path == "-") {
+        // A closed standard output would be handed to the next file the
+        // game opens, and the recording would land in it.
+        if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+            *error = "cannot write to standard output: " + std::string(std::strerror(errno));
+            return false;
+        }
+        out_ = stdout;
+        ownsOut_ = false;
+        path_ = "standard output";
+        return true;
+    }
     out_ = std::fopen(path.c_str(), "w");
     if (!out_) {
         *error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
-    path_ = path;
+    ownsOut_ = true;
+    path_ = "'" + path + "'";
     return true;
 }
 
@@ -56,7 +72,7 @@ void Recorder::line(const std::string& text) {
     // leaves what led there.
     if (std::fputs(text.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF || std::fflush(out_) != 0) {
         failed_ = true;
-        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s; the recording stops here\n",
+        std::fprintf(stderr, "bramblewick: --record: cannot write %s: %s; the recording stops here\n",
                      path_.c_str(), std::strerror(errno));
     }
 }
@@ -127,11 +143,11 @@ void Recorder::lifecycle(Clock at, bool background) {
 bool Recorder::finish(Clock at) {
     if (!out_) return true;
     waitUntil(at);
-    const bool closed = std::fclose(out_) == 0;
+    const bool closed = ownsOut_ ? std::fclose(out_) == 0 : std::fflush(out_) == 0;
     out_ = nullptr;
     if (!closed && !failed_) {
         failed_ = true;
-        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s\n", path_.c_str(),
+        std::fprintf(stderr, "bramblewick: --record: cannot write %s: %s\n", path_.c_str(),
                      std::strerror(errno));
     }
     return !failed_;

@@ -23,7 +23,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Returns false, with the reason in *error, when the file cannot be made.
+    // "-" writes to standard output. Returns false, with the reason in
+    // *error, when the file cannot be made.
     bool open(const std::string& path, std::string* error);
     bool isOpen() const { return out_ != nullptr; }
 
@@ -55,8 +56,9 @@ private:
     void line(const std::string& text);
 
     std::FILE* out_ = nullptr;
-    std::string path_;
-    Clock written_; // where the script's waits have come to
+    bool ownsOut_ = false; // not standard output
+    std::string path_;     // as messages name it: 'FILE' or standard output
+    Clock written_;        // where the script's waits have come to
     bool away_ = false;
     bool failed_ = false;
 };

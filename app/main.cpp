@@ -12,6 +12,7 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "Recorder.h"
+#include "RunFiles.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "SpriteBench.h"
@@ -332,11 +333,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A file that is written from its start is never one the run reads.
-    auto sameFile = [](const std::string& a, const std::string& b) {
-        std::error_code ignored;
-        return !a.empty() && !b.empty() && a != "-" && b != "-" && std::filesystem::equivalent(a, b, ignored);
-    };
+    // A file that is written from its start is never one the run reads,
+    // nor one that another of its writers fills.
     if (sameFile(options.traceFile, options.scriptFile)) {
         std::fprintf(stderr, "bramblewick: --trace: '%s' is also the script; trace into another file\n",
                      options.traceFile.c_str());
@@ -354,7 +352,9 @@ int main(int argc, char** argv) {
     Recorder recorder;
     if (!options.recordFile.empty()) {
         for (const std::string* other : {&options.scriptFile, &options.traceFile}) {
-            if (sameFile(options.recordFile, *other)) {
+            // Both on standard output is one file, even on a terminal.
+            const bool bothStandardOutput = options.recordFile == "-" && *other == "-";
+            if (bothStandardOutput || sameFile(options.recordFile, *other)) {
                 std::fprintf(stderr, "bramblewick: --record: '%s' is also the %s; record into another file\n",
                              options.recordFile.c_str(), other == &options.scriptFile ? "script" : "trace");
                 return Options::kUsageError;

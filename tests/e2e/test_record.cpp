@@ -273,3 +273,44 @@ TEST(Record, TouchesQueuedAtTheEndOfAScriptAreDelivered) {
         EXPECT_EQ(r.trace.back().at("frame"), c.lastFrame);
     }
 }
+
+// Standard output is a file of the run as well: the recording may not be
+// the trace there by any name, and `--record -` is standard output itself.
+TEST(Record, ARecordingIntoStandardOutputIsNeverTheTraceToo) {
+    Harness h;
+    std::ofstream(h.scriptPath()) << "wait 0.1\ntap 5 5\nwait 0.1\n";
+    const std::string script = h.scriptPath().string();
+    const std::string out = (h.dir() / "stdout.txt").string(); // where the harness puts standard output
+    const std::string trace = h.tracePath().string();
+    const bwtest::RefusedCommandLine cases[] = {
+        {{"--trace", "-", "--record", out}, "is also the trace"},
+        {{"--trace", "-", "--record", "/dev/stdout"}, "is also the trace"},
+        {{"--trace", "-", "--record", "/proc/self/fd/1"}, "is also the trace"},
+        {{"--trace", "-", "--record", "-"}, "is also the trace"},
+        {{"--trace", out, "--record", "-"}, "is also the trace"},
+        {{"--trace", "/dev/stdout", "--record", "-"}, "is also the trace"},
+    };
+    std::vector<bwtest::RefusedCommandLine> lines;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--assets", BW_ASSETS, "--script", script};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        lines.push_back({args, c.says});
+    }
+    bwtest::expectRefused(h, lines, [&](const RunResult& r) {
+        EXPECT_EQ(r.stdoutText, "") << "nothing is written before the refusal";
+    });
+
+    // `--record -`: the recording on standard output, and no file named "-".
+    const RunResult r = h.runRaw(
+        {"--headless", "--assets", BW_ASSETS, "--script", script, "--trace", trace, "--record", "-"});
+    const bool strayFile = std::filesystem::exists("-");
+    std::filesystem::remove("-");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_FALSE(strayFile);
+    EXPECT_NE(r.stdoutText.find("\nview 1024 768\n"), std::string::npos) << r.stdoutText;
+    EXPECT_NE(r.stdoutText.find("\ndown 5 5\n"), std::string::npos) << r.stdoutText;
+    std::ofstream(h.dir() / "again.txt") << r.stdoutText;
+    const RunResult again = replay(h, h.dir() / "again.txt");
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    expectSameGame(r.trace, again.trace);
+}
