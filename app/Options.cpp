@@ -106,6 +106,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            "--snapshot-dir", o.snapshotDir,
            "with --autoplay: a PNG of every screen passed, once its fade is over, as NNN-ClassName.png")
         ->type_name("DIR");
+    app.add_flag("--allow-snapshots", o.allowSnapshots,
+                 "let a script that begins with a recording's launch lines write its snapshot lines");
     std::string monkey;
     app.add_option("--monkey", monkey,
                    "headless: N random touches over every screen, checking the game's invariants after every "
@@ -195,6 +197,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (app.count("--snapshot-dir") > 0 && !o.autoplay) {
         parsed.exitStatus = refuse("--snapshot-dir needs --autoplay");
+        return parsed;
+    }
+    if (o.allowSnapshots && o.scriptFile.empty()) {
+        parsed.exitStatus = refuse("--allow-snapshots needs --script");
         return parsed;
     }
     if (app.count("--seed") > 0) {

@@ -2,12 +2,15 @@
 
 #include "Application.h"
 #include "Layer.h"
+#include "RunFiles.h"
 #include "Stage.h"
 #include "Stats.h"
 #include "TraceWriter.h"
 
 #include <chrono>
 #include <cstdio>
+
+#include <unistd.h>
 
 ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage,
                            TraceWriter& trace, Stats* stats)
@@ -107,7 +110,7 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
         trace_.nodes(stage_);
         break;
     case CommandKind::Snapshot:
-        if (!stage_.snapshot(cmd.argument)) report(where() + "snapshot: could not write " + cmd.argument);
+        snapshot(cmd.argument);
         break;
     case CommandKind::Quit:
         over_ = true;
@@ -148,6 +151,31 @@ void ScriptRunner::tapNode(const std::string& name) {
     }
     const engine::Rect box = found->boxIn(layer);
     tap({box.midX(), box.midY()});
+}
+
+void ScriptRunner::snapshot(const std::string& file) {
+    std::optional<std::string> refused = refusedSnapshot(file);
+    if (!refused && !stage_.snapshot(file)) refused = "cannot write '" + file + "'";
+    if (!refused) return;
+    // Told, and the run fails; the rest of the script still plays, so the
+    // trace and the recording keep all of it.
+    report(where() + "snapshot: " + *refused);
+    if (exitStatus_ == kFinished) exitStatus_ = kSnapshotFailed;
+}
+
+std::optional<std::string> ScriptRunner::refusedSnapshot(const std::string& file) const {
+    const std::optional<FileIdentity> target = fileIdentity(file);
+    if (!target) return std::nullopt; // a new file
+    std::vector<std::pair<std::string, std::optional<FileIdentity>>> own;
+    for (const OwnFile& f : ownFiles_)
+        own.emplace_back(f.what, fileIdentity(f.path));
+    own.emplace_back("standard output", fileIdentity(STDOUT_FILENO));
+    own.emplace_back("standard error", fileIdentity(STDERR_FILENO));
+    for (const auto& [what, id] : own)
+        if (id && *id == *target) return "'" + file + "' is the run's own " + what + "; not written";
+    // A FIFO would wait for a reader for ever, a device take any bytes.
+    if (!target->regular) return "'" + file + "' is not a regular file; not written";
+    return std::nullopt;
 }
 
 void ScriptRunner::report(const std::string& message) {

@@ -102,6 +102,18 @@ std::optional<std::string> applyLaunchLines(const Script& script, Options& optio
     return std::nullopt;
 }
 
+// A recording holds touches, not pictures: a file a player sends may not
+// write anywhere on this machine unless the command line lets it.
+std::optional<std::string> snapshotsOfARecording(const Script& script, const Options& options) {
+    if (script.launch.line == 0 || options.allowSnapshots) return std::nullopt;
+    for (const ScriptCommand& cmd : script.commands)
+        if (cmd.kind == CommandKind::Snapshot)
+            return script.file + ":" + std::to_string(cmd.line) +
+                   ": snapshot: a script that begins with a recording's launch lines writes no picture "
+                   "unless the command line says --allow-snapshots";
+    return std::nullopt;
+}
+
 // What the window's loops share: the statistics of its displayed frames,
 // the trace's clock over the time away, and the recording's lifecycle.
 backend::sdl::LoopHooks windowHooks(TraceWriter& trace, Stats* stats, Recorder* recorder,
@@ -297,6 +309,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bramblewick: %s\n", refused->c_str());
             return Options::kUsageError;
         }
+        // As the reader's own refusals: FILE:LINE: message.
+        if (const std::optional<std::string> refused = snapshotsOfARecording(*script, options)) {
+            std::fprintf(stderr, "%s\n", refused->c_str());
+            return Options::kUsageError;
+        }
     }
     // A script's own settings live in memory: a replay never touches a
     // player's file.
@@ -459,6 +476,15 @@ int main(int argc, char** argv) {
         } else {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, stage, trace, timing);
+            if (runner) {
+                // A snapshot never writes over a file the run reads or writes.
+                std::vector<ScriptRunner::OwnFile> own = {{"script", options.scriptFile},
+                                                          {"trace", options.traceFile},
+                                                          {"recording", options.recordFile}};
+                if (!settingsFolder.empty() && !settingsOfTheScript)
+                    own.push_back({"settings file", settingsFolder + "/settings.json"});
+                runner->setOwnFiles(std::move(own));
+            }
             if (runner && recording)
                 runner->setLifecycleListener(
                     [&](bool background) { recording->lifecycle(clockNow(), background); });

@@ -139,7 +139,8 @@ TEST(ReliabilityCommandLine, ASnapshotOnAFullDiskIsAnErrorRecord) {
     Harness h;
     const RunResult r =
         h.run("wait 0.1\nsnapshot /dev/full\nsnapshot " + (h.dir() / "ok.png").string() + "\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    // A device is no file for a picture: refused, and the run fails.
+    ASSERT_EQ(r.status, 1) << r.stderrText;
     const auto errors = r.all("error");
     ASSERT_EQ(errors.size(), 1u) << "the full disk is told, the next snapshot is written";
     EXPECT_NE(errors[0].at("text").get<std::string>().find(":2: snapshot"), std::string::npos);
