@@ -86,7 +86,7 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
         tap(cmd.point);
         break;
     case CommandKind::TapNode:
-        tapNode(cmd.argument);
+        tapNode(script_.textOf(cmd));
         break;
     case CommandKind::Background:
         // The system never sends the same change twice in a row; neither do we.
@@ -110,7 +110,7 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
         trace_.nodes(stage_);
         break;
     case CommandKind::Snapshot:
-        snapshot(cmd.argument);
+        snapshot(script_.textOf(cmd));
         break;
     case CommandKind::Quit:
         over_ = true;

@@ -3,6 +3,7 @@
 // harness's own records and the end of a run.
 #include "Harness.h"
 #include "Refusals.h"
+#include "ScriptReader.h"
 #include "Trace.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
         {"Wait 1\n", 1, "unknown command"},
         {"wait 1\r\nwait x\r\n", 2, "not a number"},
         {"wait 1\n" + std::string(1 << 20, 'a') + "\n", 2, "longer than"},
-        {"dump\n" + std::string(5 << 20, '\n'), 0, "larger than"},
+        {"dump\n" + std::string(ScriptReader::kMaxFileBytes, '\n'), 0, "larger than"},
     };
     Harness h;
     bwtest::expectRefused(h, cases);

@@ -66,8 +66,8 @@ TEST(SnapshotFiles, ASnapshotWritesNoFileOfTheRunNorAnythingButARegularFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        const std::string script = "wait 0.1\nsnapshot " + c.target + "\nsnapshot " + (dir / "ok.png").string() +
-                                   "\ntap 5 5\nwait 0.1\n";
+        const std::string script = "wait 0.1\nsnapshot " + c.target + "\nsnapshot " +
+                                   (dir / "ok.png").string() + "\ntap 5 5\nwait 0.1\n";
         std::filesystem::remove(dir / "ok.png");
         const RunResult r = h.run(script, extra);
         EXPECT_EQ(r.status, 1) << r.stderrText;
