@@ -88,6 +88,15 @@ TEST(RecordLimits, WaitsAreWrittenShortAndPlayBackToTheVeryFrame) {
     // "wait 0.016666666666666666".
     EXPECT_LE(longestWaitLine(r.text), std::string("wait 86399.98").size());
     EXPECT_NE(r.text.find("\nwait 0.02\n"), std::string::npos);
+
+    // Recordings made before, with every digit, play as they did.
+    const ScriptReadResult old = ScriptReader::read(
+        "view 1024 768\nsettings\nwait 0.016666666666666666\ndown 1 1\nwait 0.11666666666666667\n",
+        "old.txt");
+    ASSERT_TRUE(old.script) << old.error;
+    ASSERT_EQ(old.script->commands.size(), 3u);
+    EXPECT_EQ(old.script->commands[0].frames, 1);
+    EXPECT_EQ(old.script->commands[2].frames, 7);
 }
 
 TEST(RecordLimits, ARunLongerThanAScriptsDayIsToldAsItIsRecorded) {
