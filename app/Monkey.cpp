@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Layer.h"
 #include "Stage.h"
+#include "Stats.h"
 #include "Time.h"
 #include "TraceWriter.h"
 
@@ -129,7 +130,7 @@ float MonkeyRandom::uniform(float lowest, float highest) {
 Monkey::Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage, TraceWriter& trace)
     : config_(config), app_(app), stage_(stage), trace_(trace), random_(config.seed), finger_(stage) {}
 
-int Monkey::run() {
+int Monkey::run(Stats* stats) {
     const auto started = std::chrono::steady_clock::now();
     int status = kPassed;
     auto broken = checkAfterFrame(); // the first screen, as launched
@@ -149,7 +150,9 @@ int Monkey::run() {
         const std::int64_t downsBefore = finger_.downs();
         finger_.beforeFrame();
         countTouchesHandedOver(downsBefore);
+        const auto frameStarted = std::chrono::steady_clock::now();
         stage_.frame(engine::kTicksPerFrame);
+        if (stats) stats->add(std::chrono::steady_clock::now() - frameStarted);
         ++frames_;
         broken = checkAfterFrame();
     }

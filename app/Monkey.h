@@ -29,6 +29,7 @@ class Layer;
 class Node;
 class Scene;
 } // namespace engine
+class Stats;
 class TraceWriter;
 
 struct MonkeyConfig {
@@ -90,9 +91,10 @@ public:
 
     Monkey(const MonkeyConfig& config, engine::Application& app, engine::Stage& stage, TraceWriter& trace);
 
-    // Runs the N touches. Returns kPassed, or kBroken after writing the one
-    // line. Either way the figures are there afterwards.
-    int run();
+    // Runs the N touches, each frame timed into stats when given. Returns
+    // kPassed, or kBroken after writing the one line. Either way the figures
+    // are there afterwards.
+    int run(Stats* stats = nullptr);
     // One line of figures: touches (and where they went), frames, screens
     // visited and the time the run took.
     std::string summary() const;

@@ -78,7 +78,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->type_name("FILE");
     app.add_option("--record", o.recordFile,
                    "write what the player does (every touch, every trip to the background) as a script "
-                   "that --headless --script FILE plays again")
+                   "that --headless --script FILE plays again ('-': standard output)")
         ->type_name("FILE");
     app.add_option("--data-dir", o.dataDir, "folder of the settings store")->type_name("DIR");
     app.add_option("--assets", o.assetDir,
@@ -106,6 +106,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            "--snapshot-dir", o.snapshotDir,
            "with --autoplay: a PNG of every screen passed, once its fade is over, as NNN-ClassName.png")
         ->type_name("DIR");
+    app.add_flag("--allow-snapshots", o.allowSnapshots,
+                 "let a script that begins with a recording's launch lines write its snapshot lines");
     std::string monkey;
     app.add_option("--monkey", monkey,
                    "headless: N random touches over every screen, checking the game's invariants after every "
@@ -195,6 +197,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (app.count("--snapshot-dir") > 0 && !o.autoplay) {
         parsed.exitStatus = refuse("--snapshot-dir needs --autoplay");
+        return parsed;
+    }
+    if (o.allowSnapshots && o.scriptFile.empty()) {
+        parsed.exitStatus = refuse("--allow-snapshots needs --script");
         return parsed;
     }
     if (app.count("--seed") > 0) {

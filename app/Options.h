@@ -20,6 +20,7 @@ struct Options {
     bool stats = false;
     bool autoplay = false;          // plays the whole road as a player would
     std::string snapshotDir;        // autoplay: a picture of every screen passed; empty: none
+    bool allowSnapshots = false;    // a recording's script may write its snapshot lines
     std::int64_t monkeyTouches = 0; // --monkey N: N random touches (0: no monkey)
     std::uint64_t seed = 1;         // of the monkey's touches
     static constexpr std::int64_t kMostMonkeyTouches = 1'000'000'000;

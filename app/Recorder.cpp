@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The shortest number of the script's language that reads back as this
@@ -27,6 +30,25 @@ std::string decimal(double value) {
 
 std::string decimal(float value) { return decimal(engine::shortestDecimal(value)); }
 
+// The fewest decimals of a wait that the reader rounds back to these
+// frames: two always do, as a hundredth of a second is less than a frame.
+std::string waitSeconds(std::int64_t frames) {
+    char text[32];
+    for (int places = 0; places <= 6; ++places) {
+        std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(frames) / 60.0);
+        double back = 0;
+        const auto result = engine::fromChars(text, text + std::strlen(text), back);
+        if (result.ec == std::errc() && ScriptReader::framesOf(back) == frames) return text;
+    }
+    return decimal(static_cast<double>(frames) / 60.0);
+}
+
+// A key or a text as a message shows it: short.
+std::string shown(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
+}
+
 // A key a setting line can hold: one word, printable.
 bool writableKey(const std::string& key) {
     return !key.empty() && key.front() != '#' && std::none_of(key.begin(), key.end(), [](char c) {
@@ -37,26 +59,52 @@ bool writableKey(const std::string& key) {
 } // namespace
 
 Recorder::~Recorder() {
-    if (out_) std::fclose(out_);
+    if (out_ && ownsOut_) std::fclose(out_);
 }
 
 bool Recorder::open(const std::string& path, std::string* error) {
+    if (path == "-") {
+        // A closed standard output would be handed to the next file the
+        // game opens, and the recording would land in it.
+        if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+            *error = "cannot write to standard output: " + std::string(std::strerror(errno));
+            return false;
+        }
+        out_ = stdout;
+        ownsOut_ = false;
+        path_ = "standard output";
+        return true;
+    }
     out_ = std::fopen(path.c_str(), "w");
     if (!out_) {
         *error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
-    path_ = path;
+    ownsOut_ = true;
+    path_ = "'" + path + "'";
     return true;
+}
+
+void Recorder::stop(const std::string& why) {
+    failed_ = true;
+    std::fprintf(stderr, "bramblewick: --record: %s; the recording stops here\n", why.c_str());
 }
 
 void Recorder::line(const std::string& text) {
     if (!out_ || failed_) return;
+    // What the reader would refuse is never written: the recording stops
+    // whole before it, and what it holds plays.
+    if (bytes_ + text.size() + 1 > ScriptReader::kMaxFileBytes) {
+        stop("it has reached the " + std::to_string(ScriptReader::kMaxFileBytes >> 20) +
+             " MiB a script may hold");
+        return;
+    }
+    bytes_ += text.size() + 1;
     // Each line reaches the file at once: a game that goes down still
     // leaves what led there.
     if (std::fputs(text.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF || std::fflush(out_) != 0) {
         failed_ = true;
-        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s; the recording stops here\n",
+        std::fprintf(stderr, "bramblewick: --record: cannot write %s: %s; the recording stops here\n",
                      path_.c_str(), std::strerror(errno));
     }
 }
@@ -68,22 +116,33 @@ void Recorder::launch(int viewWidth, int viewHeight, int level, const std::map<s
     line("level " + std::to_string(level));
     line("settings");
     for (const auto& [key, value] : settings) {
-        if (writableKey(key))
-            line("setting " + key + " " + std::to_string(value));
-        else
-            line("# a setting whose key is not one printable word is left out");
+        const std::string setting = "setting " + key + " " + std::to_string(value);
+        const char* unfit = !writableKey(key)                              ? "is not one printable word"
+                            : setting.size() > ScriptReader::kMaxLineBytes ? "is too long for a script's line"
+                                                                           : nullptr;
+        if (!unfit) {
+            line(setting);
+            continue;
+        }
+        // The replay starts without it: said now, and the run fails.
+        line("# a setting whose key " + std::string(unfit) + " is left out");
+        std::fprintf(stderr,
+                     "bramblewick: --record: the setting %s has a key that %s; the recording leaves it out\n",
+                     shown(key).c_str(), unfit);
+        incomplete_ = true;
     }
 }
 
 void Recorder::wait(std::int64_t frames) {
-    // A wait holds at most a day; frames / 60 printed shortest reads back
-    // as the same number of frames.
-    constexpr std::int64_t kMostFrames = static_cast<std::int64_t>(ScriptReader::kMaxWaitSeconds) * 60;
-    while (frames > 0) {
-        const std::int64_t n = std::min(frames, kMostFrames);
-        line("wait " + decimal(static_cast<double>(n) / 60.0));
-        frames -= n;
+    if (frames <= 0 || failed_) return;
+    // A whole script runs at most a day, the time away included.
+    if (frames > ScriptReader::kMaxScriptFrames - framesWritten_) {
+        stop("the game has run longer than the " + std::to_string(ScriptReader::kMaxScriptFrames / 60) +
+             " s of game time a script may hold");
+        return;
     }
+    framesWritten_ += frames;
+    line("wait " + waitSeconds(frames));
 }
 
 void Recorder::waitUntil(Clock at) {
@@ -127,12 +186,12 @@ void Recorder::lifecycle(Clock at, bool background) {
 bool Recorder::finish(Clock at) {
     if (!out_) return true;
     waitUntil(at);
-    const bool closed = std::fclose(out_) == 0;
+    const bool closed = ownsOut_ ? std::fclose(out_) == 0 : std::fflush(out_) == 0;
     out_ = nullptr;
     if (!closed && !failed_) {
         failed_ = true;
-        std::fprintf(stderr, "bramblewick: --record: cannot write '%s': %s\n", path_.c_str(),
+        std::fprintf(stderr, "bramblewick: --record: cannot write %s: %s\n", path_.c_str(),
                      std::strerror(errno));
     }
-    return !failed_;
+    return !failed_ && !incomplete_;
 }

@@ -6,7 +6,11 @@
 // but the trace tells) and every trip to the background and back, each
 // after a wait that brings it to its moment, and ends with a wait to the
 // run's last frame. The clock is the game's own: whole 1/60 s frames, in
-// the window as headless.
+// the window as headless. What the script reader would refuse is never
+// written: a recording that would grow past what a script may hold (its
+// size, a day of game time) stops before it, and a setting no line can
+// hold is left out, each told at once on standard error; the run then
+// fails, and what the file holds still plays.
 #pragma once
 
 #include "Touch.h"
@@ -23,7 +27,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Returns false, with the reason in *error, when the file cannot be made.
+    // "-" writes to standard output. Returns false, with the reason in
+    // *error, when the file cannot be made.
     bool open(const std::string& path, std::string* error);
     bool isOpen() const { return out_ != nullptr; }
 
@@ -43,8 +48,8 @@ public:
     // The application went to the background (true) or came back.
     void lifecycle(Clock at, bool background);
     // The run ended: the last wait, and the file closed. False when any of
-    // the recording could not be written (told once, on standard error,
-    // when it happened).
+    // the recording could not be written or was left out (told on standard
+    // error when it happened).
     bool finish(Clock at);
 
 private:
@@ -53,10 +58,16 @@ private:
     void waitUntil(Clock at);
     void wait(std::int64_t frames);
     void line(const std::string& text);
+    // Told once on standard error; nothing more is written.
+    void stop(const std::string& why);
 
     std::FILE* out_ = nullptr;
-    std::string path_;
-    Clock written_; // where the script's waits have come to
+    bool ownsOut_ = false; // not standard output
+    std::string path_;     // as messages name it: 'FILE' or standard output
+    Clock written_;        // where the script's waits have come to
     bool away_ = false;
     bool failed_ = false;
+    bool incomplete_ = false;        // a setting was left out
+    std::size_t bytes_ = 0;          // written so far
+    std::int64_t framesWritten_ = 0; // the game time of the waits so far
 };

@@ -4,11 +4,14 @@
 #include "LevelTable.h"
 #include "Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,7 +82,7 @@ std::int64_t framesOfTouch(CommandKind kind) {
 }
 
 // Reads one line's command; returns the message when it is refused.
-std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) {
+std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd, std::string& text) {
     const std::vector<std::string_view> w = words(line);
     const CommandWord* known = nullptr;
     for (const CommandWord& s : kCommands)
@@ -102,7 +105,7 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
         if (*seconds < 0 || *seconds > ScriptReader::kMaxWaitSeconds)
             return "wait: seconds must be from 0 to " +
                    std::to_string(static_cast<int>(ScriptReader::kMaxWaitSeconds));
-        cmd.frames = std::llround(*seconds * 60);
+        cmd.frames = static_cast<std::int32_t>(ScriptReader::framesOf(*seconds));
         return std::nullopt;
     }
     case CommandKind::Down:
@@ -124,13 +127,13 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
     }
     case CommandKind::TapNode:
         if (auto bad = expect(1)) return bad;
-        cmd.argument = std::string(w[1]);
+        text = std::string(w[1]);
         return std::nullopt;
     case CommandKind::Snapshot: {
         // The rest of the line, so that a file name may hold blanks.
         const std::string_view rest = trim(trim(line).substr(w[0].size()));
         if (rest.empty()) return "snapshot: expected a file name";
-        cmd.argument = std::string(rest);
+        text = std::string(rest);
         return std::nullopt;
     }
     case CommandKind::Background:
@@ -221,6 +224,9 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
     int snapshots = 0;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    // Every command takes a line of at least five bytes ("dump" and its
+    // line break): room for all of them at once, never a copy of millions.
+    script.commands.reserve(text.size() / 5 + 1);
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t end = text.find('\n');
@@ -246,7 +252,12 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
 
         ScriptCommand cmd;
         cmd.line = lineNumber;
-        if (auto message = parseLine(line, cmd)) return refuse(*message);
+        std::string argument;
+        if (auto message = parseLine(line, cmd, argument)) return refuse(*message);
+        if (cmd.kind == CommandKind::TapNode || cmd.kind == CommandKind::Snapshot) {
+            cmd.text = static_cast<std::uint32_t>(script.texts.size());
+            script.texts.push_back(std::move(argument));
+        }
         frames += cmd.kind == CommandKind::Wait ? cmd.frames : framesOfTouch(cmd.kind);
         if (frames > kMaxScriptFrames)
             return refuse("the script runs longer than " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
@@ -269,6 +280,11 @@ ScriptReadResult ScriptReader::readFile(const std::string& path) {
     // Read at most one byte past the limit, so that an endless file (a
     // device, a pipe) is refused instead of read forever.
     std::string text;
+    // A file's own size, when it tells one, is read into one block: a long
+    // recording is never copied as it grows.
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), kMaxFileBytes + 1));
     char chunk[65536];
     while (text.size() <= kMaxFileBytes) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());

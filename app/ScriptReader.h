@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "Touch.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-enum class CommandKind {
+enum class CommandKind : std::uint8_t {
     Wait,
     Down,
     Move,
@@ -31,12 +32,14 @@ enum class CommandKind {
 // trace's touch records use as well.
 std::string_view phaseWord(engine::TouchPhase phase);
 
+// Small, as a long recording holds millions: the texts of the few commands
+// that have one are kept beside them, in Script::texts.
 struct ScriptCommand {
-    CommandKind kind = CommandKind::Quit;
-    int line = 0;            // in the script file, from 1
-    std::int64_t frames = 0; // wait: round(seconds x 60)
     engine::Point point;     // down, move, up, tap: screen coordinates
-    std::string argument;    // tapnode: the node's name; snapshot: the file
+    std::int32_t frames = 0; // wait: round(seconds x 60), at most a day
+    std::int32_t line = 0;   // in the script file, from 1
+    std::uint32_t text = 0;  // tapnode: its node's name; snapshot: its file (in Script::texts)
+    CommandKind kind = CommandKind::Quit;
 };
 
 // How the game starts, from the launch lines a recording begins with
@@ -54,6 +57,8 @@ struct Script {
     std::string file;
     ScriptLaunch launch;
     std::vector<ScriptCommand> commands;
+    std::vector<std::string> texts;
+    const std::string& textOf(const ScriptCommand& cmd) const { return texts[cmd.text]; }
 };
 
 struct ScriptReadResult {
@@ -64,7 +69,8 @@ struct ScriptReadResult {
 class ScriptReader {
 public:
     // Limits that keep hostile scripts from hanging or swamping the game.
-    static constexpr std::size_t kMaxFileBytes = 4 << 20;
+    // A recording writes about 2 KiB a second of dragging: hours of it.
+    static constexpr std::size_t kMaxFileBytes = 16 << 20;
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr double kMaxWaitSeconds = 86400; // one day of game time
     // The whole script, waits and taps together, runs at most as long: many
@@ -74,6 +80,10 @@ public:
     // Each snapshot encodes a picture of the view: a script of nothing else
     // would otherwise keep the game busy for days within a few megabytes.
     static constexpr int kMaxSnapshots = 10000;
+
+    // The frames a wait of so many seconds runs: round(seconds x 60). The
+    // recorder writes each wait so that it reads back as its frames.
+    static std::int64_t framesOf(double seconds) { return std::llround(seconds * 60); }
 
     static ScriptReadResult readFile(const std::string& path);
     // The same for a script already in memory; name stands for the file. A

@@ -2,12 +2,15 @@
 
 #include "Application.h"
 #include "Layer.h"
+#include "RunFiles.h"
 #include "Stage.h"
 #include "Stats.h"
 #include "TraceWriter.h"
 
 #include <chrono>
 #include <cstdio>
+
+#include <unistd.h>
 
 ScriptRunner::ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage,
                            TraceWriter& trace, Stats* stats)
@@ -36,7 +39,14 @@ std::int64_t ScriptRunner::framesDue() {
     }
     while (!over_) {
         if (steps_.empty()) {
-            if (next_ == script_.commands.size()) break;
+            if (next_ == script_.commands.size()) {
+                // Touches the last lines queued (a recording cut short just
+                // after a click) get the frame that delivers them; in the
+                // background no frame runs.
+                if (!touchesQueued_ || inBackground_) break;
+                touchesQueued_ = false;
+                return 1;
+            }
             current_ = &script_.commands[next_++];
             start(*current_);
             continue;
@@ -47,7 +57,10 @@ std::int64_t ScriptRunner::framesDue() {
             touch(step.phase, step.point);
         } else if (step.frames > 0) {
             // A wait in the background runs no frame: only the clock moves.
-            if (!inBackground_) return step.frames;
+            if (!inBackground_) {
+                touchesQueued_ = false; // the first of these frames delivers them
+                return step.frames;
+            }
             trace_.addSkippedFrames(step.frames);
         }
     }
@@ -73,7 +86,7 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
         tap(cmd.point);
         break;
     case CommandKind::TapNode:
-        tapNode(cmd.argument);
+        tapNode(script_.textOf(cmd));
         break;
     case CommandKind::Background:
         // The system never sends the same change twice in a row; neither do we.
@@ -97,7 +110,7 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
         trace_.nodes(stage_);
         break;
     case CommandKind::Snapshot:
-        if (!stage_.snapshot(cmd.argument)) report(where() + "snapshot: could not write " + cmd.argument);
+        snapshot(script_.textOf(cmd));
         break;
     case CommandKind::Quit:
         over_ = true;
@@ -126,6 +139,7 @@ void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
     if (phase == engine::TouchPhase::Down) touchDown_ = true;
     if (phase == engine::TouchPhase::Up) touchDown_ = false;
     stage_.queueTouch(phase, point);
+    touchesQueued_ = true;
 }
 
 void ScriptRunner::tapNode(const std::string& name) {
@@ -137,6 +151,31 @@ void ScriptRunner::tapNode(const std::string& name) {
     }
     const engine::Rect box = found->boxIn(layer);
     tap({box.midX(), box.midY()});
+}
+
+void ScriptRunner::snapshot(const std::string& file) {
+    std::optional<std::string> refused = refusedSnapshot(file);
+    if (!refused && !stage_.snapshot(file)) refused = "cannot write '" + file + "'";
+    if (!refused) return;
+    // Told, and the run fails; the rest of the script still plays, so the
+    // trace and the recording keep all of it.
+    report(where() + "snapshot: " + *refused);
+    if (exitStatus_ == kFinished) exitStatus_ = kSnapshotFailed;
+}
+
+std::optional<std::string> ScriptRunner::refusedSnapshot(const std::string& file) const {
+    const std::optional<FileIdentity> target = fileIdentity(file);
+    if (!target) return std::nullopt; // a new file
+    std::vector<std::pair<std::string, std::optional<FileIdentity>>> own;
+    for (const OwnFile& f : ownFiles_)
+        own.emplace_back(f.what, fileIdentity(f.path));
+    own.emplace_back("standard output", fileIdentity(STDOUT_FILENO));
+    own.emplace_back("standard error", fileIdentity(STDERR_FILENO));
+    for (const auto& [what, id] : own)
+        if (id && *id == *target) return "'" + file + "' is the run's own " + what + "; not written";
+    // A FIFO would wait for a reader for ever, a device take any bytes.
+    if (!target->regular) return "'" + file + "' is not a regular file; not written";
+    return std::nullopt;
 }
 
 void ScriptRunner::report(const std::string& message) {

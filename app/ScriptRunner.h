@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Application;
@@ -23,6 +26,14 @@ class ScriptRunner {
 public:
     static constexpr int kFinished = 0;
     static constexpr int kNodeNotFound = 3;
+    static constexpr int kSnapshotFailed = 1;
+
+    // A file the run reads or writes, which no snapshot may write over:
+    // what it is to the run ("trace"), and its name ("-": standard output).
+    struct OwnFile {
+        std::string what;
+        std::string path;
+    };
 
     ScriptRunner(const Script& script, engine::Application& app, engine::Stage& stage, TraceWriter& trace,
                  Stats* stats);
@@ -43,6 +54,7 @@ public:
     // One frame of the fixed step, timed for --stats.
     void runFrame();
     // Told before the game hears of a background or foreground line.
+    void setOwnFiles(std::vector<OwnFile> files) { ownFiles_ = std::move(files); }
     void setLifecycleListener(std::function<void(bool background)> listener) {
         lifecycle_ = std::move(listener);
     }
@@ -60,6 +72,9 @@ private:
     void tap(engine::Point point);
     void touch(engine::TouchPhase phase, engine::Point point);
     void tapNode(const std::string& name);
+    void snapshot(const std::string& file);
+    // Why a snapshot may not write this file; nothing when it may.
+    std::optional<std::string> refusedSnapshot(const std::string& file) const;
     // An error record, and the same line on standard error.
     void report(const std::string& message);
     // report(), then the script ends with kNodeNotFound.
@@ -77,7 +92,9 @@ private:
     std::deque<Step> steps_; // what is left of the current command
     bool inBackground_ = false;
     std::function<void(bool)> lifecycle_;
-    bool touchDown_ = false; // as far as the script's touches go
+    std::vector<OwnFile> ownFiles_;
+    bool touchDown_ = false;     // as far as the script's touches go
+    bool touchesQueued_ = false; // since the last frames the script asked for
     bool over_ = false;
     bool stopsTheGame_ = false;
     int exitStatus_ = kFinished;

@@ -12,6 +12,7 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "Recorder.h"
+#include "RunFiles.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "SpriteBench.h"
@@ -98,6 +99,18 @@ std::optional<std::string> applyLaunchLines(const Script& script, Options& optio
     }
     if (launch.settings && !options.dataDir.empty())
         return at + "the script gives its own settings, which live in memory: leave out --data-dir";
+    return std::nullopt;
+}
+
+// A recording holds touches, not pictures: a file a player sends may not
+// write anywhere on this machine unless the command line lets it.
+std::optional<std::string> snapshotsOfARecording(const Script& script, const Options& options) {
+    if (script.launch.line == 0 || options.allowSnapshots) return std::nullopt;
+    for (const ScriptCommand& cmd : script.commands)
+        if (cmd.kind == CommandKind::Snapshot)
+            return script.file + ":" + std::to_string(cmd.line) +
+                   ": snapshot: a script that begins with a recording's launch lines writes no picture "
+                   "unless the command line says --allow-snapshots";
     return std::nullopt;
 }
 
@@ -274,9 +287,11 @@ int main(int argc, char** argv) {
     (void)argv;
     return runPage();
 #endif
-    // A reader of the trace that goes away (`--trace - | head`) is a failed
-    // write, told and ended like any other, not a silent kill.
+    // A reader of the trace that goes away (`--trace - | head`), or a file
+    // that reaches the size limit (`ulimit -f`), is a failed write, told and
+    // ended like any other, not a silent kill.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     Options options = parsed.options;
@@ -292,6 +307,11 @@ int main(int argc, char** argv) {
         script = std::move(read.script);
         if (const std::optional<std::string> refused = applyLaunchLines(*script, options)) {
             std::fprintf(stderr, "bramblewick: %s\n", refused->c_str());
+            return Options::kUsageError;
+        }
+        // As the reader's own refusals: FILE:LINE: message.
+        if (const std::optional<std::string> refused = snapshotsOfARecording(*script, options)) {
+            std::fprintf(stderr, "%s\n", refused->c_str());
             return Options::kUsageError;
         }
     }
@@ -330,11 +350,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A file that is written from its start is never one the run reads.
-    auto sameFile = [](const std::string& a, const std::string& b) {
-        std::error_code ignored;
-        return !a.empty() && !b.empty() && a != "-" && b != "-" && std::filesystem::equivalent(a, b, ignored);
-    };
+    // A file that is written from its start is never one the run reads,
+    // nor one that another of its writers fills.
     if (sameFile(options.traceFile, options.scriptFile)) {
         std::fprintf(stderr, "bramblewick: --trace: '%s' is also the script; trace into another file\n",
                      options.traceFile.c_str());
@@ -352,7 +369,9 @@ int main(int argc, char** argv) {
     Recorder recorder;
     if (!options.recordFile.empty()) {
         for (const std::string* other : {&options.scriptFile, &options.traceFile}) {
-            if (sameFile(options.recordFile, *other)) {
+            // Both on standard output is one file, even on a terminal.
+            const bool bothStandardOutput = options.recordFile == "-" && *other == "-";
+            if (bothStandardOutput || sameFile(options.recordFile, *other)) {
                 std::fprintf(stderr, "bramblewick: --record: '%s' is also the %s; record into another file\n",
                              options.recordFile.c_str(), other == &options.scriptFile ? "script" : "trace");
                 return Options::kUsageError;
@@ -447,7 +466,7 @@ int main(int argc, char** argv) {
         stats.watchBlending(&stage);
         if (options.monkeyTouches > 0) {
             Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
-            status = monkey.run();
+            status = monkey.run(timing);
             if (status == Monkey::kPassed && !trace.failed())
                 std::fprintf(stderr, "%s\n", monkey.summary().c_str());
         } else if (options.autoplay) {
@@ -457,6 +476,15 @@ int main(int argc, char** argv) {
         } else {
             std::optional<ScriptRunner> runner;
             if (script) runner.emplace(*script, app, stage, trace, timing);
+            if (runner) {
+                // A snapshot never writes over a file the run reads or writes.
+                std::vector<ScriptRunner::OwnFile> own = {{"script", options.scriptFile},
+                                                          {"trace", options.traceFile},
+                                                          {"recording", options.recordFile}};
+                if (!settingsFolder.empty() && !settingsOfTheScript)
+                    own.push_back({"settings file", settingsFolder + "/settings.json"});
+                runner->setOwnFiles(std::move(own));
+            }
             if (runner && recording)
                 runner->setLifecycleListener(
                     [&](bool background) { recording->lifecycle(clockNow(), background); });

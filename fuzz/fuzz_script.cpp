@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::fabs(cmd.point.x) > ScriptReader::kMaxCoordinate ||
             std::fabs(cmd.point.y) > ScriptReader::kMaxCoordinate)
             std::abort();
-        if (cmd.argument.size() > ScriptReader::kMaxLineBytes) std::abort();
+        if ((cmd.kind == CommandKind::TapNode || cmd.kind == CommandKind::Snapshot) &&
+            result.script->textOf(cmd).size() > ScriptReader::kMaxLineBytes)
+            std::abort();
     }
     // However it is made up, a script cannot keep the game busy for days.
     if (total > ScriptReader::kMaxScriptFrames) std::abort();

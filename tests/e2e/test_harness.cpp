@@ -3,6 +3,7 @@
 // harness's own records and the end of a run.
 #include "Harness.h"
 #include "Refusals.h"
+#include "ScriptReader.h"
 #include "Trace.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
         {"Wait 1\n", 1, "unknown command"},
         {"wait 1\r\nwait x\r\n", 2, "not a number"},
         {"wait 1\n" + std::string(1 << 20, 'a') + "\n", 2, "longer than"},
-        {"dump\n" + std::string(5 << 20, '\n'), 0, "larger than"},
+        {"dump\n" + std::string(ScriptReader::kMaxFileBytes, '\n'), 0, "larger than"},
     };
     Harness h;
     bwtest::expectRefused(h, cases);
@@ -334,7 +335,8 @@ TEST(HarnessRecords, SnapshotWritesAPngOfTheViewSize) {
     const auto png = h.dir() / "shot one.png";
     const RunResult r = h.run("wait 0.1\nsnapshot " + png.string() + "\nsnapshot /nonexistent-folder/x.png\n",
                               {"--size", "320x200"});
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    // The snapshot that cannot be written fails the run (status 1).
+    ASSERT_EQ(r.status, 1) << r.stderrText;
     std::ifstream in(png, std::ios::binary);
     ASSERT_TRUE(in) << "no snapshot at " << png;
     unsigned char header[24] = {};
@@ -345,7 +347,7 @@ TEST(HarnessRecords, SnapshotWritesAPngOfTheViewSize) {
     };
     EXPECT_EQ(be32(16), 320);
     EXPECT_EQ(be32(20), 200);
-    // A snapshot that cannot be written is an error record, not the end.
+    // It is an error record, not the end.
     const auto errors = r.all("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].at("text").get<std::string>().find(":3:"), std::string::npos);

@@ -241,3 +241,23 @@ TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
     engine::setLogToStderr(true);
     engine::Platform::install(nullptr);
 }
+
+// --stats times the monkey's frames as it times a script's: the figures'
+// line follows the monkey's own, and counts every frame the monkey ran.
+TEST(Monkey, StatsTimeEveryFrameTheMonkeyRan) {
+    Harness h;
+    const RunResult r = h.runRaw({"--headless", "--monkey", "300", "--seed", "3", "--assets", BW_ASSETS,
+                                  "--trace", h.tracePath().string(), "--stats"});
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(bwtest::lineCount(r.stderrText), 2) << r.stderrText;
+    const std::string summary = r.stderrText.substr(0, r.stderrText.find('\n'));
+    const std::string last = r.stderrText.substr(summary.size() + 1);
+    const bwtest::Json stats = bwtest::Json::parse(last, nullptr, false);
+    ASSERT_TRUE(stats.is_object()) << r.stderrText;
+    const long long frames = figure(summary, R"((\d+) frames)");
+    EXPECT_GT(frames, 300);
+    EXPECT_EQ(stats.at("frames").get<long long>(), frames);
+    EXPECT_EQ(stats.at("frames").get<long long>(), r.trace.back().at("frame").get<long long>());
+    EXPECT_GT(stats.at("mean_ms").get<double>(), 0);
+    EXPECT_LE(stats.at("p99_ms").get<double>(), stats.at("max_ms").get<double>());
+}

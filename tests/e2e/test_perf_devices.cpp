@@ -61,7 +61,8 @@ TEST(NullDevice, HasNoPixelsToSnapshotAndSaysSoOnce) {
     const std::string first = (h.dir() / "a.png").string(), second = (h.dir() / "b.png").string();
     const RunResult r = h.run("wait 0.1\nsnapshot " + first + "\nsnapshot " + second + "\nwait 0.1\ndump\n",
                               {"--draw", "null"});
-    EXPECT_EQ(r.status, 0) << r.stderrText;
+    // Snapshots that cannot be written fail the run, which plays on.
+    EXPECT_EQ(r.status, 1) << r.stderrText;
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_FALSE(std::filesystem::exists(second));
     const auto errors = r.all("error");

@@ -192,3 +192,125 @@ TEST(Record, ARecordingThatCannotBeWrittenIsToldAndFailsTheRun) {
     EXPECT_NE(full.stderrText.find("--record: cannot write '/dev/full'"), std::string::npos)
         << full.stderrText;
 }
+
+// A game killed just after a click leaves a recording that ends on its
+// touch lines, with no wait after them: the replay still runs the frame
+// that delivers them, and the click does what it did (here, the play
+// button's change of screen).
+TEST(Record, ARecordingCutAfterATouchStillPlaysTheTouch) {
+    Harness h;
+    const RunResult nodes = h.run(waitFrames(kAfterLoadingReadyFrame) + "nodes\n");
+    ASSERT_EQ(nodes.status, 0) << nodes.stderrText;
+    const std::vector<Json> shown = nodes.all("nodes");
+    ASSERT_FALSE(shown.empty());
+    const Json* button = nodeNamed(shown.back(), "playButton");
+    ASSERT_NE(button, nullptr);
+    const Json& box = button->at("box");
+    const Point centre{box[0].get<double>() + box[2].get<double>() / 2,
+                       box[1].get<double>() + box[3].get<double>() / 2};
+
+    const auto recording = h.dir() / "played.txt";
+    const RunResult played = h.run(waitFrames(kAfterLoadingReadyFrame) + touchLine("down", centre) +
+                                       waitFrames(1) + touchLine("up", centre) + "wait 2\n",
+                                   {"--record", recording.string()});
+    ASSERT_EQ(played.status, 0) << played.stderrText;
+    const Json* up = played.find("touch", "phase", "up");
+    ASSERT_NE(up, nullptr);
+    const int upFrame = up->at("frame");
+
+    // What a kill leaves: everything up to the up line.
+    std::string text = readFile(recording);
+    const std::size_t upLine = text.rfind("\nup ");
+    ASSERT_NE(upLine, std::string::npos) << text;
+    text.resize(text.find('\n', upLine + 1) + 1);
+    std::ofstream(recording, std::ios::binary | std::ios::trunc) << text;
+
+    const RunResult again = replay(h, recording);
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    ASSERT_NE(again.find("touch", "phase", "up"), nullptr) << "the click was lost";
+    ASSERT_NE(again.find("transition", "to", "Levels"), nullptr);
+    std::vector<Json> before;
+    for (const Json& r : played.trace)
+        if (r.at("frame").get<int>() <= upFrame) before.push_back(r);
+    std::vector<Json> replayed = again.trace;
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_EQ(replayed.back().at("op"), "flush");
+    EXPECT_EQ(replayed.back().at("frame"), upFrame);
+    replayed.pop_back();
+    expectSameGame(before, replayed);
+}
+
+// A script's touches still queued at its end get the frame that delivers
+// them; quit still ends at once, and a touch in the background is told
+// where it stands, with no frame run for it.
+TEST(Record, TouchesQueuedAtTheEndOfAScriptAreDelivered) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> touches; // phase, then "ignored" when it says so
+        int lastFrame;
+    };
+    const Case cases[] = {
+        {"wait 0.5\ndown 10 10\n", {"down"}, 31},
+        {"wait 0.5\ndown 10 10\nmove 20 20\nup 20 20\n", {"down", "move", "up"}, 31},
+        {"wait 0.5\ntap 10 10\ndown 10 10\n", {"down", "up", "down"}, 33},
+        {"wait 0.5\ndown 10 10\nquit\n", {}, 30},
+        {"wait 0.5\nbackground\ndown 10 10\n", {"down background"}, 30},
+        // Queued before the trip away: the game is away at the end, so no
+        // frame delivers it.
+        {"wait 0.5\ndown 10 10\nbackground\nwait 1\n", {}, 30},
+        {"wait 0.5\n", {}, 30},
+    };
+    Harness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = h.run(c.script);
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        std::vector<std::string> touches;
+        for (const Json& t : r.all("touch"))
+            touches.push_back(t.at("phase").get<std::string>() +
+                              (t.contains("ignored") ? " " + t.at("ignored").get<std::string>() : ""));
+        EXPECT_EQ(touches, c.touches);
+        EXPECT_EQ(r.trace.back().at("frame"), c.lastFrame);
+    }
+}
+
+// Standard output is a file of the run as well: the recording may not be
+// the trace there by any name, and `--record -` is standard output itself.
+TEST(Record, ARecordingIntoStandardOutputIsNeverTheTraceToo) {
+    Harness h;
+    std::ofstream(h.scriptPath()) << "wait 0.1\ntap 5 5\nwait 0.1\n";
+    const std::string script = h.scriptPath().string();
+    const std::string out = (h.dir() / "stdout.txt").string(); // where the harness puts standard output
+    const std::string trace = h.tracePath().string();
+    const bwtest::RefusedCommandLine cases[] = {
+        {{"--trace", "-", "--record", out}, "is also the trace"},
+        {{"--trace", "-", "--record", "/dev/stdout"}, "is also the trace"},
+        {{"--trace", "-", "--record", "/proc/self/fd/1"}, "is also the trace"},
+        {{"--trace", "-", "--record", "-"}, "is also the trace"},
+        {{"--trace", out, "--record", "-"}, "is also the trace"},
+        {{"--trace", "/dev/stdout", "--record", "-"}, "is also the trace"},
+    };
+    std::vector<bwtest::RefusedCommandLine> lines;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--assets", BW_ASSETS, "--script", script};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        lines.push_back({args, c.says});
+    }
+    bwtest::expectRefused(h, lines, [&](const RunResult& r) {
+        EXPECT_EQ(r.stdoutText, "") << "nothing is written before the refusal";
+    });
+
+    // `--record -`: the recording on standard output, and no file named "-".
+    const RunResult r = h.runRaw(
+        {"--headless", "--assets", BW_ASSETS, "--script", script, "--trace", trace, "--record", "-"});
+    const bool strayFile = std::filesystem::exists("-");
+    std::filesystem::remove("-");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_FALSE(strayFile);
+    EXPECT_NE(r.stdoutText.find("\nview 1024 768\n"), std::string::npos) << r.stdoutText;
+    EXPECT_NE(r.stdoutText.find("\ndown 5 5\n"), std::string::npos) << r.stdoutText;
+    std::ofstream(h.dir() / "again.txt") << r.stdoutText;
+    const RunResult again = replay(h, h.dir() / "again.txt");
+    ASSERT_EQ(again.status, 0) << again.stderrText;
+    expectSameGame(r.trace, again.trace);
+}

@@ -139,7 +139,8 @@ TEST(ReliabilityCommandLine, ASnapshotOnAFullDiskIsAnErrorRecord) {
     Harness h;
     const RunResult r =
         h.run("wait 0.1\nsnapshot /dev/full\nsnapshot " + (h.dir() / "ok.png").string() + "\n");
-    ASSERT_EQ(r.status, 0) << r.stderrText;
+    // A device is no file for a picture: refused, and the run fails.
+    ASSERT_EQ(r.status, 1) << r.stderrText;
     const auto errors = r.all("error");
     ASSERT_EQ(errors.size(), 1u) << "the full disk is told, the next snapshot is written";
     EXPECT_NE(errors[0].at("text").get<std::string>().find(":2: snapshot"), std::string::npos);
@@ -210,4 +211,72 @@ TEST(ReliabilityCommandLine, NumbersOnTheCommandLineAreDecimal) {
         {"--size", "0x10x10"},
     };
     bwtest::expectRefused(h, refused);
+}
+
+// Under a file-size limit (`ulimit -f`) a write past it fails like any
+// other, rather than the system ending the game without a word.
+TEST(ReliabilityCommandLine, AFileSizeLimitEndsTheRunWithOneLineAndStatus1) {
+    constexpr long kLimit = 8 << 10;
+    Harness h;
+    h.setFileSizeLimit(kLimit);
+    const std::string script = (h.dir() / "moves.txt").string();
+    {
+        std::string moves = "wait 12\nnodes\nnodes\n";
+        for (int i = 0; i < 1500; ++i)
+            moves += "move 1 1\n";
+        std::ofstream(script) << moves + "wait 0.5\n";
+    }
+    // Not the harness's own trace file, which it would read: a record is
+    // cut where the limit falls.
+    const std::string trace = (h.dir() / "cut.jsonl").string(),
+                      recording = (h.dir() / "recording.txt").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"trace", {"--trace", trace}, "bramblewick: cannot write the trace to " + trace + ": File too large"},
+        {"trace to standard output",
+         {"--trace", "-"},
+         "bramblewick: cannot write the trace to standard output: File too large"},
+        {"recording",
+         {"--record", recording},
+         "bramblewick: --record: cannot write '" + recording + "': File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--headless", "--assets", BW_ASSETS, "--script", script};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = h.runRaw(args);
+        EXPECT_EQ(r.status, 1) << r.stderrText;
+        int tellings = 0;
+        std::istringstream lines(r.stderrText);
+        for (std::string line; std::getline(lines, line);)
+            tellings += line.rfind(c.says, 0) == 0;
+        EXPECT_EQ(tellings, 1) << r.stderrText;
+    }
+}
+
+// A settings save that passes the limit fails cleanly: the file as it
+// was, no temporary file left beside it, and the game plays on.
+TEST(ReliabilityCommandLine, ASettingsSaveUnderAFileSizeLimitFailsCleanly) {
+    constexpr long kLimit = 8 << 10;
+    Harness h;
+    const auto data = h.dir() / "data";
+    std::filesystem::create_directories(data);
+    // Larger than the limit once saved; the game's log lines stay below it.
+    const std::string settings = "{\"get_Hints\": 2, \"" + std::string(kLimit, 'k') + "\": 1}";
+    std::ofstream(data / "settings.json") << settings;
+    h.setFileSizeLimit(kLimit);
+    std::ofstream(h.scriptPath()) << "wait 12\ntapnode hintButton\nwait 0.5\n";
+    const RunResult r = h.runRaw({"--headless", "--assets", BW_ASSETS, "--level", "1", "--data-dir",
+                                  data.string(), "--script", h.scriptPath().string()});
+    EXPECT_EQ(r.status, 0) << r.stderrText.substr(0, 2000);
+    EXPECT_NE(r.stderrText.find("cannot save settings"), std::string::npos) << r.stderrText.substr(0, 2000);
+    EXPECT_EQ(bwtest::readFile(data / "settings.json"), settings);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
 }

@@ -49,7 +49,8 @@ namespace {
 
 int runChild(const std::string& binary, const std::vector<std::string>& args,
              const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
-             const std::filesystem::path& out, const std::filesystem::path& err, long* peakKilobytes) {
+             const std::filesystem::path& out, const std::filesystem::path& err,
+             std::optional<long> fileSizeLimit, long* peakKilobytes) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& a : args)
@@ -80,6 +81,11 @@ int runChild(const std::string& binary, const std::vector<std::string>& args,
         if (outFd < 0 || errFd < 0) _exit(126);
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        if (fileSizeLimit) {
+            const rlim_t bytes = static_cast<rlim_t>(*fileSizeLimit);
+            const struct rlimit limit = {bytes, bytes};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         // The alarm survives exec: a hung game ends instead of the test run.
         alarm(kWatchdogSeconds);
         execve(binary.c_str(), argv.data(), envp.data());
@@ -170,8 +176,8 @@ RunResult Harness::runRaw(const std::vector<std::string>& args) {
     std::error_code ignored;
     std::filesystem::remove(tracePath(), ignored);
     RunResult result;
-    result.status =
-        runChild(binary_, args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", &result.peakKilobytes);
+    result.status = runChild(binary_, args, env_, dir_ / "stdout.txt", dir_ / "stderr.txt", fileSizeLimit_,
+                             &result.peakKilobytes);
     result.stdoutText = readFile(dir_ / "stdout.txt");
     result.stderrText = readFile(dir_ / "stderr.txt");
     if (std::filesystem::exists(tracePath())) result.trace = parseTrace(readFile(tracePath()));

@@ -61,6 +61,9 @@ public:
     // Environment variables for the runs that follow, e.g. SDL's drivers.
     void setEnv(std::string name, std::string value) { env_.push_back({std::move(name), std::move(value)}); }
     void unsetEnv(std::string name) { env_.push_back({std::move(name), std::nullopt}); }
+    // The most bytes the runs that follow may write to any one file, as
+    // `ulimit -f` sets it (RLIMIT_FSIZE); nothing: no limit of ours.
+    void setFileSizeLimit(std::optional<long> bytes) { fileSizeLimit_ = bytes; }
     // Another build of the game for the runs that follow (default: the one
     // built beside the tests).
     void setBinary(std::string binary) { binary_ = std::move(binary); }
@@ -73,6 +76,7 @@ private:
     std::filesystem::path dir_;
     std::string binary_ = BW_BINARY;
     std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+    std::optional<long> fileSizeLimit_;
 };
 
 // The script's clock as the trace shows it.
