@@ -207,7 +207,9 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         // Pretty, this would be a third larger than the limit.
         {"a large compact file", kLimit - 100000, true, true},
         {"a file at the limit", kLimit, true, false},
-        {"one byte too many", kLimit + 1, false, true},
+        // Too large to be a settings file, kept aside; its integers are
+        // still the player's, as many as fit in half a file.
+        {"one byte too many", kLimit + 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +221,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         LogCapture capture(observer);
         SettingsStore store = bwtest::settingsIn(dir.path(), &observer);
         EXPECT_EQ(store.hasKey("k0000000"), c.loads);
-        EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.loads ? 0 : 1);
+        EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.size > kLimit ? 1 : 0);
         store.setIntValue("get_Hints", 3);
         EXPECT_EQ(store.writable(), c.saves);
         EXPECT_EQ(observer.logsContaining("cannot save settings: "), c.saves ? 0 : 1);
