@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -24,8 +27,28 @@ constexpr const char* kFileName = "settings.json";
 // random suffix, so that two games on one folder never share one.
 constexpr const char* kTempPrefix = "settings.json.tmp-";
 // A save takes milliseconds; a temporary file this old was left by a game
-// killed in the middle of one.
+// killed in the middle of one, whatever process has its pid now.
 constexpr std::chrono::hours kStaleTempAge{1};
+
+// Whether the game named in a temporary file's name may still be writing
+// it: its pid is alive (or not ours to ask about), or the name gives none.
+// This process writes none while it opens its file. Under emscripten every
+// process has the same pid, so only a file's age tells there.
+bool writerMayBeAlive(const std::string& name) {
+#if defined(__EMSCRIPTEN__)
+    (void)name;
+    return true;
+#else
+    const char* digits = name.c_str() + std::strlen(kTempPrefix);
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return true;
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -167,17 +190,23 @@ std::string DesktopSettingsFile::keepAside() {
     return aside;
 }
 
-// Left by games killed in the middle of a save; a save still running in
-// another game is far younger, and links or folders are never ours.
+// Left by games killed in the middle of a save: cleared at once when the
+// game named in the name is gone, else once it is stale; links or folders
+// are never ours.
 void DesktopSettingsFile::removeStaleTemporaryFiles() const {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = fs::path(path_).parent_path();
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(kTempPrefix, 0) != 0) continue;
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kTempPrefix, 0) != 0) continue;
         std::error_code entryError;
         if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+        if (!writerMayBeAlive(name)) {
+            fs::remove(it->path(), entryError);
+            continue;
+        }
         const auto written = fs::last_write_time(it->path(), entryError);
         if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
     }

@@ -4,8 +4,9 @@
 // it over the old one, and syncs the folder; so a kill or a power cut at any
 // moment, or another copy of the game saving into the same folder, leaves a
 // whole file. The temporary file is made only where nothing was (never
-// through a link), and removed when the save fails; those of games killed
-// mid-save are cleared once they are stale. Something that is not a regular
+// through a link), and removed when the save fails; its name holds the
+// game's pid, so that the next launch clears those of games killed mid-save
+// at once (and any once it is an hour old). Something that is not a regular
 // file is refused without being opened in a way that could block.
 #pragma once
 
