@@ -80,8 +80,8 @@ private:
 };
 
 const std::vector<std::string> kDurableSave = {
-    "create temp",  "write temp",  "fsync temp",   "close temp",
-    "rename temp settings.json", "open folder", "fsync folder", "close folder",
+    "create temp", "write temp",   "fsync temp",   "close temp", "rename temp settings.json",
+    "open folder", "fsync folder", "close folder",
 };
 
 } // namespace
@@ -118,12 +118,15 @@ TEST(SettingsDurability, EachCallOfASaveThatFailsFailsTheSaveAndLeavesNoTemporar
          1,
          "cannot close the temporary file: Input/output error"},
         {"rename temp settings.json",
-         {"create temp", "write temp", "fsync temp", "close temp", "rename temp settings.json", "unlink temp"},
+         {"create temp", "write temp", "fsync temp", "close temp", "rename temp settings.json",
+          "unlink temp"},
          1,
          "cannot replace the settings file: Input/output error"},
         // After the rename the new file is whole in the old one's place;
         // whether it stays there after a power cut is what is not known.
-        {"open folder", {kDurableSave.begin(), kDurableSave.end() - 2}, 2,
+        {"open folder",
+         {kDurableSave.begin(), kDurableSave.end() - 2},
+         2,
          "cannot open the folder to sync it: Input/output error"},
         {"fsync folder", kDurableSave, 2, "cannot sync the folder: Input/output error"},
     };
