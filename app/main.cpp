@@ -6,6 +6,7 @@
 #include "AssetFolder.h"
 #include "AudioDevice.h"
 #include "Autoplay.h"
+#include "DataFolder.h"
 #include "GameApp.h"
 #include "Globals.h"
 #include "Log.h"
@@ -46,15 +47,6 @@ namespace {
 
 constexpr int kNoWindow = 1;
 constexpr int kNoAssets = 1;
-
-// The user's data folder for the game, as SDL knows it for this system.
-std::string userDataDir() {
-    char* path = SDL_GetPrefPath("", "Bramblewick");
-    if (!path) return {};
-    std::string folder = path;
-    SDL_free(path);
-    return folder;
-}
 
 // Without a display SDL falls back to a window nobody can see; unless that
 // was asked for (SDL_VIDEODRIVER), the game would play to no one, forever.
@@ -393,6 +385,7 @@ int main(int argc, char** argv) {
     const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
     std::unique_ptr<engine::Platform> platform;
     backend::sdl::Platform* window = nullptr; // the window's platform, when it is that one
+    std::string noDataFolder;                 // why the window has no data folder, when it has none
     if (options.headless) {
         // Headless without --data-dir the store lives in memory, so runs
         // never depend on a player's files.
@@ -413,7 +406,8 @@ int main(int argc, char** argv) {
         if (!opened) return windowCannotOpen(error);
         window = opened.get();
         platform = std::move(opened);
-        if (settingsFolder.empty() && !settingsOfTheScript) settingsFolder = userDataDir();
+        if (settingsFolder.empty() && !settingsOfTheScript)
+            settingsFolder = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), &noDataFolder);
     }
     // The window's own picture, for the title bar and the task list.
     if (!options.headless)
@@ -434,6 +428,9 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         GameApp app;
+        if (!noDataFolder.empty())
+            BW_LOG("the hints cannot be kept: %s; the game goes on with them in memory",
+                   noDataFolder.c_str());
         engine::StageConfig config;
         config.assetRoot = assets;
         config.settingsFolder = settingsFolder;

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the settings file. The reader takes only a
-// JSON object of integers; whatever it accepts must write back as a file
-// that it reads again to the same values.
+// JSON object of integers, the launch the integers of any JSON object;
+// whatever either keeps must write back as a file that reads again to the
+// same values.
 #include "SettingsStore.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
+    // Whatever integers the launch keeps from a damaged file are written
+    // back at once: they too must load again as they were.
+    if (const auto found = engine::SettingsStore::scan(text, &error, size / 2)) {
+        const auto kept = engine::SettingsStore::parse(nlohmann::json(found->values).dump(), &error);
+        if (!kept || *kept != found->values) std::abort();
+    } else if (error.empty()) {
+        std::abort();
+    }
     const auto values = engine::SettingsStore::parse(text, &error);
     if (!values) {
         if (error.empty()) std::abort();

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -24,16 +27,36 @@ constexpr const char* kFileName = "settings.json";
 // random suffix, so that two games on one folder never share one.
 constexpr const char* kTempPrefix = "settings.json.tmp-";
 // A save takes milliseconds; a temporary file this old was left by a game
-// killed in the middle of one.
+// killed in the middle of one, whatever process has its pid now.
 constexpr std::chrono::hours kStaleTempAge{1};
+
+// Whether the game named in a temporary file's name may still be writing
+// it: its pid is alive (or not ours to ask about), or the name gives none.
+// This process writes none while it opens its file. Under emscripten every
+// process has the same pid, so only a file's age tells there.
+bool writerMayBeAlive(const std::string& name) {
+#if defined(__EMSCRIPTEN__)
+    (void)name;
+    return true;
+#else
+    const char* digits = name.c_str() + std::strlen(kTempPrefix);
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return true;
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(SaveCalls& calls, int fd, const std::string& text) {
     const char* data = text.data();
     std::size_t left = text.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
+        ssize_t n = calls.write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -72,15 +95,15 @@ bool readAtMost(int fd, DesktopSettingsFile::ReadFunction read, std::size_t expe
     return true;
 }
 
-bool syncFolder(const std::string& folder, std::string* error) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool syncFolder(SaveCalls& calls, const std::string& folder, std::string* error) {
+    int fd = calls.openFolder(folder.c_str());
     if (fd < 0) {
         *error = errnoText("cannot open the folder to sync it");
         return false;
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = calls.fsync(fd) == 0;
     if (!ok) *error = errnoText("cannot sync the folder");
-    ::close(fd);
+    calls.close(fd);
     return ok;
 }
 
@@ -98,13 +121,12 @@ std::string tempName(const std::string& path) {
     return std::filesystem::path(path).parent_path().string() + "/" + kTempPrefix + tail;
 }
 
-// Made here and by no one else: never an existing file, never through a link.
-int createTemp(const std::string& path, std::string* temp) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+// Made here and by no one else.
+int createTemp(SaveCalls& calls, const std::string& path, std::string* temp) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         *temp = tempName(path);
-        fd = ::open(temp->c_str(), kFlags, 0644);
+        fd = calls.create(temp->c_str());
         if (fd < 0 && errno != EEXIST) break;
     }
     return fd;
@@ -112,8 +134,19 @@ int createTemp(const std::string& path, std::string* temp) {
 
 } // namespace
 
-DesktopSettingsFile::DesktopSettingsFile(std::string folder, ReadFunction read)
-    : read_(read ? read : ::read) {
+int SaveCalls::create(const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+ssize_t SaveCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int SaveCalls::fsync(int fd) { return ::fsync(fd); }
+int SaveCalls::close(int fd) { return ::close(fd); }
+int SaveCalls::rename(const char* from, const char* to) { return std::rename(from, to); }
+int SaveCalls::openFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+int SaveCalls::unlink(const char* path) { return ::unlink(path); }
+
+DesktopSettingsFile::DesktopSettingsFile(std::string folder, ReadFunction read,
+                                         std::shared_ptr<SaveCalls> calls)
+    : read_(read ? read : ::read), calls_(calls ? std::move(calls) : std::make_shared<SaveCalls>()) {
     if (folder.back() != '/') folder += '/';
     path_ = folder + kFileName;
     removeStaleTemporaryFiles();
@@ -167,17 +200,23 @@ std::string DesktopSettingsFile::keepAside() {
     return aside;
 }
 
-// Left by games killed in the middle of a save; a save still running in
-// another game is far younger, and links or folders are never ours.
+// Left by games killed in the middle of a save: cleared at once when the
+// game named in the name is gone, else once it is stale; links or folders
+// are never ours.
 void DesktopSettingsFile::removeStaleTemporaryFiles() const {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = fs::path(path_).parent_path();
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(kTempPrefix, 0) != 0) continue;
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kTempPrefix, 0) != 0) continue;
         std::error_code entryError;
         if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+        if (!writerMayBeAlive(name)) {
+            fs::remove(it->path(), entryError);
+            continue;
+        }
         const auto written = fs::last_write_time(it->path(), entryError);
         if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
     }
@@ -185,40 +224,43 @@ void DesktopSettingsFile::removeStaleTemporaryFiles() const {
 
 // A temporary file of this save's own, written and synced, renamed over the
 // old file, then the folder synced so that the rename itself survives a power
-// cut. The temporary file never outlives a failed save.
+// cut. The temporary file never outlives a failed save. A folder that cannot
+// be synced fails the save too, though the new file is already in place
+// whole: the store then tries again at the next set.
 bool DesktopSettingsFile::replace(const std::string& text, std::string* error) {
+    SaveCalls& calls = *calls_;
     std::string folder = std::filesystem::path(path_).parent_path().string();
     std::string temp;
-    int fd = createTemp(path_, &temp);
+    int fd = createTemp(calls, path_, &temp);
     if (fd < 0 && errno == ENOENT) {
         // A --data-dir that does not exist yet is made, as the data folder is.
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        fd = createTemp(path_, &temp);
+        fd = createTemp(calls, path_, &temp);
     }
     if (fd < 0) {
         *error = errnoText("cannot create the temporary file");
         return false;
     }
-    bool ok = writeAll(fd, text);
+    bool ok = writeAll(calls, fd, text);
     if (!ok) *error = errnoText("cannot write the temporary file");
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && calls.fsync(fd) != 0) {
         ok = false;
         *error = errnoText("cannot sync the temporary file");
     }
-    if (::close(fd) != 0 && ok) {
+    if (calls.close(fd) != 0 && ok) {
         ok = false;
         *error = errnoText("cannot close the temporary file");
     }
-    if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (ok && calls.rename(temp.c_str(), path_.c_str()) != 0) {
         ok = false;
         *error = errnoText("cannot replace the settings file");
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        calls.unlink(temp.c_str());
         return false;
     }
-    return syncFolder(folder, error);
+    return syncFolder(calls, folder, error);
 }
 
 } // namespace backend

@@ -21,33 +21,125 @@ SettingsStore::SettingsStore(std::unique_ptr<SettingsFile> file, Observer* obser
     load();
 }
 
-std::optional<std::map<std::string, int>> SettingsStore::parse(const std::string& text, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<std::map<std::string, int>> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return fail(e.what());
+namespace {
+
+// A key as a log line names it: a stray one can be any length.
+std::string shortKey(const std::string& key) {
+    constexpr std::size_t kShown = 40;
+    return key.size() <= kShown ? key : key.substr(0, kShown) + "...";
+}
+
+// Walks the JSON without building it, so that even a file far larger than
+// any the store writes costs no more than its text: keeps the top object's
+// integers, notes the first entry that is anything else.
+class IntegerScan : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit IntegerScan(std::size_t budget) : budget_(budget) {}
+
+    SettingsStore::Found found;
+    std::string error;
+
+    bool null() override { return odd("is not an integer"); }
+    bool boolean(bool) override { return odd("is not an integer"); }
+    bool number_integer(number_integer_t value) override {
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            return odd("is out of range");
+        return integer(static_cast<int>(value));
     }
-    if (!doc.is_object()) return fail("not a JSON object");
-    std::map<std::string, int> values;
-    for (const auto& [key, value] : doc.items()) {
-        if (!value.is_number_integer()) return fail("the value of \"" + key + "\" is not an integer");
-        // is_number_integer() is also true for unsigned numbers.
-        if (value.is_number_unsigned()) {
-            if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                return fail("the value of \"" + key + "\" is out of range");
-        } else {
-            auto v = value.get<std::int64_t>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return fail("the value of \"" + key + "\" is out of range");
+    bool number_unsigned(number_unsigned_t value) override {
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return odd("is out of range");
+        return integer(static_cast<int>(value));
+    }
+    bool number_float(number_float_t, const string_t&) override { return odd("is not an integer"); }
+    bool string(string_t&) override { return odd("is not an integer"); }
+    bool binary(binary_t&) override { return odd("is not an integer"); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 1) odd("is not an integer");
+        ++depth_;
+        return true;
+    }
+    bool key(string_t& key) override {
+        if (depth_ == 1) key_ = key;
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) return notAnObject();
+        if (depth_ == 1) odd("is not an integer");
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = e.what();
+        return false;
+    }
+
+private:
+    bool notAnObject() {
+        error = "not a JSON object";
+        return false;
+    }
+    // A value inside the top object that the store cannot hold; a key
+    // written twice is what its last value says.
+    bool odd(const char* why) {
+        if (depth_ == 0) return notAnObject();
+        if (depth_ > 1) return true;
+        found.values.erase(key_);
+        if (found.odd.empty()) found.odd = "the value of \"" + shortKey(key_) + "\" " + why;
+        return true;
+    }
+    bool integer(int value) {
+        if (depth_ == 0) return notAnObject();
+        if (depth_ > 1) return true;
+        // "key":value, as the store writes it at most: a character that
+        // must be escaped takes six, an int eleven.
+        std::size_t cost = 4 + 11;
+        for (const char c : key_)
+            cost += static_cast<unsigned char>(c) < 0x20 ? 6 : (c == '"' || c == '\\') ? 2 : 1;
+        if (!found.values.count(key_)) {
+            if (cost > budget_) {
+                if (found.odd.empty()) found.odd = "more settings than a settings file holds";
+                return true;
+            }
+            budget_ -= cost;
         }
-        values[key] = value.get<int>();
+        found.values[key_] = value;
+        return true;
     }
-    return values;
+
+    std::size_t budget_;
+    int depth_ = 0;
+    std::string key_;
+};
+
+} // namespace
+
+std::optional<SettingsStore::Found> SettingsStore::scan(const std::string& text, std::string* error,
+                                                        std::size_t budget) {
+    IntegerScan walker(budget);
+    if (!nlohmann::json::sax_parse(text, &walker)) {
+        if (error) *error = walker.error.empty() ? "not a JSON object" : walker.error;
+        return std::nullopt;
+    }
+    return std::move(walker.found);
+}
+
+std::optional<std::map<std::string, int>> SettingsStore::parse(const std::string& text, std::string* error) {
+    std::optional<Found> found = scan(text, error);
+    if (!found) return std::nullopt;
+    if (!found->odd.empty()) {
+        if (error) *error = found->odd;
+        return std::nullopt;
+    }
+    return std::move(found->values);
 }
 
 // What cannot even be looked at is left alone; what was there but could not
@@ -65,14 +157,37 @@ void SettingsStore::load() {
     case SettingsFile::ReadStatus::Unreadable:
         return keepAside(true, found.error);
     case SettingsFile::ReadStatus::TooLarge:
+        // Read once more, whole, only for the integers in it.
+        found = file_->read(kMaxScanSize);
+        if (found.status == SettingsFile::ReadStatus::Read) return loadText(found.text, true);
         return keepAside(false, "too large");
     case SettingsFile::ReadStatus::Read:
-        if (auto parsed = parse(found.text, &error)) {
-            values_ = std::move(*parsed);
-            return;
-        }
-        return keepAside(false, error);
+        return loadText(found.text, false);
     }
+}
+
+// The integers of a JSON object are the player's, whatever else it holds;
+// only what cannot be read as an object at all starts the game empty.
+void SettingsStore::loadText(const std::string& text, bool tooLarge) {
+    std::string error;
+    std::optional<Found> found = scan(text, &error, tooLarge ? kMaxFileSize / 2 : SIZE_MAX);
+    if (!found) return keepAside(false, error);
+    if (!tooLarge && found->odd.empty()) {
+        values_ = std::move(found->values);
+        return;
+    }
+    const std::string why = tooLarge ? "too large" : found->odd;
+    if (found->values.empty()) return keepAside(false, why);
+    values_ = std::move(found->values);
+    const std::string aside = file_->keepAside();
+    const bool kept = !aside.empty();
+    logLine(logTag(), "settings file %s is corrupt (%s); keeping the %zu integer settings in it%s%s",
+            path_.c_str(), why.c_str(), values_.size(), kept ? ", the old file is kept as " : "",
+            aside.c_str());
+    // Moved aside, the file is gone: its integers go back in its place now,
+    // not at the game's next set, which may never come. Where it could not
+    // be moved it stays as it is until then.
+    if (kept) save();
 }
 
 // The next set would overwrite the file; keep it for whoever wants to look.

@@ -91,6 +91,13 @@ TEST(ReliabilitySettings, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewValue) {
         const std::vector<int> acks = readAcks(fds[0]);
         ::close(fds[0]);
 
+        // Each launch clears what the saves killed before it left: at most
+        // the temporary file of this last kill is there.
+        int temporaryFiles = 0;
+        for (const std::string& name : bwtest::filesIn(folder))
+            temporaryFiles += name.rfind("settings.json.tmp-", 0) == 0;
+        ASSERT_LE(temporaryFiles, 1) << "kill " << kill << ": temporary files of killed saves pile up";
+
         const int lastAck = acks.empty() ? startValue : acks.back();
         totalWrites += static_cast<int>(acks.size());
         killedInFirstWrite += acks.empty();
@@ -118,6 +125,8 @@ TEST(ReliabilitySettings, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewValue) {
     // Nothing was ever taken for corrupt, and the store opens on the last value.
     EXPECT_FALSE(std::filesystem::exists(h.dir() / "data" / "settings.json.corrupt"));
     EXPECT_EQ(bwtest::settingsIn(folder, nullptr).find(kHintsKey), onDisk);
+    EXPECT_EQ(bwtest::filesIn(folder), std::vector<std::string>{"settings.json"})
+        << "the last launch left a killed save's temporary file";
     // The kills landed at every stage: before a first write returned, after
     // some had, and between the rename and the return of a set.
     EXPECT_GT(killedInFirstWrite, 0);

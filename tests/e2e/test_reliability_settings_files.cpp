@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,5 +153,68 @@ TEST(ReliabilitySettings, ASettingsFileThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(r.lastState()->at("HINTS"), 2) << "the game starts with empty settings";
         EXPECT_TRUE(c.intact(file));
         EXPECT_FALSE(fs::exists(folder / "settings.json.corrupt"));
+    }
+}
+
+// A file the game can make sense of keeps the player's count, whatever else
+// it holds: the odd entries go aside with the old file, the integers stay
+// and are in settings.json again before the game has set anything. What is
+// no JSON object at all, or is cut short, is set aside whole, as before.
+TEST(ReliabilitySettings, AGoodCountBesideOddEntriesIsKeptAndTheFileKeptAside) {
+    const std::string padding(2 << 20, 'x'); // makes the file larger than any the store writes
+    struct Case {
+        const char* name;
+        std::string file;
+        int hints;                       // HINTS at launch
+        std::map<std::string, int> kept; // settings.json once the launch is over
+        bool keptAside;
+    };
+    const std::vector<Case> cases = {
+        {"a string beside it", R"({"get_Hints": 7, "note": "x"})", 7, {{"get_Hints", 7}}, true},
+        {"a fraction and an integer",
+         R"({"a": 1.5, "get_Hints": 7, "b": 4})",
+         7,
+         {{"b", 4}, {"get_Hints", 7}},
+         true},
+        {"a number beyond int", R"({"get_Hints": 7, "big": 99999999999})", 7, {{"get_Hints", 7}}, true},
+        {"nested values",
+         R"({"n": {"get_Hints": 1, "x": [1]}, "get_Hints": 7, "z": null})",
+         7,
+         {{"get_Hints", 7}},
+         true},
+        {"too large to be a settings file",
+         "{\"get_Hints\": 7, \"pad\": \"" + padding + "\"}",
+         7,
+         {{"get_Hints", 7}},
+         true},
+        {"a count that is no integer", R"({"get_Hints": "7", "other": 3})", 2, {{"other", 3}}, true},
+        {"cut short", R"({"get_Hints": 7, "note": )", 2, {}, true},
+        {"not an object", "[7]", 2, {}, true},
+        {"all good", R"({"get_Hints": 7})", 7, {{"get_Hints", 7}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const fs::path folder = h.dir() / "data", file = folder / "settings.json";
+        fs::create_directories(folder);
+        std::ofstream(file) << c.file;
+        const RunResult r = h.run("dump\n", {"--data-dir", folder.string()});
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        ASSERT_NE(r.lastState(), nullptr);
+        EXPECT_EQ(r.lastState()->at("HINTS"), c.hints);
+        EXPECT_EQ(settingsLines(r).size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(bwtest::readFile(folder / "settings.json.corrupt"), c.file) << "the old file, whole";
+        }
+        if (c.kept.empty()) {
+            EXPECT_FALSE(fs::exists(file));
+        } else {
+            EXPECT_EQ(engine::SettingsStore::parse(bwtest::readFile(file), nullptr), c.kept);
+        }
+        // The next launch finds the same count and nothing to complain of.
+        const RunResult again = h.run("dump\n", {"--data-dir", folder.string()});
+        ASSERT_EQ(again.status, 0) << again.stderrText;
+        EXPECT_EQ(again.lastState()->at("HINTS"), c.hints);
+        EXPECT_TRUE(settingsLines(again).empty());
     }
 }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -239,4 +240,61 @@ TEST(Settings, AFullDiskLeavesTheOldFileWhole) {
     store.setIntValue("other", 5);
     EXPECT_TRUE(store.writable());
     EXPECT_EQ(bwtest::settingsIn(dir.path(), nullptr).find("get_Hints"), 2);
+}
+
+TEST(Settings, TheScanKeepsAnObjectsIntegersAndNamesTheFirstOddEntry) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t budget;
+        std::map<std::string, int> values;
+        const char* odd; // "": none
+    };
+    const Case cases[] = {
+        {"all integers", R"({"a": 1, "b": -2})", SettingsStore::kMaxFileSize, {{"a", 1}, {"b", -2}}, ""},
+        {"a string",
+         R"({"a": 1, "s": "x", "b": 2})",
+         SettingsStore::kMaxFileSize,
+         {{"a", 1}, {"b", 2}},
+         "the value of \"s\" is not an integer"},
+        {"out of range first",
+         R"({"big": -2147483649, "f": 0.5})",
+         SettingsStore::kMaxFileSize,
+         {},
+         "the value of \"big\" is out of range"},
+        {"nested keys are not the store's",
+         R"({"n": {"a": 1, "b": [2]}, "a": 3})",
+         SettingsStore::kMaxFileSize,
+         {{"a", 3}},
+         "the value of \"n\" is not an integer"},
+        {"a key written twice, odd at last",
+         R"({"a": 1, "a": true})",
+         SettingsStore::kMaxFileSize,
+         {},
+         "the value of \"a\" is not an integer"},
+        {"a long key named short",
+         "{\"" + std::string(100, 'k') + "\": null}",
+         SettingsStore::kMaxFileSize,
+         {},
+         "the value of \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\" is not an integer"},
+        {"beyond the budget",
+         R"({"a": 1, "b": 2, "c": 3})",
+         40,
+         {{"a", 1}, {"b", 2}},
+         "more settings than a settings file holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto found = SettingsStore::scan(c.text, &error, c.budget);
+        ASSERT_TRUE(found) << error;
+        EXPECT_EQ(found->values, c.values);
+        EXPECT_EQ(found->odd, c.odd);
+    }
+    // What is no object, or is cut short, holds nothing the store takes.
+    for (const std::string text : {"[1]", "7", "\"x\"", "{\"a\": 1", "{\"a\": 1} {", ""}) {
+        std::string error;
+        EXPECT_FALSE(SettingsStore::scan(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +208,9 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         // Pretty, this would be a third larger than the limit.
         {"a large compact file", kLimit - 100000, true, true},
         {"a file at the limit", kLimit, true, false},
-        {"one byte too many", kLimit + 1, false, true},
+        // Too large to be a settings file, kept aside; its integers are
+        // still the player's, as many as fit in half a file.
+        {"one byte too many", kLimit + 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +222,7 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
         LogCapture capture(observer);
         SettingsStore store = bwtest::settingsIn(dir.path(), &observer);
         EXPECT_EQ(store.hasKey("k0000000"), c.loads);
-        EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.loads ? 0 : 1);
+        EXPECT_EQ(observer.logsContaining("is corrupt (too large)"), c.size > kLimit ? 1 : 0);
         store.setIntValue("get_Hints", 3);
         EXPECT_EQ(store.writable(), c.saves);
         EXPECT_EQ(observer.logsContaining("cannot save settings: "), c.saves ? 0 : 1);
@@ -236,20 +239,80 @@ TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
     }
 }
 
-TEST(SettingsFiles, TemporaryFilesOfKilledSavesAreClearedOnlyWhenStale) {
+namespace {
+
+// A process that lives until the object goes, and the pid of one that has
+// ended: what a save's temporary file may name as its writer.
+class LiveChild {
+public:
+    LiveChild() {
+        if (::pipe(fds_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            char c;
+            ::close(fds_[1]);
+            while (::read(fds_[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+        }
+        ::close(fds_[0]);
+    }
+    ~LiveChild() {
+        ::close(fds_[1]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    int fds_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+pid_t endedPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) _exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+} // namespace
+
+// A launch clears the temporary files of saves whose game is gone at once,
+// those of a game still running only once they are stale (an hour: no save
+// takes that long), and never what is not a save's own file.
+TEST(SettingsFiles, TemporaryFilesOfKilledSavesAreClearedAtTheNextLaunch) {
     TempDir dir;
+    const LiveChild running;
+    ASSERT_GT(running.pid(), 0);
+    const std::string dead = std::to_string(endedPid()), live = std::to_string(running.pid());
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const std::string stale = dir.file("settings.json.tmp-123-0badf00d");
-    const std::string running = dir.file("settings.json.tmp-124-0badf00e");
-    const std::string link = dir.file("settings.json.tmp-125-0badf00f");
-    const std::string someoneElses = dir.file("settings.json.tmp");
-    for (const std::string& file : {stale, running, someoneElses})
-        enginetest::writeFile(file, "{\"get_Hints\": 1");
-    fs::create_symlink(someoneElses, link);
-    for (const std::string& file : {stale, someoneElses})
-        fs::last_write_time(file, old);
+    struct Planted {
+        std::string name;
+        bool stale;
+        bool cleared;
+    };
+    const std::vector<Planted> planted = {
+        {"settings.json.tmp-" + dead + "-0badf00d", false, true},
+        {"settings.json.tmp-" + dead + "-0badf00e", true, true},
+        {"settings.json.tmp-" + live + "-0badf00f", false, false},
+        {"settings.json.tmp-" + live + "-0badf010", true, true},
+        {"settings.json.tmp-" + std::to_string(::getpid()) + "-0badf011", false, false},
+        {"settings.json.tmp-x-0badf012", false, false}, // no writer named: only its age counts
+        {"settings.json.tmp-x-0badf013", true, true},
+        {"settings.json.tmp", true, false}, // not a name a save gives
+    };
+    for (const Planted& p : planted) {
+        enginetest::writeFile(dir.file(p.name), "{\"get_Hints\": 1");
+        if (p.stale) fs::last_write_time(dir.file(p.name), old);
+    }
+    // Links are never a save's own, whoever they name.
+    const std::string link = "settings.json.tmp-" + dead + "-0badf014";
+    fs::create_symlink(dir.file("settings.json.tmp"), dir.file(link));
+    std::vector<std::string> kept = {link};
+    for (const Planted& p : planted)
+        if (!p.cleared) kept.push_back(p.name);
+    std::sort(kept.begin(), kept.end());
+
     SettingsStore store = bwtest::settingsIn(dir.path(), nullptr);
-    EXPECT_EQ(bwtest::filesIn(dir.path()),
-              (std::vector<std::string>{"settings.json.tmp", "settings.json.tmp-124-0badf00e",
-                                        "settings.json.tmp-125-0badf00f"}));
+    EXPECT_EQ(bwtest::filesIn(dir.path()), kept);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,13 +20,16 @@ namespace {
 // Hands the store what a test says it found, and remembers what it is asked.
 class ScriptedFile : public SettingsFile {
 public:
-    ScriptedFile(ReadResult found, std::string asideName)
+    // Each read finds the next of `found`, the last one again and again.
+    ScriptedFile(std::vector<ReadResult> found, std::string asideName)
         : found_(std::move(found)), asideName_(std::move(asideName)) {}
+    ScriptedFile(ReadResult found, std::string asideName)
+        : ScriptedFile(std::vector<ReadResult>{std::move(found)}, std::move(asideName)) {}
 
     const std::string& path() const override { return path_; }
     ReadResult read(std::size_t limit) override {
-        readLimit = limit;
-        return found_;
+        readLimits.push_back(limit);
+        return found_[std::min(readLimits.size(), found_.size()) - 1];
     }
     bool replace(const std::string& text, std::string* error) override {
         if (replaceFails) {
@@ -40,14 +44,14 @@ public:
         return asideName_;
     }
 
-    std::size_t readLimit = 0;
+    std::vector<std::size_t> readLimits;
     int keptAside = 0;
     bool replaceFails = false;
     std::vector<std::string> replaced;
 
 private:
     std::string path_ = "store:settings";
-    ReadResult found_;
+    std::vector<ReadResult> found_;
     std::string asideName_;
 };
 
@@ -109,7 +113,12 @@ TEST(SettingsStorage, WhatTheFileFoundDecidesTheLogLineAndWhetherItIsKeptAside) 
         ScriptedFile& seen = *file;
         SettingsStore store(std::move(file), &observer);
         EXPECT_EQ(store.path(), "store:settings");
-        EXPECT_EQ(seen.readLimit, SettingsStore::kMaxFileSize);
+        // Too large for a settings file, it is read once more for its integers.
+        const std::vector<std::size_t> limits =
+            c.found.status == Status::TooLarge
+                ? std::vector<std::size_t>{SettingsStore::kMaxFileSize, SettingsStore::kMaxScanSize}
+                : std::vector<std::size_t>{SettingsStore::kMaxFileSize};
+        EXPECT_EQ(seen.readLimits, limits);
         EXPECT_EQ(seen.keptAside, c.keptAside ? 1 : 0);
         EXPECT_EQ(store.find("get_Hints"), c.hints);
         if (c.logLine) {
@@ -147,4 +156,66 @@ TEST(SettingsStorage, EverySetReplacesTheWholeFileWithTextThatLoadsAgain) {
     ASSERT_EQ(observer.logs.size(), 1u);
     EXPECT_EQ(observer.logs[0].second,
               "cannot save settings: no room (store:settings); the game goes on with them in memory");
+}
+
+// The browser's storage cannot keep a value aside that takes more than half
+// of its room; the count in it must still be read before anything is saved
+// over it.
+TEST(SettingsStorage, TheIntegersOfAnObjectAreKeptWhetherOrNotItCanBeKeptAside) {
+    const std::string stray = "{\"get_Hints\": 4, \"x\": \"y\"}";
+    const std::string huge = "{\"get_Hints\": 4, \"pad\": \"" + std::string(3 << 20, 'x') + "\"}";
+    struct Case {
+        const char* name;
+        std::vector<SettingsFile::ReadResult> found;
+        std::string asideName;
+        const char* logLine;
+        bool writtenBack; // the integers replace the file at launch
+    };
+    const Case cases[] = {
+        {"a stray entry, kept aside",
+         {{Status::Read, stray, ""}},
+         "store:aside",
+         "settings file store:settings is corrupt (the value of \"x\" is not an integer); keeping the 1 "
+         "integer settings in it, the old file is kept as store:aside",
+         true},
+        {"a stray entry, nowhere to keep it",
+         {{Status::Read, stray, ""}},
+         "",
+         "settings file store:settings is corrupt (the value of \"x\" is not an integer); keeping the 1 "
+         "integer settings in it",
+         false},
+        {"too large to keep aside",
+         {{Status::TooLarge, "", ""}, {Status::Read, huge, ""}},
+         "",
+         "settings file store:settings is corrupt (too large); keeping the 1 integer settings in it",
+         false},
+        {"too large, kept aside",
+         {{Status::TooLarge, "", ""}, {Status::Read, huge, ""}},
+         "store:aside",
+         "settings file store:settings is corrupt (too large); keeping the 1 integer settings in it, the old "
+         "file is kept as store:aside",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingObserver observer;
+        LogCapture capture(observer);
+        auto file = std::make_unique<ScriptedFile>(c.found, c.asideName);
+        ScriptedFile& seen = *file;
+        SettingsStore store(std::move(file), &observer);
+        EXPECT_EQ(seen.keptAside, 1);
+        EXPECT_EQ(store.find("get_Hints"), 4);
+        EXPECT_EQ(store.values().size(), 1u);
+        ASSERT_EQ(observer.logs.size(), 1u);
+        EXPECT_EQ(observer.logs[0].second, c.logLine);
+        ASSERT_EQ(seen.replaced.size(), c.writtenBack ? 1u : 0u);
+        if (c.writtenBack) {
+            EXPECT_EQ(SettingsStore::parse(seen.replaced[0], nullptr),
+                      (std::map<std::string, int>{{"get_Hints", 4}}));
+        }
+        // The next save holds the count that was found.
+        store.setIntValue("other", 1);
+        EXPECT_EQ(SettingsStore::parse(seen.replaced.back(), nullptr),
+                  (std::map<std::string, int>{{"get_Hints", 4}, {"other", 1}}));
+    }
 }

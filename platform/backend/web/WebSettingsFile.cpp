@@ -10,12 +10,15 @@ namespace {
 
 // The storage can be missing or refuse (a private window, a full quota):
 // each call says so instead of throwing into the game.
-// 0 nothing there, 1 read (*out holds a malloc'ed UTF-8 copy), -1 refused.
+// 0 nothing there, 1 read (*out holds a malloc'ed UTF-8 copy), 2 more than
+// limit bytes, -1 refused. Each UTF-16 unit is at least one byte of UTF-8,
+// so a text of more units than the limit is not copied to be measured.
 // clang-format off
-EM_JS(int, bw_storage_get, (const char* key, char** out, char** error), {
+EM_JS(int, bw_storage_get, (const char* key, double limit, char** out, char** error), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(key));
         if (text == null) return 0;
+        if (text.length > limit) return 2;
         HEAPU32[out >> 2] = allocateUTF8(text);
         return 1;
     } catch (e) {
@@ -66,15 +69,15 @@ engine::SettingsFile::ReadResult WebSettingsFile::read(std::size_t limit) {
     ReadResult result;
     char* text = nullptr;
     char* error = nullptr;
-    const int got = bw_storage_get(key_.c_str(), &text, &error);
+    const int got = bw_storage_get(key_.c_str(), static_cast<double>(limit), &text, &error);
     if (got < 0) {
         result.status = ReadStatus::Unreadable;
         result.error = take(error);
         return result;
     }
     if (got == 0) return result;
-    result.text = take(text);
-    if (result.text.size() > limit) {
+    if (got == 1) result.text = take(text);
+    if (got == 2 || result.text.size() > limit) {
         result.text.clear();
         result.status = ReadStatus::TooLarge;
         return result;

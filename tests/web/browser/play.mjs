@@ -196,6 +196,48 @@ try {
     log(`served: ${Object.entries(served).map(([f, n]) => `${f} ${n}`).join(", ")}; ${all} bytes in all`);
     expect(served["game.wasm"] <= 3e6 && served["game.js"] <= 300e3 && all <= 12e6, "too large");
   });
+  await check("a stored count beside an odd entry is kept, the old value kept aside", async () => {
+    const odd = '{"get_Hints": 4, "note": "x"}';
+    await page.evaluate((text) => localStorage.setItem("bramblewick/settings.json", text), odd);
+    await page.reload({ waitUntil: "domcontentloaded" });
+    const g = await waitFor(page, "home after the reload", ready("HelloWorld"));
+    expect(g.state.HINTS === 4, `HINTS ${g.state.HINTS}`);
+    const stored = await page.evaluate(() => [
+      localStorage.getItem("bramblewick/settings.json"), localStorage.getItem("bramblewick/settings.json.corrupt")]);
+    expect(stored[0] && JSON.stringify(JSON.parse(stored[0])) === '{"get_Hints":4}' && stored[1] === odd,
+      `stored: ${JSON.stringify(stored)}`);
+  });
+  await check("a stored count beside a value too large to copy aside is read, and the value kept", async () => {
+    // The largest value the storage takes: no copy of it fits beside it.
+    const planted = await page.evaluate(() => {
+      const key = "bramblewick/settings.json";
+      localStorage.clear();
+      for (let size = 12 << 20; size > 1 << 20; size = Math.floor(size * 0.9)) {
+        const text = `{"get_Hints": 7, "pad": "${"x".repeat(size)}"}`;
+        try {
+          localStorage.setItem(key, text);
+        } catch (e) {
+          continue;
+        }
+        let copyFits = true;
+        try {
+          localStorage.setItem(key + ".probe", text);
+        } catch (e) {
+          copyFits = false;
+        }
+        localStorage.removeItem(key + ".probe");
+        return { size: text.length, copyFits };
+      }
+      return null;
+    });
+    expect(planted && !planted.copyFits, `planted: ${JSON.stringify(planted)}`);
+    await page.reload({ waitUntil: "domcontentloaded" });
+    const g = await waitFor(page, "home after the reload", ready("HelloWorld"));
+    expect(g.state.HINTS === 7, `HINTS ${g.state.HINTS} beside a value of ${planted.size} characters`);
+    const kept = await page.evaluate(() => (localStorage.getItem("bramblewick/settings.json") || "").length);
+    expect(kept === planted.size, `the stored value is ${kept} characters after the launch, ${planted.size} before`);
+    log(`a count beside ${planted.size} characters that cannot be copied aside: read`);
+  });
   await check("the canvas fills the page at 4:3, its drawing at the device pixel ratio", async () => {
     const c = await page.evaluate(() => {
       const e = document.getElementById("canvas");
