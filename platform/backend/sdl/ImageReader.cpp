@@ -23,6 +23,30 @@ std::nullopt_t fail(std::string* error, const char* why) {
     return std::nullopt;
 }
 
+// The inks as print shops' tools write them (Adobe's inverted form, which
+// is what such JPEGs hold): each colour is its ink times the black ink.
+engine::Image imageOfInks(SDL_Surface* surface) {
+    engine::Image image;
+    image.width = surface->w;
+    image.height = surface->h;
+    const std::size_t width = static_cast<std::size_t>(surface->w);
+    image.rgba.resize(width * 4 * static_cast<std::size_t>(surface->h));
+    SDL_LockSurface(surface);
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    std::uint8_t* out = image.rgba.data();
+    for (int y = 0; y < surface->h; ++y) {
+        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (std::size_t x = 0; x < width; ++x, in += 4, out += 4) {
+            const unsigned black = in[3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>((in[c] * black + 127u) / 255u);
+            out[3] = 255;
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return image;
+}
+
 } // namespace
 
 ImageReader::ImageReader() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
@@ -36,6 +60,11 @@ std::optional<engine::Image> ImageReader::decode(std::FILE* file, engine::ImageF
     const Surface surface(format == engine::ImageFormat::Png ? IMG_LoadPNG_RW(stream.get())
                                                              : IMG_LoadJPG_RW(stream.get()));
     if (!surface) return fail(error, IMG_GetError());
+    // A JPEG of four channels is CMYK: SDL_image hands its inks over as
+    // they are, and taking them for colours swaps red and blue and makes
+    // the black ink alpha.
+    if (format == engine::ImageFormat::Jpeg && surface->format->BytesPerPixel == 4)
+        return imageOfInks(surface.get());
     return imageOfSurface(surface.get(), error);
 }
 
