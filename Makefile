@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench format format-check clean install package \
+.PHONY: setup build run test pin-traces fuzz soak bench format format-check clean install package \
 	web-setup web web-test web-browser-test serve-web
 
 setup:
@@ -54,6 +54,12 @@ test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The pinned traces of tests/e2e/test_determinism.cpp written anew into
+# tests/e2e/pinned/ by the sanitizer build; it prints each new hash to pin.
+pin-traces: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target e2e_tests bramblewick assets
+	cd $(TEST_DIR) && BW_PIN_TRACES=1 ./e2e_tests --gtest_filter='Determinism.*PlaysAsPinned'
 
 # The long forms of the reliability checks. Each part is one recipe line.
 # The monkey's is a million random touches over every screen on the
