@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test pin-traces fuzz soak bench format format-check clean install package \
+.PHONY: setup build run test test-clang pin-traces fuzz soak bench format format-check clean install package \
 	web-setup web web-test web-browser-test serve-web
 
 setup:
@@ -60,6 +60,18 @@ test: setup $(TEST_DIR)/build.ninja
 pin-traces: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS) --target e2e_tests bramblewick assets
 	cd $(TEST_DIR) && BW_PIN_TRACES=1 ./e2e_tests --gtest_filter='Determinism.*PlaysAsPinned'
+
+# The same product and tests built with clang (optimised, warnings are
+# errors there too), so that neither compiler's build can break unseen.
+CLANG_DIR := build-clang
+
+$(CLANG_DIR)/build.ninja:
+	CXX=clang++ cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBW_ASSET_DIR=$(CURDIR)/$(BUILD_DIR)/assets
+
+test-clang: setup $(CLANG_DIR)/build.ninja
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The long forms of the reliability checks. Each part is one recipe line.
 # The monkey's is a million random touches over every screen on the
@@ -155,4 +167,4 @@ serve-web: web
 	cd $(WEB_DIR) && python3 -m http.server --bind $(HOST) $(PORT)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(CLANG_DIR) $(FUZZ_DIR) $(WEB_DIR)
