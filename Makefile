@@ -10,7 +10,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
 	clang libclang-rt-14-dev clang-format xvfb xdotool openbox love \
-	desktop-file-utils dpkg-dev file x11-utils
+	desktop-file-utils dpkg-dev file x11-utils lintian
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -42,8 +42,18 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# A Debian package of the same files under /usr: build/bramblewick_*.deb.
+# A Debian package of the same files under /usr (the binary in /usr/games):
+# build/bramblewick_*.deb. Its maintainer is MAINTAINER ("Name <mail>"; by
+# default DEBFULLNAME and DEBEMAIL, as Debian's tools take them, else git's
+# user.name and user.email), its homepage HOMEPAGE (by default the web
+# address of git's remote origin, else none).
+MAINTAINER ?= $(shell if [ -n "$$DEBEMAIL" ]; then echo "$${DEBFULLNAME:-$$(git config user.name)} <$$DEBEMAIL>"; \
+	elif git config user.email >/dev/null; then echo "$$(git config user.name) <$$(git config user.email)>"; fi)
+HOMEPAGE ?= $(shell git remote get-url origin 2>/dev/null | sed -n 's|\.git$$||; /^https:\/\//p')
+
 package: build
+	cmake -S . -B $(BUILD_DIR) -DBW_MAINTAINER="$(MAINTAINER)" -DBW_HOMEPAGE="$(HOMEPAGE)" >/dev/null
+	cmake --build $(BUILD_DIR) --target debian_changelog
 	cd $(BUILD_DIR) && cpack -G DEB
 
 $(TEST_DIR)/build.ninja:
