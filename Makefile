@@ -10,11 +10,11 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
 	clang libclang-rt-14-dev clang-format xvfb xdotool openbox love \
-	desktop-file-utils dpkg-dev file x11-utils
+	desktop-file-utils dpkg-dev file x11-utils lintian man-db
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup build run test fuzz soak bench format format-check clean install package \
+.PHONY: setup build run test test-clang pin-traces fuzz soak bench format format-check clean install package \
 	web-setup web web-test web-browser-test serve-web
 
 setup:
@@ -42,8 +42,18 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# A Debian package of the same files under /usr: build/bramblewick_*.deb.
+# A Debian package of the same files under /usr (the binary in /usr/games):
+# build/bramblewick_*.deb. Its maintainer is MAINTAINER ("Name <mail>"; by
+# default DEBFULLNAME and DEBEMAIL, as Debian's tools take them, else git's
+# user.name and user.email), its homepage HOMEPAGE (by default the web
+# address of git's remote origin, else none).
+MAINTAINER ?= $(shell if [ -n "$$DEBEMAIL" ]; then echo "$${DEBFULLNAME:-$$(git config user.name)} <$$DEBEMAIL>"; \
+	elif git config user.email >/dev/null; then echo "$$(git config user.name) <$$(git config user.email)>"; fi)
+HOMEPAGE ?= $(shell git remote get-url origin 2>/dev/null | sed -n 's|\.git$$||; /^https:\/\//p')
+
 package: build
+	cmake -S . -B $(BUILD_DIR) -DBW_MAINTAINER="$(MAINTAINER)" -DBW_HOMEPAGE="$(HOMEPAGE)" >/dev/null
+	cmake --build $(BUILD_DIR) --target debian_changelog
 	cd $(BUILD_DIR) && cpack -G DEB
 
 $(TEST_DIR)/build.ninja:
@@ -54,6 +64,24 @@ test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The pinned traces of tests/e2e/test_determinism.cpp written anew into
+# tests/e2e/pinned/ by the sanitizer build; it prints each new hash to pin.
+pin-traces: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target e2e_tests bramblewick assets
+	cd $(TEST_DIR) && BW_PIN_TRACES=1 ./e2e_tests --gtest_filter='Determinism.*PlaysAsPinned'
+
+# The same product and tests built with clang (optimised, warnings are
+# errors there too), so that neither compiler's build can break unseen.
+CLANG_DIR := build-clang
+
+$(CLANG_DIR)/build.ninja:
+	CXX=clang++ cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBW_ASSET_DIR=$(CURDIR)/$(BUILD_DIR)/assets
+
+test-clang: setup $(CLANG_DIR)/build.ninja
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The long forms of the reliability checks. Each part is one recipe line.
 # The monkey's is a million random touches over every screen on the
@@ -149,4 +177,4 @@ serve-web: web
 	cd $(WEB_DIR) && python3 -m http.server --bind $(HOST) $(PORT)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(CLANG_DIR) $(FUZZ_DIR) $(WEB_DIR)

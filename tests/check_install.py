@@ -63,6 +63,17 @@ class Installed(unittest.TestCase):
             with self.subTest(side=side):
                 self.assertEqual(png_size(icon), (side, side))
 
+    def test_licences_changelog_and_manual_beside_it_and_nothing_of_the_debian_package(self):
+        doc = os.path.join(self.root, "share", "doc", "bramblewick")
+        self.assertEqual(sorted(os.listdir(doc)), ["changelog.gz", "copyright"])
+        page = os.path.join(self.root, "share", "man", "man6", "bramblewick.6.gz")
+        check = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True, timeout=60)
+        self.assertEqual((check.returncode, check.stderr), (0, ""))
+        self.assertIn("bramblewick - hidden-object detective game", check.stdout)
+        # The Debian package's own place for the binary and its changelog
+        # are its alone.
+        self.assertFalse(os.path.exists(os.path.join(self.root, "games")))
+
     def test_menu_entry_is_valid_and_names_the_game(self):
         entry = os.path.join(self.root, "share", "applications", "bramblewick.desktop")
         check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)

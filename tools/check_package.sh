@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built (`make package`), installed
-# with apt, played (the installed game's autoplay, headless), removed with
-# apt, and nothing it installed left behind but the folders other packages
-# share. Needs root (or sudo) and apt; leaves the machine as it found it.
+# The Debian package as a player gets it: built (`make package`), checked
+# against Debian's policy by lintian (an error fails; the warnings are
+# listed), installed with apt, played (the installed game's autoplay,
+# headless), removed with apt, and nothing it installed left behind but the
+# folders other packages share. Needs root (or sudo), apt and lintian;
+# leaves the machine as it found it. MAINTAINER and HOMEPAGE go to
+# `make package`.
 #
 #     tools/check_package.sh [JOBS]
 set -euo pipefail
@@ -19,7 +22,30 @@ fi
 make package JOBS="${1:-$(nproc)}"
 deb=$(ls -t build/bramblewick_*.deb | head -1)
 echo "check_package: $deb"
-dpkg-deb --field "$deb" Package Version Section Depends
+dpkg-deb --field "$deb" Package Version Section Maintainer Homepage Depends
+
+# Debian's policy: lintian's errors fail, its warnings are told.
+if ! command -v lintian >/dev/null; then
+    echo "check_package: lintian is missing (make setup installs it)" >&2
+    exit 1
+fi
+lintian --fail-on error --display-info "$deb" >"${deb%.deb}.lintian" 2>&1 || {
+    echo "check_package: lintian finds errors in $deb:" >&2
+    grep '^E:' "${deb%.deb}.lintian" >&2 || cat "${deb%.deb}.lintian" >&2
+    exit 1
+}
+echo "check_package: lintian: no errors, $(grep -c '^W:' "${deb%.deb}.lintian" || true) warnings," \
+    "$(grep -c '^I:' "${deb%.deb}.lintian" || true) notes"
+grep '^[WI]:' "${deb%.deb}.lintian" || true
+
+# The licences and changelogs Debian wants beside every package.
+contents=$(dpkg-deb --contents "$deb")
+for doc in copyright changelog.gz changelog.Debian.gz; do
+    grep -q " \./usr/share/doc/bramblewick/$doc\$" <<<"$contents" || {
+        echo "check_package: $deb has no /usr/share/doc/bramblewick/$doc" >&2
+        exit 1
+    }
+done
 
 work=$(mktemp -d)
 cleanup() {
@@ -37,11 +63,12 @@ $SUDO apt-get install -y -qq "$PWD/$deb" >"$work/install.log" 2>&1 || {
 }
 dpkg -L bramblewick | sort >"$work/files"
 
-test "$(command -v bramblewick)" = /usr/bin/bramblewick
+# Debian's games live in /usr/games, on every player's PATH.
+test "$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/games command -v bramblewick)" = /usr/games/bramblewick
 desktop-file-validate /usr/share/applications/bramblewick.desktop
 # From a folder of its own, without --assets: the installed game finds its
 # assets from where it is installed.
-(cd "$work" && /usr/bin/bramblewick --headless --autoplay >/dev/null 2>"$work/autoplay.err") || {
+(cd "$work" && /usr/games/bramblewick --headless --autoplay >/dev/null 2>"$work/autoplay.err") || {
     echo "check_package: the installed game's autoplay failed:" >&2
     tail -5 "$work/autoplay.err" >&2
     exit 1

@@ -14,8 +14,6 @@ endforeach()
 # CLI11 and the C++ exceptions of the command line and of nlohmann-json.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# Emscripten's clang takes a format of `format ? format : ""` for an empty one.
-add_compile_options(-Wno-format-zero-length)
 
 # SDL2 and its companions. The companions' headers sit beside SDL's own; the
 # SDL2 folder is named first, or emscripten's SDL 1.2 headers answer for

@@ -29,10 +29,15 @@ void setLogTag(const char* tag) { currentTag = tag ? tag : kEngineTag; }
 
 void logLine(const char* tag, const char* format, ...) {
     char line[kLineCapacity];
-    va_list args;
-    va_start(args, format);
-    int length = std::vsnprintf(line, sizeof line, format ? format : "", args);
-    va_end(args);
+    // No format is an empty line.
+    int length = 0;
+    line[0] = '\0';
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        length = std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+    }
     if (length < 0) {
         std::snprintf(line, sizeof line, "(unprintable log line: %s)", format ? format : "");
         length = static_cast<int>(std::strlen(line));

@@ -26,9 +26,6 @@ std::string toLineUpBuild(const View& v) {
     return dragGlassOntoEvidence(v) + waitFrames(kNextButtonFrames + 2) + touchLine("down", v.at(927, 97));
 }
 
-const char* const kPopupNodes[] = {"completeBackground", "completeLabel", "buttonMenu",
-                                   "homeButton",         "restartButton", "nextButton"};
-
 class LineUpOnBothViews : public ::testing::TestWithParam<View> {};
 
 } // namespace

@@ -68,3 +68,13 @@ TEST(Log, AnOverlongLineIsCutAndMarked) {
     EXPECT_GT(text.size(), 500u);
     EXPECT_EQ(text.substr(text.size() - 3), "...");
 }
+
+TEST(Log, NoFormatIsAnEmptyLine) {
+    RecordingObserver observer;
+    LogCapture capture(observer);
+    // Through a pointer, which carries no printf checking, as a caller in C would.
+    void (*log)(const char*, const char*, ...) = engine::logLine;
+    log("main", nullptr);
+    ASSERT_EQ(observer.logs.size(), 1u);
+    EXPECT_EQ(observer.logs[0], std::make_pair(std::string("main"), std::string()));
+}

@@ -126,9 +126,12 @@ TEST(NoAllocationPerFrame, AfterThePlayScreensLabelsAndEffectsHaveComeAndGone) {
 TEST(NoAllocationPerFrame, TheCounterCounts) {
     allocations = 0;
     counting = true;
-    auto* p = new int(7);
+    // Kept where the compiler must assume it is read, or clang may leave out
+    // a new and delete whose pointer goes nowhere (C++ allows it).
+    static int* volatile kept = nullptr;
+    kept = new int(7);
     counting = false;
-    delete p;
+    delete kept;
     EXPECT_EQ(allocations.load(), 1);
 }
 
