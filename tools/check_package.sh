@@ -11,6 +11,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A machine with no maintainer of its own (no DEBEMAIL, no git identity)
+# still checks the package, under the project's name.
+if [ -z "${MAINTAINER:-}" ] && [ -z "${DEBEMAIL:-}" ] && ! git config user.email >/dev/null; then
+    export MAINTAINER="Bramblewick developers <developers@bramblewick.example>"
+fi
+
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 export DEBIAN_FRONTEND=noninteractive
 

@@ -118,12 +118,12 @@ std::optional<Declared> jpegSize(std::FILE* file, std::string* error) {
     ForwardReader in(file);
     std::optional<Declared> size;
     int scans = 0;
-    std::optional<unsigned char> pending; // a marker found at the end of a scan
+    int pending = -1; // a marker found at the end of a scan, when not -1
     for (int segments = 0; segments < 1000; ++segments) {
         unsigned char marker[4] = {0xff, 0, 0, 0};
-        if (pending) {
-            marker[1] = *pending;
-            pending.reset();
+        if (pending >= 0) {
+            marker[1] = static_cast<unsigned char>(pending);
+            pending = -1;
         } else {
             if (!in.bytes(marker, 2) || marker[0] != 0xff)
                 return fail(error, "its JPEG header does not read");
@@ -154,8 +154,9 @@ std::optional<Declared> jpegSize(std::FILE* file, std::string* error) {
             if (++scans > kMostJpegScans)
                 return fail(error, "it has more than " + std::to_string(kMostJpegScans) + " scans");
             if (!in.skip(length - 2)) return fail(error, "it is cut short");
-            pending = markerAfterScan(in);
-            if (!pending) return fail(error, "it is cut short");
+            const std::optional<unsigned char> after = markerAfterScan(in);
+            if (!after) return fail(error, "it is cut short");
+            pending = *after;
             continue;
         }
         if (!in.skip(length - 2))
