@@ -42,7 +42,7 @@ bool Assets::exists(const std::string& file) const {
 
 std::string Assets::whyMissing(const std::string& file) const {
     std::error_code ec;
-    if (auto path = fullPath(file); path && std::filesystem::exists(*path, ec)) return "not a regular file";
+    if (auto path = fullPath(file); path && std::filesystem::exists(*path, ec)) return kNotRegular;
     return "no such file in " + root_;
 }
 

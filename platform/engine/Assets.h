@@ -18,6 +18,7 @@ public:
     // such file in ROOT", or "not a regular file" for a folder, a FIFO, a
     // device or a link to one in its place.
     std::string whyMissing(const std::string& file) const;
+    static constexpr const char* kNotRegular = "not a regular file";
 
 private:
     std::string root_;

@@ -12,7 +12,11 @@ std::optional<std::string> Audio::resolve(const std::string& file) {
     if (assets_.exists(file)) return assets_.fullPath(file);
     // Once per file: a screen that plays a missing click on every tap
     // should not flood the log.
-    if (reportedMissing_.insert(file).second) logLine(logTag(), "cannot find sound file: %s", file.c_str());
+    if (!reportedMissing_.insert(file).second) return std::nullopt;
+    if (const std::string why = assets_.whyMissing(file); why == Assets::kNotRegular)
+        logLine(logTag(), "cannot play sound file \"%s\": %s", file.c_str(), why.c_str());
+    else
+        logLine(logTag(), "cannot find sound file: %s", file.c_str());
     return std::nullopt;
 }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <utility>
 
 using namespace engine;
@@ -81,6 +84,24 @@ TEST_F(AudioTest, AMissingFileIsReportedButStaysSilentWithOneLogLine) {
     EXPECT_FALSE(device.isMusicPlaying());
     EXPECT_EQ(observer.logsContaining("gone.wav"), 1);
     EXPECT_EQ(observer.logsContaining("gone.mp3"), 1);
+}
+
+// A folder, a FIFO or a link to a device where a sound should be is told as
+// what it is, not as a missing file, and is never opened (a FIFO would block).
+TEST_F(AudioTest, ASoundThatIsNoRegularFileIsToldSoOnce) {
+    std::filesystem::create_directory(dir.file("folder.wav"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.mp3"));
+    for (const char* file : {"folder.wav", "fifo.wav", "zero.mp3"}) {
+        SCOPED_TRACE(file);
+        audio.playEffect(file);
+        audio.playEffect(file);
+        audio.playMusic(file, true);
+        EXPECT_EQ(observer.logsContaining(file), 1);
+        EXPECT_EQ(observer.logsContaining(std::string(file) + "\": not a regular file"), 1);
+    }
+    EXPECT_EQ(device.effectCount(), 0u);
+    EXPECT_FALSE(device.isMusicPlaying());
 }
 
 TEST(HeadlessAudio, PauseAndResumeOnlyActInTheRightState) {
