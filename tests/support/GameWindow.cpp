@@ -16,6 +16,20 @@ int intAfter(const std::string& text, const std::string& key) {
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 1);
 }
 
+// The first word after `label`: a window's id in xwininfo's output.
+std::string wordAfter(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    if (at == std::string::npos) return {};
+    const auto start = text.find_first_not_of(' ', at + label.size());
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+int intAfterLabel(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
 } // namespace
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -69,6 +83,26 @@ GameWindow::~GameWindow() {
 WindowGeometry GameWindow::geometry() const {
     const std::string shell = x_.run("xdotool getwindowgeometry --shell " + idText() + " 2>/dev/null");
     return {intAfter(shell, "X"), intAfter(shell, "Y"), intAfter(shell, "WIDTH"), intAfter(shell, "HEIGHT")};
+}
+
+WindowGeometry GameWindow::frame() const {
+    std::string id = idText();
+    // A window manager may nest the client a level or two deep.
+    for (int depth = 0; depth < 4; ++depth) {
+        const std::string tree = x_.run("xwininfo -tree -id " + id + " 2>/dev/null");
+        const std::string root = wordAfter(tree, "Root window id:");
+        const std::string parent = wordAfter(tree, "Parent window id:");
+        if (root.empty() || parent.empty()) return {};
+        if (parent == root) break;
+        id = parent;
+    }
+    const std::string info = x_.run("xwininfo -id " + id + " 2>/dev/null");
+    const int border = intAfterLabel(info, "Border width:");
+    if (border < 0) return {};
+    // xwininfo's absolute corner is inside the border.
+    return {intAfterLabel(info, "Absolute upper-left X:") - border,
+            intAfterLabel(info, "Absolute upper-left Y:") - border,
+            intAfterLabel(info, "Width:") + 2 * border, intAfterLabel(info, "Height:") + 2 * border};
 }
 
 bool GameWindow::fullscreen() const {

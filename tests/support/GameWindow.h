@@ -16,10 +16,6 @@
 
 namespace bwtest {
 
-struct WindowGeometry {
-    int x = -1, y = -1, width = -1, height = -1;
-};
-
 class GameWindow {
 public:
     GameWindow(const XServer& x, Harness& h, const std::vector<std::string>& extraArgs = {});
@@ -30,8 +26,14 @@ public:
     // 0 when no window came within a minute.
     int id() const { return id_; }
     std::string idText() const { return std::to_string(id_); }
-    // The client area, as xdotool reports it.
+    // The client area, as xdotool reports it: its size; under a window
+    // manager's frame, xdotool adds the frame's offset to its place once
+    // too often, and frame() tells where the window is.
     WindowGeometry geometry() const;
+    // The whole window with the window manager's frame round it (the
+    // client's ancestor just below the root, its border included), where
+    // it stands on the screen; the client area where there is no frame.
+    WindowGeometry frame() const;
     // Polls up to `seconds` until `done(geometry)`; the last geometry seen.
     template <typename Done> WindowGeometry waitForGeometry(double seconds, Done done) const;
     // Whether the window manager has the window fullscreen.
@@ -52,6 +54,15 @@ private:
 };
 
 void sleepSeconds(double seconds);
+
+// Polls `done()` every tenth of a second for up to `seconds`; whether it came true.
+template <typename Done> bool waitUntil(double seconds, Done done) {
+    for (double waited = 0;; waited += 0.1) {
+        if (done()) return true;
+        if (waited >= seconds) return false;
+        sleepSeconds(0.1);
+    }
+}
 
 // The complete records of a trace being written; a line being written is
 // left for later.
