@@ -34,16 +34,24 @@ std::vector<std::string> gameRecords(const std::vector<Json>& trace) {
 
 class WindowRecord : public ::testing::Test {
 protected:
-    // The newest nodes record of a screen, after `frame`, once one holds `node`.
+    // A nodes record of a screen from `frame` on, once one holds `node`.
     std::optional<Json> nodesOf(const std::string& screen, const std::string& node, int frame) const {
         return waitForRecord(h.tracePath(), 90, [&](const Json& r) {
             return r.value("ev", "") == "nodes" && r.value("screen", "") == screen &&
-                   r.at("frame").get<int>() > frame && nodeNamed(r, node);
+                   r.at("frame").get<int>() >= frame && nodeNamed(r, node);
         });
     }
 
-    // A click on the centre of the node's box.
+    int touchesUp() const {
+        int n = 0;
+        for (const Json& r : traceSoFar(h.tracePath()))
+            n += r.value("ev", "") == "touch" && r.value("phase", "") == "up";
+        return n;
+    }
+
+    // A click on the centre of the node's box, once the game has had all of it.
     void click(const Json& nodes, const std::string& node) const {
+        const int before = touchesUp();
         const Json& box = nodeNamed(nodes, node)->at("box");
         const long wx = std::lround(box[0].get<double>() + box[2].get<double>() / 2);
         const long wy = std::lround(kViewH - (box[1].get<double>() + box[3].get<double>() / 2));
@@ -52,16 +60,21 @@ protected:
                   std::to_string(wy) + " click 1",
               &status);
         ASSERT_EQ(status, 0) << node;
+        ASSERT_TRUE(waitUntil(60, [&] { return touchesUp() > before; }))
+            << "the click on " << node << " never came";
     }
 
-    // The screen after its fade: a screen record, and a second more.
+    // The frame at which the screen is ready for a player: its fade over.
     int screenReady(const std::string& name) const {
-        const auto shown = waitForRecord(h.tracePath(), 90, [&](const Json& r) {
-            return r.value("ev", "") == "screen" && r.value("name", "") == name;
-        });
-        EXPECT_TRUE(shown) << name << " never came";
-        sleepSeconds(1.5);
-        return shown ? shown->at("frame").get<int>() : 0;
+        const auto ready = window->waitForScreen(name, 90);
+        EXPECT_TRUE(ready) << name << " never came";
+        return ready ? ready->at("frame").get<int>() : 0;
+    }
+
+    // Whether the recording holds the line, once it has been written.
+    bool recorded(const std::filesystem::path& recording, const std::string& line) const {
+        return waitUntil(60,
+                         [&] { return readFile(recording).find("\n" + line + "\n") != std::string::npos; });
     }
 
     XServer x{true, "1280x1024x24"};
@@ -92,21 +105,16 @@ TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
     frame = screenReady("LevelsPlay");
     nodes = nodesOf("LevelsPlay", "objects[10]", frame);
     ASSERT_TRUE(nodes);
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = 1; k <= 5; ++k)
         click(*nodes, "objects[" + std::to_string(k) + "]");
-        sleepSeconds(0.3);
-    }
-    // Out of sight for a while, and back.
+    // Out of sight, and back once the game has heard it.
     x.run("xdotool windowminimize --sync " + window->idText());
-    sleepSeconds(1);
+    ASSERT_TRUE(recorded(recording, "background")) << "the game never went to the background";
     x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null || xdotool windowmap " +
           window->idText());
-    sleepSeconds(1);
-    for (int k = 6; k <= 10; ++k) {
+    ASSERT_TRUE(recorded(recording, "foreground")) << "the game never came back";
+    for (int k = 6; k <= 10; ++k)
         click(*nodes, "objects[" + std::to_string(k) + "]");
-        sleepSeconds(0.3);
-    }
-    sleepSeconds(1);
     x.run("xdotool key --window " + window->idText() + " ctrl+q");
     ASSERT_TRUE(window->waitForExit(60)) << "Ctrl+Q did not end the game";
     ASSERT_EQ(window->result().status, 0) << window->result().stderrText;

@@ -1,6 +1,7 @@
 #include "GameWindow.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +31,27 @@ int intAfterLabel(const std::string& text, const std::string& label) {
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
 }
 
+// The game started for this window: a child of this process whose command
+// line names the window's own trace; 0 while there is none.
+int gameProcess(const std::filesystem::path& trace) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // pid (comm) state ppid: the name may hold spaces, but not ") ".
+        const std::string text = readFile(entry.path() / "stat");
+        const auto close = text.rfind(") ");
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        if (!(rest >> state >> parent) || parent != getpid()) continue;
+        if (readFile(entry.path() / "cmdline").find(trace.string()) != std::string::npos)
+            return std::atoi(name.c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -45,7 +67,8 @@ std::vector<Json> traceSoFar(const std::filesystem::path& path) {
     return records;
 }
 
-GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::string>& extraArgs) : x_(x) {
+GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::string>& extraArgs)
+    : x_(x), tracePath_(h.tracePath()) {
     h.setEnv("DISPLAY", x.display());
     h.unsetEnv("WAYLAND_DISPLAY");
     h.unsetEnv("SDL_VIDEODRIVER");
@@ -56,7 +79,7 @@ GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::stri
     {
         std::ofstream script(h.scriptPath());
         for (int i = 0; i < 400; ++i)
-            script << "wait 0.5\nnodes\n";
+            script << "wait 0.5\ndump\nnodes\n";
     }
     std::vector<std::string> args = {"--assets",   BW_ASSETS,
                                      "--trace",    h.tracePath().string(),
@@ -67,8 +90,16 @@ GameWindow::GameWindow(const XServer& x, Harness& h, const std::vector<std::stri
         result_ = h.runRaw(args);
         ended_ = true;
     });
-    id_ = std::atoi(x.run("timeout 60 xdotool search --sync --name '^Bramblewick$' | head -n 1").c_str());
-    if (id_ > 0) pid_ = std::atoi(x.run("xdotool getwindowpid " + idText()).c_str());
+    // Known at once, so that the game can be ended without a window.
+    waitUntil(kWindowSeconds, [&] { return ended_ || (pid_ = gameProcess(h.tracePath())) > 0; });
+    // One search at a time: xdotool's own search gives up on an X error
+    // when a window it looks at goes away meanwhile (BadWindow). The game's
+    // window is the one mapped with its title.
+    waitUntil(kWindowSeconds, [&] {
+        id_ = std::atoi(
+            x.run("xdotool search --onlyvisible --name '^Bramblewick$' 2>/dev/null | head -n 1").c_str());
+        return ended_ || id_ > 0;
+    });
 }
 
 void GameWindow::quit() const {
@@ -108,6 +139,25 @@ WindowGeometry GameWindow::frame() const {
 bool GameWindow::fullscreen() const {
     return x_.run("xprop -id " + idText() + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
            std::string::npos;
+}
+
+int GameWindow::lastFrame() const {
+    const std::vector<Json> records = traceSoFar(tracePath_);
+    return records.empty() ? -1 : records.back().value("frame", -1);
+}
+
+bool GameWindow::waitForFrames(int frames, double seconds) const {
+    const int from = lastFrame();
+    return waitForRecord(tracePath_, seconds,
+                         [&](const Json& r) { return r.value("frame", -1) >= from + frames; })
+        .has_value();
+}
+
+std::optional<Json> GameWindow::waitForScreen(const std::string& name, double seconds) const {
+    return waitForRecord(tracePath_, seconds, [&](const Json& r) {
+        return r.value("ev", "") == "state" && r.value("screen", "") == name && !r.value("fading", true) &&
+               r.value("touchEnabled", false);
+    });
 }
 
 bool GameWindow::waitForExit(double seconds) {

@@ -1,7 +1,9 @@
 // The real game in a window on a test's own X server: started on a thread,
-// found by its title, ended (SIGTERM, which SDL turns into a quit) with the
-// object unless it ended first. Its script lists the running screen's nodes
-// every half second, so the trace shows the game alive.
+// found by its title once mapped, ended (SIGTERM, which SDL turns into a
+// quit) with the object unless it ended first. Its script writes a state
+// and a nodes record every half second of game time, so the trace shows the
+// game alive and how far it has come. A test waits for what it needs (a
+// record, a geometry) with a bound, never for a fixed time.
 #pragma once
 
 #include "Harness.h"
@@ -23,7 +25,10 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // 0 when no window came within a minute.
+    // How long the game may take to show its window on a busy machine.
+    static constexpr double kWindowSeconds = 90;
+
+    // 0 when no window came within kWindowSeconds.
     int id() const { return id_; }
     std::string idText() const { return std::to_string(id_); }
     // The client area, as xdotool reports it: its size; under a window
@@ -40,12 +45,21 @@ public:
     bool fullscreen() const;
     // Ends the game as the desktop does (SIGTERM, which SDL turns into a quit).
     void quit() const;
+    // The frame of the trace's last complete record; -1 before the first.
+    int lastFrame() const;
+    // Waits up to `seconds` for the game to run `frames` more frames than
+    // the trace shows now: it has then handled what was sent to it before.
+    bool waitForFrames(int frames, double seconds) const;
+    // Waits up to `seconds` for a state record of the screen, its fade over
+    // and touches on: it is ready for a player.
+    std::optional<Json> waitForScreen(const std::string& name, double seconds) const;
     // Waits up to `seconds` for the game to end by itself; false if it did not.
     bool waitForExit(double seconds);
     const RunResult& result() const { return result_; }
 
 private:
     const XServer& x_;
+    const std::filesystem::path tracePath_;
     RunResult result_;
     std::atomic<bool> ended_{false};
     std::thread game_;
