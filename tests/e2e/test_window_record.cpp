@@ -42,16 +42,11 @@ protected:
         });
     }
 
-    int touchesUp() const {
-        int n = 0;
-        for (const Json& r : traceSoFar(h.tracePath()))
-            n += r.value("ev", "") == "touch" && r.value("phase", "") == "up";
-        return n;
-    }
-
-    // A click on the centre of the node's box, once the game has had all of it.
-    void click(const Json& nodes, const std::string& node) const {
-        const int before = touchesUp();
+    // A click on the centre of the node's box, once the game has had all of
+    // it: the touch's up is the click's (the n-th up, the n-th click).
+    void click(const Json& nodes, const std::string& node) {
+        ASSERT_TRUE(window->viewable()) << "the window is not on the screen for " << node;
+        const int click = ++clicks;
         const Json& box = nodeNamed(nodes, node)->at("box");
         const long wx = std::lround(box[0].get<double>() + box[2].get<double>() / 2);
         const long wy = std::lround(kViewH - (box[1].get<double>() + box[3].get<double>() / 2));
@@ -60,8 +55,11 @@ protected:
                   std::to_string(wy) + " click 1",
               &status);
         ASSERT_EQ(status, 0) << node;
-        ASSERT_TRUE(waitUntil(60, [&] { return touchesUp() > before; }))
-            << "the click on " << node << " never came";
+        int ups = 0;
+        const auto up = waitForRecord(h.tracePath(), 60, [&](const Json& r) {
+            return r.value("ev", "") == "touch" && r.value("phase", "") == "up" && ++ups == click;
+        });
+        ASSERT_TRUE(up) << "the click on " << node << " never reached the game";
     }
 
     // The frame at which the screen is ready for a player: its fade over.
@@ -71,15 +69,22 @@ protected:
         return ready ? ready->at("frame").get<int>() : 0;
     }
 
-    // Whether the recording holds the line, once it has been written.
-    bool recorded(const std::filesystem::path& recording, const std::string& line) const {
-        return waitUntil(60,
-                         [&] { return readFile(recording).find("\n" + line + "\n") != std::string::npos; });
+    // Waits for the recording's last trip to say `where` ("background" or
+    // "foreground"): the game has heard it.
+    bool recordedLast(const std::filesystem::path& recording, const std::string& where) const {
+        const std::string other = where == "background" ? "foreground" : "background";
+        return waitUntil(60, [&] {
+            const std::string text = readFile(recording);
+            const auto at = text.rfind("\n" + where + "\n");
+            const auto otherAt = text.rfind("\n" + other + "\n");
+            return at != std::string::npos && (otherAt == std::string::npos || otherAt < at);
+        });
     }
 
     XServer x{true, "1280x1024x24"};
     Harness h;
     std::unique_ptr<GameWindow> window;
+    int clicks = 0;
 };
 
 } // namespace
@@ -95,26 +100,41 @@ TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
     int frame = screenReady("HelloWorld");
     auto nodes = nodesOf("HelloWorld", "playButton", frame);
     ASSERT_TRUE(nodes);
-    click(*nodes, "playButton");
+    ASSERT_NO_FATAL_FAILURE(click(*nodes, "playButton"));
 
     frame = screenReady("Levels");
     nodes = nodesOf("Levels", "levelButtons[1]", frame);
     ASSERT_TRUE(nodes);
-    click(*nodes, "levelButtons[1]");
+    ASSERT_NO_FATAL_FAILURE(click(*nodes, "levelButtons[1]"));
 
     frame = screenReady("LevelsPlay");
     nodes = nodesOf("LevelsPlay", "objects[10]", frame);
     ASSERT_TRUE(nodes);
     for (int k = 1; k <= 5; ++k)
-        click(*nodes, "objects[" + std::to_string(k) + "]");
-    // Out of sight, and back once the game has heard it.
+        ASSERT_NO_FATAL_FAILURE(click(*nodes, "objects[" + std::to_string(k) + "]"));
+    // Out of sight and back, each once the window manager's animation is
+    // over (the window in its place again) and the game has heard it.
+    const WindowGeometry placed = window->frame(), client = window->geometry();
     x.run("xdotool windowminimize --sync " + window->idText());
-    ASSERT_TRUE(recorded(recording, "background")) << "the game never went to the background";
-    x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null || xdotool windowmap " +
-          window->idText());
-    ASSERT_TRUE(recorded(recording, "foreground")) << "the game never came back";
+    ASSERT_TRUE(waitUntil(60, [&] { return !window->viewable(); })) << "the window never left the screen";
+    ASSERT_TRUE(recordedLast(recording, "background")) << "the game never went to the background";
+    // Asked again while the window is not back: on a busy machine the
+    // window manager may not answer in the time xdotool waits for it.
+    x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null");
+    const auto back = [&] {
+        return window->viewable() && window->frame() == placed && window->geometry() == client;
+    };
+    ASSERT_TRUE(waitUntil(60,
+                          [&] {
+                              if (back()) return true;
+                              if (!window->viewable())
+                                  x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null");
+                              return back();
+                          }))
+        << "the window never came back to " << placed << ": " << window->frame();
+    ASSERT_TRUE(recordedLast(recording, "foreground")) << "the game never came back";
     for (int k = 6; k <= 10; ++k)
-        click(*nodes, "objects[" + std::to_string(k) + "]");
+        ASSERT_NO_FATAL_FAILURE(click(*nodes, "objects[" + std::to_string(k) + "]"));
     x.run("xdotool key --window " + window->idText() + " ctrl+q");
     ASSERT_TRUE(window->waitForExit(60)) << "Ctrl+Q did not end the game";
     ASSERT_EQ(window->result().status, 0) << window->result().stderrText;

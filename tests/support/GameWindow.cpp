@@ -56,11 +56,14 @@ int gameProcess(const std::filesystem::path& trace) {
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-std::vector<Json> traceSoFar(const std::filesystem::path& path) {
+std::vector<Json> TraceReader::next() {
     std::vector<Json> records;
-    std::istringstream lines(readFile(path));
+    std::ifstream in(path_, std::ios::binary);
+    if (!in || !in.seekg(offset_)) return records;
     std::string line;
-    while (std::getline(lines, line) && !lines.eof()) {
+    // A line without its newline is still being written.
+    while (std::getline(in, line) && !in.eof()) {
+        offset_ += static_cast<std::streamoff>(line.size()) + 1;
         Json record = Json::parse(line, nullptr, false);
         if (record.is_object()) records.push_back(std::move(record));
     }
@@ -136,21 +139,25 @@ WindowGeometry GameWindow::frame() const {
             intAfterLabel(info, "Width:") + 2 * border, intAfterLabel(info, "Height:") + 2 * border};
 }
 
+bool GameWindow::viewable() const {
+    return x_.run("xwininfo -id " + idText() + " 2>/dev/null").find("Map State: IsViewable") !=
+           std::string::npos;
+}
+
 bool GameWindow::fullscreen() const {
     return x_.run("xprop -id " + idText() + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
            std::string::npos;
 }
 
-int GameWindow::lastFrame() const {
-    const std::vector<Json> records = traceSoFar(tracePath_);
-    return records.empty() ? -1 : records.back().value("frame", -1);
-}
-
 bool GameWindow::waitForFrames(int frames, double seconds) const {
-    const int from = lastFrame();
-    return waitForRecord(tracePath_, seconds,
-                         [&](const Json& r) { return r.value("frame", -1) >= from + frames; })
-        .has_value();
+    TraceReader reader(tracePath_);
+    const std::vector<Json> before = reader.next();
+    const int from = before.empty() ? -1 : before.back().value("frame", -1);
+    return waitUntil(seconds, [&] {
+        for (const Json& r : reader.next())
+            if (r.value("frame", -1) >= from + frames) return true;
+        return false;
+    });
 }
 
 std::optional<Json> GameWindow::waitForScreen(const std::string& name, double seconds) const {
@@ -161,9 +168,7 @@ std::optional<Json> GameWindow::waitForScreen(const std::string& name, double se
 }
 
 bool GameWindow::waitForExit(double seconds) {
-    for (double waited = 0; waited <= seconds && !ended_; waited += 0.1)
-        sleepSeconds(0.1);
-    if (!ended_) return false;
+    if (!waitUntil(seconds, [&] { return ended_.load(); })) return false;
     game_.join();
     return true;
 }

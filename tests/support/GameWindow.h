@@ -10,6 +10,7 @@
 #include "XServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,12 +42,13 @@ public:
     WindowGeometry frame() const;
     // Polls up to `seconds` until `done(geometry)`; the last geometry seen.
     template <typename Done> WindowGeometry waitForGeometry(double seconds, Done done) const;
+    // Whether the window is mapped and all its parents (its frame) too: on
+    // the screen, where a click reaches it.
+    bool viewable() const;
     // Whether the window manager has the window fullscreen.
     bool fullscreen() const;
     // Ends the game as the desktop does (SIGTERM, which SDL turns into a quit).
     void quit() const;
-    // The frame of the trace's last complete record; -1 before the first.
-    int lastFrame() const;
     // Waits up to `seconds` for the game to run `frames` more frames than
     // the trace shows now: it has then handled what was sent to it before.
     bool waitForFrames(int frames, double seconds) const;
@@ -69,37 +71,52 @@ private:
 
 void sleepSeconds(double seconds);
 
-// Polls `done()` every tenth of a second for up to `seconds`; whether it came true.
+// Polls `done()` every tenth of a second until it comes true or `seconds`
+// of real time have passed (however long each poll takes on a busy
+// machine); whether it came true.
 template <typename Done> bool waitUntil(double seconds, Done done) {
-    for (double waited = 0;; waited += 0.1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
         if (done()) return true;
-        if (waited >= seconds) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         sleepSeconds(0.1);
     }
 }
 
-// The complete records of a trace being written; a line being written is
-// left for later.
-std::vector<Json> traceSoFar(const std::filesystem::path& path);
+// A trace being written, read a complete line at a time from where the last
+// read ended, so that a wait over a long trace reads each record once.
+class TraceReader {
+public:
+    explicit TraceReader(std::filesystem::path path) : path_(std::move(path)) {}
+    // The complete records written since the last call; a line being
+    // written is left for the next.
+    std::vector<Json> next();
 
-// Waits up to `seconds` for a record that `found` accepts; nullopt when none came.
+private:
+    std::filesystem::path path_;
+    std::streamoff offset_ = 0;
+};
+
+// Waits up to `seconds` for a record that `found` accepts; nullopt when none
+// came. `found` sees each record once, in order.
 template <typename Found>
 std::optional<Json> waitForRecord(const std::filesystem::path& trace, double seconds, Found found) {
-    for (double waited = 0;; waited += 0.1) {
-        for (const Json& r : traceSoFar(trace))
-            if (found(r)) return r;
-        if (waited >= seconds) return std::nullopt;
-        sleepSeconds(0.1);
-    }
+    TraceReader reader(trace);
+    std::optional<Json> record;
+    waitUntil(seconds, [&] {
+        for (Json& r : reader.next())
+            if (found(r)) {
+                record = std::move(r);
+                return true;
+            }
+        return false;
+    });
+    return record;
 }
 
 template <typename Done> WindowGeometry GameWindow::waitForGeometry(double seconds, Done done) const {
     WindowGeometry g;
-    for (double waited = 0; waited <= seconds; waited += 0.1) {
-        g = geometry();
-        if (done(g)) break;
-        sleepSeconds(0.1);
-    }
+    waitUntil(seconds, [&] { return done(g = geometry()); });
     return g;
 }
 
