@@ -10,7 +10,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
 	clang libclang-rt-14-dev clang-format xvfb xdotool openbox love \
-	desktop-file-utils dpkg-dev file x11-utils lintian man-db
+	desktop-file-utils dpkg-dev file x11-utils lintian man-db libx11-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

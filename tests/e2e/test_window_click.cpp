@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 using namespace bwtest;
 
@@ -32,22 +30,22 @@ TEST(WindowClick, AClickOnAButtonsCentreInAWideWindowLandsOnIt) {
     ASSERT_GT(window.id(), 0) << "no game window";
     const int id = window.id();
     int status = 0;
+    // The window is sized to the screen as the game starts: resized after that.
+    ASSERT_TRUE(window.waitForFrames(1, 90)) << "the game never ran";
     x.run("xdotool windowsize --sync " + std::to_string(id) + " " + std::to_string(kWindowW) + " " +
           std::to_string(kWindowH));
-    const WindowGeometry g = window.geometry();
+    const WindowGeometry g = window.waitForGeometry(
+        30, [](const WindowGeometry& now) { return now.width == kWindowW && now.height == kWindowH; });
     ASSERT_EQ(g.width, kWindowW);
     ASSERT_EQ(g.height, kWindowH);
 
-    // The home screen, its fade in over (a second of real time).
-    const auto home = waitForRecord(h.tracePath(), 90, [](const Json& r) {
-        return r.value("ev", "") == "screen" && r.value("name", "") == "HelloWorld";
-    });
+    // The home screen, its fade in over.
+    const auto home = window.waitForScreen("HelloWorld", 90);
     ASSERT_TRUE(home) << "the home screen never came";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     const int after = home->at("frame").get<int>();
     const auto nodes = waitForRecord(h.tracePath(), 30, [&](const Json& r) {
         return r.value("ev", "") == "nodes" && r.value("screen", "") == "HelloWorld" &&
-               r.at("frame").get<int>() > after && nodeNamed(r, "playButton");
+               r.at("frame").get<int>() >= after && nodeNamed(r, "playButton");
     });
     ASSERT_TRUE(nodes);
     const Json& box = nodeNamed(*nodes, "playButton")->at("box");

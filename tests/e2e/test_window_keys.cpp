@@ -33,11 +33,7 @@ protected:
     }
 
     bool waitForTrace(const std::string& text) const {
-        for (double waited = 0; waited < 90; waited += 0.1) {
-            if (readFile(h.tracePath()).find(text) != std::string::npos) return true;
-            sleepSeconds(0.1);
-        }
-        return false;
+        return waitUntil(90, [&] { return readFile(h.tracePath()).find(text) != std::string::npos; });
     }
 
     void press(const std::string& keys) const {
@@ -93,7 +89,7 @@ TEST_F(WindowKeys, AHeldF11SwitchesOnce) {
     }
     EXPECT_EQ(windowedSeen, 0) << "the key's repeats switched fullscreen back";
     x.run("xdotool keyup F11");
-    sleepSeconds(0.5);
+    ASSERT_TRUE(window->waitForFrames(30, kWait)) << "the game stopped";
     expectFullscreen(true, "F11 released");
 }
 
@@ -114,7 +110,8 @@ TEST_F(WindowKeys, CtrlQQuitsWithTheTraceWhole) {
 TEST_F(WindowKeys, OtherKeysDoNothing) {
     for (const char* keys : {"q", "Return", "space", "F4", "ctrl+w", "F12", "BackSpace"})
         press(keys);
-    sleepSeconds(1);
+    // Half a second of the game's own time: it has had every key.
+    ASSERT_TRUE(window->waitForFrames(30, kWait)) << "the game stopped";
     EXPECT_TRUE(windowed(window->geometry()));
     EXPECT_FALSE(window->fullscreen());
     EXPECT_FALSE(window->waitForExit(1)) << "a key ended the game";

@@ -34,16 +34,19 @@ std::vector<std::string> gameRecords(const std::vector<Json>& trace) {
 
 class WindowRecord : public ::testing::Test {
 protected:
-    // The newest nodes record of a screen, after `frame`, once one holds `node`.
+    // A nodes record of a screen from `frame` on, once one holds `node`.
     std::optional<Json> nodesOf(const std::string& screen, const std::string& node, int frame) const {
         return waitForRecord(h.tracePath(), 90, [&](const Json& r) {
             return r.value("ev", "") == "nodes" && r.value("screen", "") == screen &&
-                   r.at("frame").get<int>() > frame && nodeNamed(r, node);
+                   r.at("frame").get<int>() >= frame && nodeNamed(r, node);
         });
     }
 
-    // A click on the centre of the node's box.
-    void click(const Json& nodes, const std::string& node) const {
+    // A click on the centre of the node's box, once the game has had all of
+    // it: the touch's up is the click's (the n-th up, the n-th click).
+    void click(const Json& nodes, const std::string& node) {
+        ASSERT_TRUE(window->viewable()) << "the window is not on the screen for " << node;
+        const int click = ++clicks;
         const Json& box = nodeNamed(nodes, node)->at("box");
         const long wx = std::lround(box[0].get<double>() + box[2].get<double>() / 2);
         const long wy = std::lround(kViewH - (box[1].get<double>() + box[3].get<double>() / 2));
@@ -52,21 +55,36 @@ protected:
                   std::to_string(wy) + " click 1",
               &status);
         ASSERT_EQ(status, 0) << node;
+        int ups = 0;
+        const auto up = waitForRecord(h.tracePath(), 60, [&](const Json& r) {
+            return r.value("ev", "") == "touch" && r.value("phase", "") == "up" && ++ups == click;
+        });
+        ASSERT_TRUE(up) << "the click on " << node << " never reached the game";
     }
 
-    // The screen after its fade: a screen record, and a second more.
+    // The frame at which the screen is ready for a player: its fade over.
     int screenReady(const std::string& name) const {
-        const auto shown = waitForRecord(h.tracePath(), 90, [&](const Json& r) {
-            return r.value("ev", "") == "screen" && r.value("name", "") == name;
+        const auto ready = window->waitForScreen(name, 90);
+        EXPECT_TRUE(ready) << name << " never came";
+        return ready ? ready->at("frame").get<int>() : 0;
+    }
+
+    // Waits for the recording's last trip to say `where` ("background" or
+    // "foreground"): the game has heard it.
+    bool recordedLast(const std::filesystem::path& recording, const std::string& where) const {
+        const std::string other = where == "background" ? "foreground" : "background";
+        return waitUntil(60, [&] {
+            const std::string text = readFile(recording);
+            const auto at = text.rfind("\n" + where + "\n");
+            const auto otherAt = text.rfind("\n" + other + "\n");
+            return at != std::string::npos && (otherAt == std::string::npos || otherAt < at);
         });
-        EXPECT_TRUE(shown) << name << " never came";
-        sleepSeconds(1.5);
-        return shown ? shown->at("frame").get<int>() : 0;
     }
 
     XServer x{true, "1280x1024x24"};
     Harness h;
     std::unique_ptr<GameWindow> window;
+    int clicks = 0;
 };
 
 } // namespace
@@ -82,31 +100,41 @@ TEST_F(WindowRecord, ACasePlayedInTheWindowIsPlayedAgainHeadlessTouchForTouch) {
     int frame = screenReady("HelloWorld");
     auto nodes = nodesOf("HelloWorld", "playButton", frame);
     ASSERT_TRUE(nodes);
-    click(*nodes, "playButton");
+    ASSERT_NO_FATAL_FAILURE(click(*nodes, "playButton"));
 
     frame = screenReady("Levels");
     nodes = nodesOf("Levels", "levelButtons[1]", frame);
     ASSERT_TRUE(nodes);
-    click(*nodes, "levelButtons[1]");
+    ASSERT_NO_FATAL_FAILURE(click(*nodes, "levelButtons[1]"));
 
     frame = screenReady("LevelsPlay");
     nodes = nodesOf("LevelsPlay", "objects[10]", frame);
     ASSERT_TRUE(nodes);
-    for (int k = 1; k <= 5; ++k) {
-        click(*nodes, "objects[" + std::to_string(k) + "]");
-        sleepSeconds(0.3);
-    }
-    // Out of sight for a while, and back.
+    for (int k = 1; k <= 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(click(*nodes, "objects[" + std::to_string(k) + "]"));
+    // Out of sight and back, each once the window manager's animation is
+    // over (the window in its place again) and the game has heard it.
+    const WindowGeometry placed = window->frame(), client = window->geometry();
     x.run("xdotool windowminimize --sync " + window->idText());
-    sleepSeconds(1);
-    x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null || xdotool windowmap " +
-          window->idText());
-    sleepSeconds(1);
-    for (int k = 6; k <= 10; ++k) {
-        click(*nodes, "objects[" + std::to_string(k) + "]");
-        sleepSeconds(0.3);
-    }
-    sleepSeconds(1);
+    ASSERT_TRUE(waitUntil(60, [&] { return !window->viewable(); })) << "the window never left the screen";
+    ASSERT_TRUE(recordedLast(recording, "background")) << "the game never went to the background";
+    // Asked again while the window is not back: on a busy machine the
+    // window manager may not answer in the time xdotool waits for it.
+    x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null");
+    const auto back = [&] {
+        return window->viewable() && window->frame() == placed && window->geometry() == client;
+    };
+    ASSERT_TRUE(waitUntil(60,
+                          [&] {
+                              if (back()) return true;
+                              if (!window->viewable())
+                                  x.run("xdotool windowactivate --sync " + window->idText() + " 2>/dev/null");
+                              return back();
+                          }))
+        << "the window never came back to " << placed << ": " << window->frame();
+    ASSERT_TRUE(recordedLast(recording, "foreground")) << "the game never came back";
+    for (int k = 6; k <= 10; ++k)
+        ASSERT_NO_FATAL_FAILURE(click(*nodes, "objects[" + std::to_string(k) + "]"));
     x.run("xdotool key --window " + window->idText() + " ctrl+q");
     ASSERT_TRUE(window->waitForExit(60)) << "Ctrl+Q did not end the game";
     ASSERT_EQ(window->result().status, 0) << window->result().stderrText;

@@ -3,6 +3,8 @@
 // root window) is set before the game starts: the view at the largest whole
 // scale that fits, else the largest 4:3 size that does, centred in the work
 // area. Without a window manager, which would set the work area itself.
+// Then with one (openbox), whose frame round the window counts, and whose
+// work area is what a panel on the screen leaves.
 #include "GameWindow.h"
 #include "Harness.h"
 #include "XServer.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,6 +73,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SizedView", 1280, 1024, 0, 0, 1280, 1024, {"--size", "640x480"}, 0, 32, 1280, 960}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+namespace {
+
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The frame the window manager put round the window (_NET_FRAME_EXTENTS),
+// once it has drawn a title bar; zeros if none came within `seconds`.
+Extents frameExtents(const XServer& x, const GameWindow& window, double seconds) {
+    Extents e;
+    waitUntil(seconds, [&] {
+        const std::string text = x.run("xprop -id " + window.idText() + " _NET_FRAME_EXTENTS");
+        const auto at = text.find('=');
+        if (at == std::string::npos ||
+            std::sscanf(text.c_str() + at + 1, " %d, %d, %d, %d", &e.left, &e.right, &e.top, &e.bottom) != 4)
+            e = {};
+        return e.top > 0;
+    });
+    return e;
+}
+
+} // namespace
+
 // With a window manager the frame round the window counts: on a screen
 // where the view fits once but not with a title bar, the window shrinks
 // to the largest 4:3 size whose frame fits, and the frame lies on the screen.
@@ -80,25 +106,89 @@ TEST(WindowSizeFramed, TheWindowAndItsFrameFitTheScreen) {
     Harness h;
     GameWindow window(x, h);
     ASSERT_GT(window.id(), 0) << "no game window";
-    int left = 0, right = 0, top = 0, bottom = 0;
-    for (double waited = 0; waited < 30 && top == 0; waited += 0.1) {
-        const std::string extents = x.run("xprop -id " + window.idText() + " _NET_FRAME_EXTENTS");
-        const auto at = extents.find('=');
-        if (at != std::string::npos)
-            std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
-        if (top == 0) sleepSeconds(0.1);
-    }
-    ASSERT_GT(top, 0) << "the window manager drew no title bar";
-    ASSERT_GT(768 + top + bottom, kScreenH) << "the test needs a frame that does not fit with 1024x768";
-    const int n = std::min((kScreenW - left - right) / 4, (kScreenH - top - bottom) / 3);
-    const WindowGeometry g = window.waitForGeometry(30, [&](const WindowGeometry& now) {
-        return now.width == 4 * n && now.height == 3 * n && now.y - top >= 0 && now.x - left >= 0 &&
-               now.y + now.height + bottom <= kScreenH && now.x + now.width + right <= kScreenW;
+    const Extents e = frameExtents(x, window, 30);
+    ASSERT_GT(e.top, 0) << "the window manager drew no title bar";
+    ASSERT_GT(768 + e.top + e.bottom, kScreenH) << "the test needs a frame that does not fit with 1024x768";
+    const int n = std::min((kScreenW - e.left - e.right) / 4, (kScreenH - e.top - e.bottom) / 3);
+    // The size is the client's; the place is the frame's, the title bar's top.
+    const auto fits = [&](const WindowGeometry& f) {
+        return f.x >= 0 && f.y >= 0 && f.x + f.width <= kScreenW && f.y + f.height <= kScreenH;
+    };
+    WindowGeometry g, f;
+    waitUntil(30, [&] {
+        g = window.geometry();
+        f = window.frame();
+        return g.width == 4 * n && g.height == 3 * n && fits(f);
     });
     EXPECT_EQ(g.width, 4 * n);
     EXPECT_EQ(g.height, 3 * n);
-    EXPECT_GE(g.x - left, 0);
-    EXPECT_GE(g.y - top, 0);
-    EXPECT_LE(g.x + g.width + right, kScreenW);
-    EXPECT_LE(g.y + g.height + bottom, kScreenH);
+    EXPECT_EQ(f.width, g.width + e.left + e.right);
+    EXPECT_EQ(f.height, g.height + e.top + e.bottom);
+    EXPECT_TRUE(fits(f)) << "the frame is " << f << " on a screen of " << kScreenW << "x" << kScreenH;
 }
+
+namespace {
+
+struct PanelCase {
+    const char* name;
+    int screenW, screenH;
+    std::optional<Panel::Edge> panel;
+    int thickness;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowFrame : public ::testing::TestWithParam<PanelCase> {};
+
+} // namespace
+
+// On a desktop whose panel reserves a strip of the screen, the window
+// manager reports the work area left, and the whole window, title bar and
+// frame included, opens centred in it at the largest size whose frame fits.
+// Measured on the frame itself: where its corner stands on the root window.
+TEST_P(WindowFrame, TheWholeFrameOpensCentredInTheWorkArea) {
+    const PanelCase& c = GetParam();
+    XServer x(true, std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + "x24");
+    ASSERT_FALSE(x.display().empty()) << x.why();
+    std::optional<Panel> panel;
+    if (c.panel) {
+        panel.emplace(x, *c.panel, c.thickness);
+        ASSERT_TRUE(panel->why().empty()) << panel->why();
+    }
+    const int top = c.panel == Panel::Edge::Top ? c.thickness : 0;
+    const WindowGeometry area{0, top, c.screenW, c.screenH - (c.panel ? c.thickness : 0)};
+    ASSERT_TRUE(waitUntil(30, [&] { return x.workArea() == area; }))
+        << "the window manager's work area is " << x.workArea() << ", not " << area;
+
+    Harness h;
+    GameWindow window(x, h);
+    ASSERT_GT(window.id(), 0) << "no game window";
+    const Extents e = frameExtents(x, window, 30);
+    ASSERT_GT(e.top, 0) << "the window manager drew no title bar";
+    // The view at a whole scale if one fits with the frame, else 4:3 steps.
+    const int w = area.width - e.left - e.right, h3 = area.height - e.top - e.bottom;
+    const int k = std::min(w / 1024, h3 / 768), n = std::min(w / 4, h3 / 3);
+    const int clientW = k >= 1 ? 1024 * k : 4 * n, clientH = k >= 1 ? 768 * k : 3 * n;
+    const int frameW = clientW + e.left + e.right, frameH = clientH + e.top + e.bottom;
+    const WindowGeometry expected{area.x + (area.width - frameW) / 2, area.y + (area.height - frameH) / 2,
+                                  frameW, frameH};
+    WindowGeometry frame;
+    waitUntil(30, [&] { return (frame = window.frame()) == expected; });
+    EXPECT_GE(frame.y, area.y) << "the title bar is above the work area: " << frame;
+    EXPECT_GE(frame.x, area.x) << frame;
+    EXPECT_LE(frame.y + frame.height, area.y + area.height) << frame;
+    EXPECT_LE(frame.x + frame.width, area.x + area.width) << frame;
+    EXPECT_EQ(frame, expected) << "the frame is " << frame << ", not " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowFrame,
+                         ::testing::Values(
+                             // A laptop with a panel along the bottom.
+                             PanelCase{"Laptop1366x768BottomPanel", 1366, 768, Panel::Edge::Bottom, 40},
+                             // No panel; the view fits once, but not with its title bar.
+                             PanelCase{"Screen1100x790", 1100, 790, std::nullopt, 0},
+                             // A panel along the top, and room for the view once, frame and all.
+                             PanelCase{"Desk1280x1024TopPanel", 1280, 1024, Panel::Edge::Top, 32}),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using enginetest::RecordingObserver;
@@ -85,6 +87,22 @@ protected:
     backend::sdl::View* view = nullptr;
 };
 
+// Real time as a test decides it, for the loop's clock: the counter moves
+// on when the loop sleeps (by what it asked, and the oversleeps of
+// `oversleepMs`, taken in turn) and when the test says time passed.
+struct FedTime {
+    static constexpr Uint64 kFrequency = 1'000'000'000; // nanoseconds, as SDL's on Linux
+    Uint64 now = 5 * kFrequency;
+    std::vector<double> oversleepMs = {0};
+    std::size_t sleeps = 0;
+
+    void pass(double ms) { now += static_cast<Uint64>(ms * 1e6); }
+    backend::sdl::LoopTime time() {
+        return {[this] { return now; }, kFrequency,
+                [this](Uint32 ms) { pass(ms + oversleepMs[sleeps++ % oversleepMs.size()]); }};
+    }
+};
+
 // A loop told only of its steps.
 backend::sdl::LoopHooks stepHooks(std::function<bool()> afterStep) {
     backend::sdl::LoopHooks hooks;
@@ -128,6 +146,7 @@ TEST_F(SdlBackendTest, OnlyALeftPressStartsATouch) {
 
 TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     CountingApp app;
+    FedTime fed;
     int frames = 0;
     std::vector<std::pair<bool, std::int64_t>> told;
     backend::sdl::LoopHooks hooks;
@@ -139,7 +158,7 @@ TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
             pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
         }
         if (frames == 2) {
-            SDL_Delay(250); // away for 15 steps of the clock, and a little more
+            fed.pass(260); // away for 15 steps of the clock, and a little more
             pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
         }
         if (frames == 3) {
@@ -154,7 +173,7 @@ TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
         // The hook hears of the change before the application does.
         EXPECT_EQ(app.background + app.foreground, static_cast<int>(told.size()) - 1);
     };
-    const int status = backend::sdl::runMainLoop(*stage, std::move(hooks));
+    const int status = backend::sdl::runMainLoop(*stage, std::move(hooks), fed.time());
     EXPECT_EQ(status, 0);
     EXPECT_EQ(frames, 3); // the quit ended the loop before a fourth frame
     EXPECT_EQ(app.background, 1);
@@ -162,8 +181,7 @@ TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
     ASSERT_EQ(told.size(), 2u);
     EXPECT_TRUE(told[0].first);
     EXPECT_FALSE(told[1].first);
-    EXPECT_GE(told[1].second, 15);
-    EXPECT_LE(told[1].second, 15 + 30) << "the steps away are the time away's, give or take a slow machine";
+    EXPECT_EQ(told[1].second, 15) << "the steps away are the whole steps of the time away";
 }
 
 // The window's clock runs whole 1/60 s steps, as headless does, however
@@ -171,6 +189,7 @@ TEST_F(SdlBackendTest, MinimiseAndRestoreSendTheAppToTheBackgroundAndBack) {
 // exactly kTicksPerFrame, and a touch goes to the first step after it.
 TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
     stage->start(Layer::makeScene<Layer>("Test"));
+    FedTime fed;
     int frames = 0, steps = 0, stepsOfFrame1 = 0;
     std::uint64_t touchedIn = 0;
     backend::sdl::LoopHooks hooks;
@@ -184,7 +203,7 @@ TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
         if (frames == 1) {
             stepsOfFrame1 = steps;
             pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
-            SDL_Delay(300); // a stall
+            fed.pass(300); // a stall
         }
         if (frames == 2) {
             SDL_Event quit{};
@@ -194,7 +213,7 @@ TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
     };
     const std::uint64_t before = stage->frameCount();
     const Ticks runBefore = stage->runningTime();
-    backend::sdl::runMainLoop(*stage, std::move(hooks));
+    backend::sdl::runMainLoop(*stage, std::move(hooks), fed.time());
     ASSERT_EQ(frames, 2);
     EXPECT_EQ(steps - stepsOfFrame1, engine::StepClock::kMostSteps) << "the stall is caught up by 0.25 s";
     EXPECT_EQ(stage->frameCount() - before, static_cast<std::uint64_t>(steps));
@@ -203,36 +222,75 @@ TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
 }
 
 // Without vsync the desktop loop keeps a beat of 1/60 s: a frame shows one
-// step of the game's clock, never none or two, however its sleeps fall.
-// The dummy driver's software renderer cannot wait for a display, and SDL
-// would only keep a beat of whole milliseconds for it: the loop keeps its own.
-TEST_F(SdlBackendTest, WithoutVsyncEachFrameRunsOneStep) {
+// step of the game's clock, never none or two, however its sleeps fall and
+// however long its work takes within the beat. The dummy driver's software
+// renderer cannot wait for a display, and SDL would only keep a beat of
+// whole milliseconds for it: the loop keeps its own. The loop is fed the
+// times a loaded machine gives it (late wakes, slow frames, a stall), and
+// the test checks what it makes of them.
+struct Beat {
+    const char* name;
+    std::vector<double> workMs;      // each frame's own time, taken in turn
+    std::vector<double> oversleepMs; // how late each sleep ends, in turn
+    int stallAfter;                  // the frame after which 100 ms more pass; 0: none
+    int stallSteps;                  // what the frame after the stall runs
+};
+
+void PrintTo(const Beat& b, std::ostream* os) { *os << b.name; }
+
+class SdlBackendBeat : public SdlBackendTest, public ::testing::WithParamInterface<Beat> {};
+
+TEST_P(SdlBackendBeat, WithoutVsyncEachFrameRunsOneStep) {
+    const Beat& b = GetParam();
     ASSERT_FALSE(view->device().hasVsync());
     stage->start(Layer::makeScene<Layer>("Test"));
     constexpr int kFrames = 90;
-    int frames = 0, steps = 0, stepsBefore = 0, single = 0;
+    FedTime fed;
+    fed.oversleepMs = b.oversleepMs;
+    int steps = 0, stepsBefore = 0;
+    std::vector<int> perFrame;
     backend::sdl::LoopHooks hooks;
     hooks.afterStep = [&] {
         ++steps;
         return true;
     };
     hooks.afterFrame = [&] {
-        // The first frame comes as soon as the loop starts: not on the beat.
-        if (++frames > 1 && steps - stepsBefore == 1) ++single;
+        perFrame.push_back(steps - stepsBefore);
         stepsBefore = steps;
-        if (frames == kFrames) {
+        fed.pass(b.workMs[perFrame.size() % b.workMs.size()]);
+        if (static_cast<int>(perFrame.size()) == b.stallAfter) fed.pass(100);
+        if (perFrame.size() == kFrames) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
     };
-    const auto started = std::chrono::steady_clock::now();
-    backend::sdl::runMainLoop(*stage, std::move(hooks));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // A loaded machine may oversleep now and then; the beat does not add it up.
-    EXPECT_GE(single, kFrames - 1 - 2) << steps << " steps in " << frames << " frames";
-    EXPECT_NEAR(seconds, kFrames / 60.0, 0.5);
+    const Uint64 started = fed.now;
+    backend::sdl::runMainLoop(*stage, std::move(hooks), fed.time());
+    ASSERT_EQ(perFrame.size(), static_cast<std::size_t>(kFrames));
+    // The first frame comes as soon as the loop starts: not on the beat.
+    std::vector<int> expected(kFrames, 1);
+    expected[0] = perFrame[0];
+    if (b.stallAfter > 0) expected[static_cast<std::size_t>(b.stallAfter)] = b.stallSteps;
+    EXPECT_EQ(perFrame, expected) << "the steps of each frame";
+    // The beat keeps real time: 1/60 s a frame, and the stall.
+    const double seconds = static_cast<double>(fed.now - started) / FedTime::kFrequency;
+    EXPECT_NEAR(seconds, (kFrames - 1) / 60.0 + (b.stallAfter > 0 ? 0.1 : 0), 0.02);
 }
+
+INSTANTIATE_TEST_SUITE_P(Beats, SdlBackendBeat,
+                         ::testing::Values(
+                             // An idle machine: each sleep ends on time.
+                             Beat{"SleepsOnTime", {1}, {0}, 0, 0},
+                             // A loaded one: sleeps end up to 12 ms late, never adding up.
+                             Beat{"LateWakes", {1, 3}, {0, 4, 12, 1, 9, 0, 7}, 0, 0},
+                             // Frames that take most of the beat, and late wakes after them.
+                             Beat{"SlowFrames", {14, 9, 15}, {0, 2, 1}, 0, 0},
+                             // A stall: the frame after it catches up, then the beat starts again.
+                             Beat{"Stall", {1}, {0, 5, 2}, 30, 6}),
+                         [](const ::testing::TestParamInfo<Beat>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SdlBackendTest, ASnapshotReadsBackTheWindowsFrameAtTheViewsSize) {
     enginetest::writeSolidPng(dir.file("red.png"), 4, 4, {255, 0, 0, 255});

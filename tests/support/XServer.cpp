@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+// Last: Xlib's macros (None, True, Status...) stay out of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace bwtest {
 
 namespace {
@@ -124,6 +128,49 @@ std::string XServer::run(const std::string& command, int* status) const {
     const int result = pclose(pipe);
     if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return out;
+}
+
+WindowGeometry XServer::workArea() const {
+    const std::string text = run("xprop -root _NET_WORKAREA 2>/dev/null");
+    const auto at = text.find('=');
+    WindowGeometry area;
+    // One rectangle a desktop; the first is the one shown.
+    if (at != std::string::npos && std::sscanf(text.c_str() + at + 1, " %d, %d, %d, %d", &area.x, &area.y,
+                                               &area.width, &area.height) != 4)
+        area = {};
+    return area;
+}
+
+Panel::Panel(const XServer& x, Edge edge, int thickness) {
+    display_ = XOpenDisplay(x.display().c_str());
+    if (!display_) {
+        why_ = "cannot open display " + x.display();
+        return;
+    }
+    const int screen = DefaultScreen(display_);
+    const int width = DisplayWidth(display_, screen), height = DisplayHeight(display_, screen);
+    const bool top = edge == Edge::Top;
+    window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, top ? 0 : height - thickness,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(thickness), 0, 0, 0);
+    Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    // left, right, top, bottom; then each one's span along its edge.
+    long strut[12] = {};
+    strut[top ? 2 : 3] = thickness;
+    strut[top ? 9 : 11] = width - 1;
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+Panel::~Panel() {
+    if (!display_) return;
+    if (window_) XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
 }
 
 } // namespace bwtest

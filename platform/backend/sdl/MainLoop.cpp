@@ -94,26 +94,28 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
-std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, LoopHooks hooks, Visibility visibility) {
+std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, LoopHooks hooks, Visibility visibility,
+                                             LoopTime time) {
     auto* view = dynamic_cast<View*>(stage.view());
     if (!view) {
         engine::logLine("sdl", "the frame loop needs the window's view");
         return nullptr;
     }
-    return std::unique_ptr<FrameLoop>(new FrameLoop(stage, *view, std::move(hooks), visibility));
+    return std::unique_ptr<FrameLoop>(
+        new FrameLoop(stage, *view, std::move(hooks), visibility, std::move(time)));
 }
 
-FrameLoop::FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility)
-    : stage_(stage), view_(view), hooks_(std::move(hooks)), visibility_(visibility),
+FrameLoop::FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility, LoopTime time)
+    : stage_(stage), view_(view), hooks_(std::move(hooks)), visibility_(visibility), time_(std::move(time)),
       touches_(std::make_unique<Touches>(stage, view)), windowID_(SDL_GetWindowID(view.window())),
-      frequency_(static_cast<double>(SDL_GetPerformanceFrequency())), last_(SDL_GetPerformanceCounter()) {}
+      frequency_(static_cast<double>(time_.frequency)), last_(time_.now()) {}
 
 FrameLoop::~FrameLoop() = default;
 
 bool FrameLoop::inBackground() const { return background_; }
 
 double FrameLoop::sinceLast() {
-    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 now = time_.now();
     const double seconds = static_cast<double>(now - last_) / frequency_;
     last_ = now;
     return seconds;
@@ -199,7 +201,7 @@ bool FrameLoop::frame(int waitMs) {
     view_.fitOnceFramed();
 #endif
 
-    frameStart_ = SDL_GetPerformanceCounter();
+    frameStart_ = time_.now();
     const double seconds = sinceLast();
     if (background_) {
         stepsAway_ += clock_.away(seconds);
@@ -217,15 +219,17 @@ bool FrameLoop::frame(int waitMs) {
     return true;
 }
 
-int runMainLoop(engine::Stage& stage, LoopHooks hooks) {
-    const std::unique_ptr<FrameLoop> loop = FrameLoop::create(stage, std::move(hooks));
+int runMainLoop(engine::Stage& stage, LoopHooks hooks, LoopTime time) {
+    const std::unique_ptr<FrameLoop> loop =
+        FrameLoop::create(stage, std::move(hooks), FrameLoop::Visibility::WindowEvents, std::move(time));
     if (!loop) return 1;
     // Without vsync the loop keeps its own beat: each frame starts 1/60 s
     // after the one before, counted from the first, so that every frame
     // runs one step of the game's clock (a sleep that ends a little early
     // or late never adds up). A loop that has fallen far behind starts its
     // beat again rather than racing to catch up.
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const LoopTime& clock = loop->time();
+    const Uint64 frequency = clock.frequency;
     const Uint64 beat = frequency / 60;
     Uint64 due = 0;
     while (loop->frame(kBackgroundWaitMs)) {
@@ -233,9 +237,9 @@ int runMainLoop(engine::Stage& stage, LoopHooks hooks) {
             due = 0;
             continue;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 now = clock.now();
         due = due == 0 || now > due + 4 * beat ? loop->frameStart() + beat : due + beat;
-        if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+        if (now < due) clock.sleep(static_cast<Uint32>((due - now) * 1000 / frequency));
     }
     return 0;
 }

@@ -33,6 +33,14 @@ struct LoopHooks {
     std::function<void(bool background, std::int64_t stepsAway)> lifecycle;
 };
 
+// The loop's real time: SDL's performance counter and its sleep, unless a
+// caller (a test) hands it times of its own.
+struct LoopTime {
+    std::function<Uint64()> now = SDL_GetPerformanceCounter;
+    Uint64 frequency = SDL_GetPerformanceFrequency(); // counts a second
+    std::function<void(Uint32 ms)> sleep = SDL_Delay;
+};
+
 // One displayed frame of the window at a time, for a loop that calls it:
 // the desktop's own (runMainLoop) or the browser's animation frame. Each:
 //  - SDL's events: a left-button press, a drag with the left button down
@@ -57,7 +65,8 @@ public:
 
     // nullptr when the stage's view is not an SDL window.
     static std::unique_ptr<FrameLoop> create(engine::Stage& stage, LoopHooks hooks,
-                                             Visibility visibility = Visibility::WindowEvents);
+                                             Visibility visibility = Visibility::WindowEvents,
+                                             LoopTime time = {});
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
@@ -72,12 +81,13 @@ public:
     void setBackground(bool background);
     bool inBackground() const;
     View& view() const { return view_; }
-    // The performance counter at the start of the last frame's steps.
+    const LoopTime& time() const { return time_; }
+    // The loop's counter at the start of the last frame's steps.
     Uint64 frameStart() const { return frameStart_; }
 
 private:
     class Touches;
-    FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility);
+    FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility, LoopTime time);
     void handleWindowEvent(const SDL_Event& e);
     // False for the key that quits.
     bool handleKey(const SDL_Event& e);
@@ -88,6 +98,7 @@ private:
     View& view_;
     LoopHooks hooks_;
     Visibility visibility_;
+    LoopTime time_;
     std::unique_ptr<Touches> touches_;
     Uint32 windowID_;
     double frequency_;
@@ -100,8 +111,8 @@ private:
 
 // Runs frames until the window is closed or afterStep returns false; both
 // return 0 (1 when the stage's view is not an SDL window). Without vsync it
-// sleeps to about 60 frames a second, and while in the background it waits
-// for events instead of spinning.
-int runMainLoop(engine::Stage& stage, LoopHooks hooks);
+// sleeps to about 60 frames a second (on `time`'s counter, with its sleep),
+// and while in the background it waits for events instead of spinning.
+int runMainLoop(engine::Stage& stage, LoopHooks hooks, LoopTime time = {});
 
 } // namespace backend::sdl

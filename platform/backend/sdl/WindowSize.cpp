@@ -42,9 +42,9 @@ void fitWindowToScreen(SDL_Window* window, SDL_Point view, Borders borders) {
     // The position is the client area's; the frame goes round it.
     const int x = std::max(usable.x + b.left, usable.x + b.left + (usable.w - b.left - b.right - size.x) / 2);
     const int y = std::max(usable.y + b.top, usable.y + b.top + (usable.h - b.top - b.bottom - size.y) / 2);
-    // SDL reports where the client area is, but a window manager places
-    // the frame's corner where SDL asks the client's to go.
-    if (nowX != x || nowY != y) SDL_SetWindowPosition(window, x - b.left, y - b.top);
+    // SDL takes and reports the client area's place: it moves the frame's
+    // corner by the borders it knows (the same the caller measured) itself.
+    if (nowX != x || nowY != y) SDL_SetWindowPosition(window, x, y);
 }
 
 } // namespace backend::sdl
