@@ -1,4 +1,4 @@
-#include "AssetFolder.h"
+#include "app/AssetFolder.h"
 
 std::vector<std::filesystem::path> assetFolderCandidates(const std::filesystem::path& binary) {
     const std::filesystem::path dir = binary.parent_path();

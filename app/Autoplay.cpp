@@ -1,12 +1,12 @@
-#include "Autoplay.h"
+#include "app/Autoplay.h"
 
-#include "Globals.h"
-#include "Layer.h"
-#include "LevelTable.h"
-#include "Stage.h"
-#include "Stats.h"
-#include "Time.h"
-#include "TraceWriter.h"
+#include "app/Stats.h"
+#include "app/TraceWriter.h"
+#include "engine/Layer.h"
+#include "engine/Stage.h"
+#include "engine/Time.h"
+#include "game/Globals.h"
+#include "game/LevelTable.h"
 
 #include <chrono>
 #include <cstdio>

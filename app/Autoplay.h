@@ -12,8 +12,8 @@
 // each level-complete popup gets a `nodes` record.
 #pragma once
 
-#include "Gesture.h"
-#include "PlayerMoves.h"
+#include "app/Gesture.h"
+#include "app/PlayerMoves.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Gesture.h"
+#include "app/Gesture.h"
 
-#include "Stage.h"
+#include "engine/Stage.h"
 
 Gesture tapAt(engine::Point point, int holdFrames) {
     return {{engine::TouchPhase::Down, point, holdFrames}, {engine::TouchPhase::Up, point, 1}};

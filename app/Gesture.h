@@ -4,8 +4,8 @@
 // of a frame and shows in the trace.
 #pragma once
 
-#include "Geometry.h"
-#include "Touch.h"
+#include "engine/Geometry.h"
+#include "engine/Touch.h"
 
 #include <cstdint>
 #include <deque>

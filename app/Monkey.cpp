@@ -1,12 +1,12 @@
-#include "Monkey.h"
+#include "app/Monkey.h"
 
-#include "Application.h"
-#include "Globals.h"
-#include "Layer.h"
-#include "Stage.h"
-#include "Stats.h"
-#include "Time.h"
-#include "TraceWriter.h"
+#include "app/Stats.h"
+#include "app/TraceWriter.h"
+#include "engine/Application.h"
+#include "engine/Layer.h"
+#include "engine/Stage.h"
+#include "engine/Time.h"
+#include "game/Globals.h"
 
 #include <algorithm>
 #include <chrono>

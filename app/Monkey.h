@@ -11,10 +11,10 @@
 // trace.
 #pragma once
 
-#include "Gesture.h"
-#include "LevelTable.h"
-#include "PlayerMoves.h"
-#include "Time.h"
+#include "app/Gesture.h"
+#include "app/PlayerMoves.h"
+#include "engine/Time.h"
+#include "game/LevelTable.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Options.h"
+#include "app/Options.h"
 
-#include "LevelTable.h"
+#include "game/LevelTable.h"
 
 #include <CLI/CLI.hpp>
 

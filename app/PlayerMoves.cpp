@@ -1,8 +1,8 @@
-#include "PlayerMoves.h"
+#include "app/PlayerMoves.h"
 
-#include "Globals.h"
-#include "LevelTable.h"
-#include "Stage.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/LevelTable.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 // mixes them into its random touches.
 #pragma once
 
-#include "Gesture.h"
-#include "Layer.h"
-#include "ScreenTable.h"
+#include "app/Gesture.h"
+#include "app/ScreenTable.h"
+#include "engine/Layer.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
-#include "Recorder.h"
+#include "app/Recorder.h"
 
-#include "DecimalText.h"
-#include "ScriptReader.h"
+#include "app/ScriptReader.h"
+#include "engine/DecimalText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,7 +13,7 @@
 // fails, and what the file holds still plays.
 #pragma once
 
-#include "Touch.h"
+#include "engine/Touch.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "RunFiles.h"
+#include "app/RunFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ScreenTable.h"
+#include "app/ScreenTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ScriptReader.h"
+#include "app/ScriptReader.h"
 
-#include "DecimalText.h"
-#include "LevelTable.h"
-#include "Options.h"
+#include "app/Options.h"
+#include "engine/DecimalText.h"
+#include "game/LevelTable.h"
 
 #include <algorithm>
 #include <charconv>

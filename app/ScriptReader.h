@@ -2,8 +2,8 @@
 // before the game starts, so that a bad line never leaves a half-run game.
 #pragma once
 
-#include "Geometry.h"
-#include "Touch.h"
+#include "engine/Geometry.h"
+#include "engine/Touch.h"
 
 #include <cmath>
 #include <cstdint>

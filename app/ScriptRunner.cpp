@@ -1,11 +1,11 @@
-#include "ScriptRunner.h"
+#include "app/ScriptRunner.h"
 
-#include "Application.h"
-#include "Layer.h"
-#include "RunFiles.h"
-#include "Stage.h"
-#include "Stats.h"
-#include "TraceWriter.h"
+#include "app/RunFiles.h"
+#include "app/Stats.h"
+#include "app/TraceWriter.h"
+#include "engine/Application.h"
+#include "engine/Layer.h"
+#include "engine/Stage.h"
 
 #include <chrono>
 #include <cstdio>

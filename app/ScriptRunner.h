@@ -5,8 +5,8 @@
 // next frame.
 #pragma once
 
-#include "ScriptReader.h"
-#include "Touch.h"
+#include "app/ScriptReader.h"
+#include "engine/Touch.h"
 
 #include <cstdint>
 #include <deque>

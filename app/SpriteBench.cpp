@@ -1,12 +1,12 @@
-#include "SpriteBench.h"
+#include "app/SpriteBench.h"
 
-#include "FrameFigures.h"
+#include "app/FrameFigures.h"
 
-#include "Action.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "Stage.h"
-#include "backend/sdl/View.h"
+#include "backends/sdl/SdlView.h"
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
-#include "Stats.h"
-#include "FrameFigures.h"
-#include "PlayerMoves.h"
+#include "app/Stats.h"
+#include "app/FrameFigures.h"
+#include "app/PlayerMoves.h"
 
-#include "Stage.h"
-#include "View.h"
-#include "backend/null/RenderDevice.h"
+#include "backends/null/NullRenderDevice.h"
+#include "engine/Stage.h"
+#include "engine/View.h"
 
 #include <nlohmann/json.hpp>
 

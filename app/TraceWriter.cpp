@@ -1,10 +1,10 @@
-#include "TraceWriter.h"
+#include "app/TraceWriter.h"
 
-#include "DecimalText.h"
-#include "Globals.h"
-#include "Layer.h"
-#include "ScriptReader.h"
-#include "Stage.h"
+#include "app/ScriptReader.h"
+#include "engine/DecimalText.h"
+#include "engine/Layer.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,8 +4,8 @@
 // sink; the harness adds its own records (error, state, nodes).
 #pragma once
 
-#include "AdBridge.h"
-#include "Observer.h"
+#include "ads/AdBridge.h"
+#include "engine/Observer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,9 +6,9 @@
 // written straight into arrays sized once.
 #pragma once
 
-#include "DrawList.h"
-#include "ParticleEffect.h"
-#include "ParticleMotion.h"
+#include "engine/DrawList.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ParticleMotion.h"
 
 #include <algorithm>
 #include <cmath>

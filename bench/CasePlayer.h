@@ -3,7 +3,7 @@
 // next buttons; the same moves as the harness's play-through scripts.
 #pragma once
 
-#include "GameRig.h"
+#include "rig/GameRig.h"
 
 #include <algorithm>
 #include <optional>

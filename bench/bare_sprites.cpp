@@ -12,7 +12,7 @@
 //     paced as the game paces its frames (vsync when the renderer has it,
 //     else a sleep to the end of each 1/60 s): the CPU a window showing one
 //     still screen needs.
-#include "FrameFigures.h"
+#include "app/FrameFigures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

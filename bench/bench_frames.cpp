@@ -11,11 +11,11 @@
 // loop also moving the screen's particles as the effects do; quads, batches
 // and particles of the frame.
 // Run with --benchmark_format=json for the report.
-#include "BareLoop.h"
-#include "FrameFigures.h"
-#include "GameRig.h"
-#include "ParticleEffect.h"
-#include "backend/null/RenderDevice.h"
+#include "app/FrameFigures.h"
+#include "backends/null/NullRenderDevice.h"
+#include "bench/BareLoop.h"
+#include "engine/ParticleEffect.h"
+#include "rig/GameRig.h"
 
 #include <benchmark/benchmark.h>
 

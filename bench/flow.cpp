@@ -4,11 +4,11 @@
 // whole run against real time, and the frame cost of a play screen before
 // and after 10,000 wrong taps have left their dead "-5" labels on it.
 // Prints one JSON object a line.
-#include "CasePlayer.h"
-#include "FrameFigures.h"
-#include "Globals.h"
-#include "Screens.h"
-#include "backend/null/RenderDevice.h"
+#include "app/FrameFigures.h"
+#include "backends/null/NullRenderDevice.h"
+#include "bench/CasePlayer.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
 
 #include <algorithm>
 #include <chrono>

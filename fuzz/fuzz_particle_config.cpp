@@ -2,7 +2,7 @@
 // reader must refuse or accept them without a crash, a leak or a hang, and
 // what it accepts must be an effect the particle effect can run: a bounded
 // particle count and finite numbers.
-#include "ParticleConfig.h"
+#include "engine/ParticleConfig.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a harness script. The reader refuses a bad
 // script with one "FILE:LINE: message" line, or gives commands within the
 // limits it promises, so that no script can hang the game or flood it.
-#include "ScriptReader.h"
+#include "app/ScriptReader.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // JSON object of integers, the launch the integers of any JSON object;
 // whatever either keeps must write back as a file that reads again to the
 // same values.
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 

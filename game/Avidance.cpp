@@ -1,13 +1,13 @@
-#include "Avidance.h"
+#include "game/Avidance.h"
 
-#include "Action.h"
-#include "Globals.h"
-#include "Layout.h"
-#include "Log.h"
-#include "Presses.h"
-#include "Screens.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Layout.h"
+#include "game/Presses.h"
+#include "game/Screens.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // next button appears that leads to the line-up.
 #pragma once
 
-#include "Layer.h"
+#include "engine/Layer.h"
 
 #include <memory>
 

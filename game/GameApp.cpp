@@ -1,11 +1,11 @@
-#include "GameApp.h"
+#include "game/GameApp.h"
 
-#include "Globals.h"
-#include "ImageCache.h"
-#include "Platform.h"
-#include "Screens.h"
-#include "Stage.h"
-#include "View.h"
+#include "engine/ImageCache.h"
+#include "engine/Platform.h"
+#include "engine/Stage.h"
+#include "engine/View.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // own. Its log lines and the engine's carry the tag "Bramblewick".
 #pragma once
 
-#include "Application.h"
+#include "engine/Application.h"
 
 class GameApp : public engine::Application {
 public:

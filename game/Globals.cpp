@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "game/Globals.h"
 
 std::int32_t MUSIC = 1;
 std::int32_t HINTS = kStartingHints;

@@ -1,16 +1,16 @@
-#include "HelloWorld.h"
+#include "game/HelloWorld.h"
 
-#include "Action.h"
-#include "AdBridge.h"
-#include "Globals.h"
-#include "Layout.h"
-#include "Log.h"
-#include "ParticleEffect.h"
-#include "Presses.h"
-#include "Screens.h"
-#include "SoundSwitch.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "ads/AdBridge.h"
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Layout.h"
+#include "game/Presses.h"
+#include "game/Screens.h"
+#include "game/SoundSwitch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // chosen level and brings the music in line with `MUSIC`.
 #pragma once
 
-#include "Layer.h"
+#include "engine/Layer.h"
 
 #include <memory>
 

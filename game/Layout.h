@@ -4,10 +4,10 @@
 // named, positioned and scaled for the view, then added with its z-order.
 #pragma once
 
-#include "Geometry.h"
-#include "LevelTable.h"
-#include "Node.h"
-#include "Sprite.h"
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "game/LevelTable.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 // animates.
 #pragma once
 
-#include "Layer.h"
+#include "engine/Layer.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "Levels.h"
+#include "game/Levels.h"
 
-#include "AdBridge.h"
-#include "Globals.h"
-#include "Layout.h"
-#include "Log.h"
-#include "ParticleEffect.h"
-#include "Presses.h"
-#include "Screens.h"
-#include "SoundSwitch.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "ads/AdBridge.h"
+#include "engine/Log.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Layout.h"
+#include "game/Presses.h"
+#include "game/Screens.h"
+#include "game/SoundSwitch.h"
 
 namespace {
 

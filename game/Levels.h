@@ -4,8 +4,8 @@
 // an AdMob advertisement; the screen leaves the music as it finds it.
 #pragma once
 
-#include "Layer.h"
-#include "LevelTable.h"
+#include "engine/Layer.h"
+#include "game/LevelTable.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
-#include "LevelsPlay.h"
+#include "game/LevelsPlay.h"
 
-#include "Action.h"
-#include "Globals.h"
-#include "Label.h"
-#include "Layout.h"
-#include "LevelTable.h"
-#include "Log.h"
-#include "ParticleEffect.h"
-#include "Screens.h"
-#include "SoundSwitch.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Layout.h"
+#include "game/LevelTable.h"
+#include "game/Screens.h"
+#include "game/SoundSwitch.h"
 
 #include <algorithm>
 #include <cstdint>

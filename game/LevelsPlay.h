@@ -6,9 +6,9 @@
 // stops the clock and fades to the evidence screen.
 #pragma once
 
-#include "Layer.h"
-#include "LevelTable.h"
-#include "SoundSwitch.h"
+#include "engine/Layer.h"
+#include "game/LevelTable.h"
+#include "game/SoundSwitch.h"
 
 #include <memory>
 

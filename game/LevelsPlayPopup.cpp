@@ -1,13 +1,13 @@
 // The pause popup of the play screen, its three buttons, and the sound button.
-#include "LevelsPlay.h"
+#include "game/LevelsPlay.h"
 
-#include "ButtonMenu.h"
-#include "Layout.h"
-#include "Presses.h"
-#include "Screens.h"
-#include "SoundSwitch.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "engine/ButtonMenu.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Layout.h"
+#include "game/Presses.h"
+#include "game/Screens.h"
+#include "game/SoundSwitch.h"
 
 namespace {
 

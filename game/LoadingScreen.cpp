@@ -1,15 +1,15 @@
-#include "LoadingScreen.h"
+#include "game/LoadingScreen.h"
 
-#include "Action.h"
-#include "AdBridge.h"
-#include "Globals.h"
-#include "Label.h"
-#include "Layout.h"
-#include "Log.h"
-#include "ProgressBar.h"
-#include "Screens.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "ads/AdBridge.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ProgressBar.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Layout.h"
+#include "game/Screens.h"
 
 #include <algorithm>
 #include <cstdio>

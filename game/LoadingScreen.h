@@ -5,7 +5,7 @@
 // meanwhile: the bar measures time, not work.
 #pragma once
 
-#include "Layer.h"
+#include "engine/Layer.h"
 
 #include <cstdint>
 #include <memory>

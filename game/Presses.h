@@ -1,7 +1,7 @@
 // The two press animations of the game's buttons.
 #pragma once
 
-#include "Action.h"
+#include "engine/Action.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // screen knows the others only by these names.
 #pragma once
 
-#include "Layer.h"
+#include "engine/Layer.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "SoundSwitch.h"
+#include "game/SoundSwitch.h"
 
-#include "Globals.h"
-#include "Sprite.h"
-#include "Stage.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
 
 namespace {
 engine::Audio& audio() { return engine::stage()->audio(); }

@@ -1,11 +1,11 @@
-#include "GameRig.h"
+#include "rig/GameRig.h"
 
-#include "Globals.h"
-#include "Log.h"
-#include "Screens.h"
-#include "backend/headless/Platform.h"
-#include "backend/null/Platform.h"
-#include "backend/null/RenderDevice.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/null/NullPlatform.h"
+#include "backends/null/NullRenderDevice.h"
+#include "engine/Log.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
 
 #include <chrono>
 

@@ -4,9 +4,9 @@
 // step. The game itself knows nothing of it.
 #pragma once
 
-#include "Layer.h"
-#include "Platform.h"
-#include "Stage.h"
+#include "engine/Layer.h"
+#include "engine/Platform.h"
+#include "engine/Stage.h"
 
 #include <array>
 #include <cstdint>

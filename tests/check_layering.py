@@ -17,7 +17,7 @@ import re
 import shlex
 import sys
 
-PRODUCT_FOLDERS = ["app", "game", "platform"]
+PRODUCT_FOLDERS = ["app", "game", "engine", "backends", "ads"]
 # What each kind of code must never reach.
 KEPT_FROM_PRODUCT = ["bench", "rig", "tests"]
 KEPT_FROM_TESTS = ["bench"]

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The engine, the advertising bridge and the game know nothing of SDL.
 
-SDL belongs to the backends (platform/backend). Two ways it could creep back
+SDL belongs to the backends (backends/). Two ways it could creep back
 without anything failing: a source names an SDL header or type, which still
 builds while bw_engine happens to have SDL's include path, or bw_engine (or
 what it links) gets SDL's include path again, so that the next such source
 builds. This test catches both:
 
-- no header or source under platform/engine, platform/ads and game includes
+- no header or source under engine, ads and game includes
   an SDL header or names an SDL, SDL_image, SDL_ttf or SDL_mixer type or call
   outside its comments;
 - the build's own compile line of each of their sources (compile_commands.json)
@@ -22,7 +22,7 @@ import re
 import shlex
 import sys
 
-FOLDERS = ("platform/engine", "platform/ads", "game")
+FOLDERS = ("engine", "ads", "game")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](?:SDL2/)?SDL[^\n]*', re.M)
 NAME = re.compile(r"(?<![A-Za-z0-9])_?(?:SDL|IMG|TTF|Mix)_[A-Za-z0-9_]+")

@@ -18,8 +18,8 @@ target_link_options(bramblewick PRIVATE ${BW_WEB_NODE_LINK})
 set_target_properties(bramblewick PROPERTIES SUFFIX ".js")
 
 # The numbers as text, under node: the native build's values.
-add_executable(web_decimal_text tests/web/decimal_text_main.cpp platform/engine/DecimalText.cpp)
-target_include_directories(web_decimal_text PRIVATE platform/engine tests/engine)
+add_executable(web_decimal_text tests/web/decimal_text_main.cpp engine/DecimalText.cpp)
+target_include_directories(web_decimal_text PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(web_decimal_text PRIVATE ${BW_WEB_NODE_LINK})
 set_target_properties(web_decimal_text PROPERTIES SUFFIX ".js")
 

@@ -1,9 +1,9 @@
 // The autoplay: the whole road from launch to the tenth case's popup, played
 // through a player's own touches, and read back from the trace.
-#include "Harness.h"
-#include "Nodes.h"
-#include "Refusals.h"
-#include "Trace.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 //
 // BW_PINNED_BINARY runs the same checks on another build of the game; CI
 // checks the optimised build with them.
-#include "Harness.h"
-#include "Sha256.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // case's evidence item, the glass that only its grip picks up, the drag that
 // snaps onto the evidence and the sweep, and the next button that stays dead
 // until 8 s after the glass got there.
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the picture draws its lens. Laying the lens on the clue must find it, and
 // a lens wholly off the clue must not. The lens is found in Magni.png
 // itself, so a picture that draws it elsewhere fails here.
-#include "PlayThrough.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "tests/support/PlayThrough.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // screen of the autoplay, and the menus parked on for a while, stay within
 // two window areas a frame. The hint effects a player spends stay, as the
 // game has them; their cost is told, not bounded.
-#include "Harness.h"
-#include "PlayThrough.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Script.h"
 
 #include <gtest/gtest.h>
 

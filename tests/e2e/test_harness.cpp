@@ -1,10 +1,10 @@
 // The command-line harness as tools and checks outside the project use it:
 // refused command lines and scripts, the clock of the trace, touches, the
 // harness's own records and the end of a run.
-#include "Harness.h"
-#include "Refusals.h"
-#include "ScriptReader.h"
-#include "Trace.h"
+#include "app/ScriptReader.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // harness's records do not count particles): it burns over the hinted object
 // while the object swells, then dies out by itself. Frames are fed one fixed
 // step at a time, so the game time is exact whatever the machine does.
-#include "Globals.h"
-#include "Log.h"
-#include "ParticleEffect.h"
-#include "PlayThrough.h"
-#include "Screens.h"
-#include "Stage.h"
-#include "backend/headless/Platform.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Log.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
+#include "tests/support/PlayThrough.h"
 
 #include <gtest/gtest.h>
 

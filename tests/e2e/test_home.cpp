@@ -2,11 +2,11 @@
 // loading screen with level 0 and its music, its layout on two view sizes,
 // the bullet's flight and the gun's pulse, the play, "more" and sound
 // buttons, and touches that hit no button.
-#include "Harness.h"
-#include "MenuScreens.h"
-#include "Nodes.h"
-#include "Script.h"
-#include "Trace.h"
+#include "tests/support/Harness.h"
+#include "tests/support/MenuScreens.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Script.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

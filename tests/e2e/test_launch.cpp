@@ -1,7 +1,7 @@
 // What a launch starts with: the shared globals, and the hint count read
 // back from the settings store, so that hints earned or spent in one
 // session are still there in the next.
-#include "Harness.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // loading screen's pictures must be under way before the view is made, and
 // the screen must then find them in the image cache rather than decode them
 // again. A platform that makes no view leaves nothing to launch into.
-#include "GameApp.h"
-#include "Globals.h"
-#include "Log.h"
-#include "Screens.h"
-#include "Stage.h"
-#include "backend/headless/Platform.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+#include "game/GameApp.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the home screen's play button, its layout on two view sizes, the ten level
 // buttons, the home and "more" buttons, the advertisements it asks for, and
 // what it leaves alone (the music, the store, LEVEL on a stray touch).
-#include "Harness.h"
-#include "MenuScreens.h"
-#include "Nodes.h"
-#include "Script.h"
-#include "Trace.h"
+#include "tests/support/Harness.h"
+#include "tests/support/MenuScreens.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Script.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // evidence: the arrest scene, the popup 4 s later with the stars for the
 // case's score, and the popup's home, restart and next buttons, up to the
 // next case's play screen and the end of the last case.
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

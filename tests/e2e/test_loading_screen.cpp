@@ -1,9 +1,9 @@
 // The loading screen as the player sees it through the harness: its layout
 // on several view sizes, the percentage, the blinking dots, the banner, its
 // log lines, the hand-over to the next screen and the background pause.
-#include "Harness.h"
-#include "Nodes.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Script.h"
 
 #include <gtest/gtest.h>
 

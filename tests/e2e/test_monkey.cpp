@@ -1,17 +1,17 @@
 // The monkey: random touches over every screen with the game's invariants
 // checked after every frame. The short run here is the one CI makes under
 // the sanitizers; `make soak` runs a million touches.
-#include "GameApp.h"
-#include "Globals.h"
-#include "Harness.h"
-#include "Log.h"
-#include "Monkey.h"
-#include "Refusals.h"
-#include "Screens.h"
-#include "Stage.h"
-#include "Trace.h"
-#include "TraceWriter.h"
-#include "backend/headless/Platform.h"
+#include "app/Monkey.h"
+#include "app/TraceWriter.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+#include "game/GameApp.h"
+#include "game/Globals.h"
+#include "game/Screens.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // --draw null plays the very same game as the software device, with no
 // pixels to snapshot; --bench sprites N [FILE] prints its one line of
 // figures; and the command line refuses what makes no sense.
-#include "Harness.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The hint count at its limits: the score bonus stops at the largest count
 // an int holds instead of wrapping, a spend never takes it below 0, and the
 // store always holds what the player has.
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

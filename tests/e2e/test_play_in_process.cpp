@@ -2,13 +2,13 @@
 // harness cannot reach: a LEVEL outside 1 to 10 (the command line refuses
 // one), and the play screen during its fade-out after the tenth find (the
 // harness only shows the screen fading in).
-#include "Globals.h"
-#include "LevelsPlay.h"
-#include "Log.h"
-#include "PlayThrough.h"
-#include "Screens.h"
-#include "Stage.h"
-#include "backend/headless/Platform.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+#include "game/Globals.h"
+#include "game/LevelsPlay.h"
+#include "game/Screens.h"
+#include "tests/support/PlayThrough.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Every level of the play screen through the harness: its layout on the
 // design view and on a wide one, and its completion by taps alone, the
 // objects found in order 1 to 10 on one view and 10 to 1 on the other.
-#include "LevelTable.h"
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "game/LevelTable.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The pause popup, the sound button and the ways out of the play screen,
 // through the harness: pause, resume and pause again, restart, home, and
 // which sounds play with the sound on and off.
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

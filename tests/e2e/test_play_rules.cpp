@@ -1,8 +1,8 @@
 // The rules of the search through the harness: where taps count, which
 // object a tap finds, what a wrong tap costs and when it is pardoned, the
 // floating labels, the hints and the clock.
-#include "PlayThrough.h"
-#include "Trace.h"
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

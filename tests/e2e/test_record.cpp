@@ -3,9 +3,9 @@
 // headless it plays the same game: its trace equals the recorded run's in
 // everything the game did (the harness's own state and nodes records
 // aside, which a recording does not ask for).
-#include "Harness.h"
-#include "Refusals.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Script.h"
 
 #include <gtest/gtest.h>
 

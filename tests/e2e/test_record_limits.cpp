@@ -2,9 +2,9 @@
 // round back to the very frame, and a recording that would pass one of the
 // reader's limits (its size, a line's length, a day of game time) says so
 // as it is made, stops there, and leaves a script that still plays.
-#include "Harness.h"
-#include "Recorder.h"
-#include "ScriptReader.h"
+#include "app/Recorder.h"
+#include "app/ScriptReader.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 // file; BW_ASSET_SWEEP=all (make soak) runs every case. Files made to take
 // gigabytes once decoded (pictures of other kinds, sounds whose headers lie)
 // are refused the same way, within a bound on the memory the run takes.
-#include "CraftedFiles.h"
-#include "Harness.h"
-#include "PlayThrough.h"
+#include "tests/support/CraftedFiles.h"
+#include "tests/support/Harness.h"
+#include "tests/support/PlayThrough.h"
 
 #include <gtest/gtest.h>
 

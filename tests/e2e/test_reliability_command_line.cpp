@@ -3,10 +3,10 @@
 // keep the game busy for days. Each ends in a clear one-line refusal with
 // status 2, or the game plays sanely; never a crash, a hang or a huge
 // allocation. (The plain refusals are in test_harness.cpp.)
-#include "Harness.h"
-#include "Refusals.h"
-#include "ScriptReader.h"
-#include "Trace.h"
+#include "app/ScriptReader.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The hint count must survive anything the machine does to the game while it
 // saves: a kill at any moment of a write, a data folder that refuses new
 // files, a disk that is full.
-#include "Harness.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings file when the game is not alone with it: several copies of the
 // game saving into one data folder, files left where older saves put their
 // temporary file, and a settings.json that is no file at all.
-#include "Harness.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 

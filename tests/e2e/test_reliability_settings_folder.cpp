@@ -2,8 +2,8 @@
 // the user's data folder, found as the XDG base directory rules say, made
 // with mode 0700 where it is missing; and one log line when there is none to
 // be had, the game playing on with its hints in memory.
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // and the sounds after it play as before. Headless runs decode no sound, so
 // this is where the game's sound files meet a real decoder, and where an
 // effect whose header lies is shown to be refused before it is decoded.
-#include "Assets.h"
-#include "Audio.h"
-#include "CraftedFiles.h"
-#include "Harness.h"
-#include "Log.h"
-#include "Observer.h"
-#include "SoundFile.h"
-#include "backend/sdl/AudioDevice.h"
+#include "backends/sdl/SdlAudioDevice.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Observer.h"
+#include "engine/SoundFile.h"
+#include "tests/support/CraftedFiles.h"
+#include "tests/support/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // it writes a PNG into a regular file that is not one of the run's own,
 // never waits on a FIFO, fails the run with one line when the picture
 // cannot be written, and in a recording only with --allow-snapshots.
-#include "Harness.h"
-#include "Refusals.h"
-#include "Trace.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

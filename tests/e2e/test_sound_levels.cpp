@@ -4,7 +4,7 @@
 // end all start at once (the worst a player can stack up at the tenth find),
 // and the sum must stay below full scale while the effects stand clearly
 // above the music.
-#include "backend/sdl/AudioDevice.h"
+#include "backends/sdl/SdlAudioDevice.h"
 
 #include <gtest/gtest.h>
 

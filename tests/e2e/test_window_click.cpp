@@ -2,9 +2,9 @@
 // window manager, the window resized to 16:9 (the view letterboxed in it),
 // a mouse click on the play button's centre, as a player makes it, lands on
 // the button and opens the level select.
-#include "GameWindow.h"
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

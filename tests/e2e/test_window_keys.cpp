@@ -2,9 +2,9 @@
 // with a window manager: F11 and Alt+Enter switch fullscreen on and off (a
 // held key does not switch it back), Escape leaves fullscreen and does
 // nothing else, Ctrl+Q quits as the close button does.
-#include "GameWindow.h"
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

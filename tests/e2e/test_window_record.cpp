@@ -3,9 +3,9 @@
 // the background by minimising the window), recorded with --record, then
 // replayed headless: the replay's trace equals the window's in everything
 // the game did, frame for frame.
-#include "GameWindow.h"
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // area. Without a window manager, which would set the work area itself.
 // Then with one (openbox), whose frame round the window counts, and whose
 // work area is what a panel on the screen leaves.
-#include "GameWindow.h"
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

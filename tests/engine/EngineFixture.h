@@ -4,12 +4,12 @@
 // depends on the game's generated assets.
 #pragma once
 
-#include "Log.h"
-#include "Observer.h"
-#include "Platform.h"
-#include "Stage.h"
-#include "backend/headless/Platform.h"
-#include "backend/headless/RenderDevice.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/HeadlessRenderDevice.h"
+#include "engine/Log.h"
+#include "engine/Observer.h"
+#include "engine/Platform.h"
+#include "engine/Stage.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

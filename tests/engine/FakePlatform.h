@@ -2,12 +2,12 @@
 // own rules: the stage, its fades and pause, and touch delivery.
 #pragma once
 
-#include "AudioDevice.h"
-#include "Platform.h"
-#include "RenderDevice.h"
-#include "Stage.h"
-#include "backend/sdl/FontRasterizer.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/sdlcommon/SdlFontRasterizer.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "engine/AudioDevice.h"
+#include "engine/Platform.h"
+#include "engine/RenderDevice.h"
+#include "engine/Stage.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Action timing: sequences hand on their left-over time, instant actions take
 // none, repeats never drift, and a lone action of duration 0 completes on the
 // step after it was added.
-#include "Action.h"
-#include "Node.h"
+#include "engine/Action.h"
+#include "engine/Node.h"
 
 #include <gtest/gtest.h>
 

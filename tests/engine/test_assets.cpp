@@ -1,6 +1,6 @@
 // Asset names stay inside the asset folder.
-#include "Assets.h"
-#include "EngineFixture.h"
+#include "engine/Assets.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

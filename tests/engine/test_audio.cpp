@@ -1,13 +1,13 @@
 // The audio facade reports every call and passes it on, but for effects that
 // would decode to too much; the headless and null devices keep their state
 // like silent real ones, and alike, so that both backends play one game.
-#include "Audio.h"
-#include "CraftedFiles.h"
-#include "EngineFixture.h"
-#include "backend/headless/AudioDevice.h"
-#include "backend/headless/Platform.h"
-#include "backend/null/AudioDevice.h"
-#include "backend/null/Platform.h"
+#include "backends/headless/HeadlessAudioDevice.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/null/NullAudioDevice.h"
+#include "backends/null/NullPlatform.h"
+#include "engine/Audio.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/CraftedFiles.h"
 
 #include <gtest/gtest.h>
 

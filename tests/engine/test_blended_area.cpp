@@ -1,6 +1,6 @@
 // The null device's blended area: what each quad covers on screen, clipped
 // to the view, summed in window areas; quads drawn without blending left out.
-#include "backend/null/BlendedArea.h"
+#include "backends/null/BlendedArea.h"
 #include "engine/DrawList.h"
 
 #include <gtest/gtest.h>

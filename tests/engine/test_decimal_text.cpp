@@ -2,8 +2,8 @@
 // build's C++ library lacks floating-point to_chars and from_chars; its
 // printf and strtod road must give what the native build gives, or every
 // number of its trace would differ.
-#include "DecimalText.h"
-#include "DecimalTextCases.h"
+#include "engine/DecimalText.h"
+#include "tests/engine/DecimalTextCases.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // placeholder and one log line for what cannot be loaded, fonts and text,
 // purgeUnused releasing what no node holds, and the checks of a file made
 // before any platform's reader sees it.
-#include "Assets.h"
-#include "CraftedFiles.h"
-#include "EngineFixture.h"
-#include "Harness.h"
-#include "ImageCache.h"
-#include "ImageReader.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "Stage.h"
-#include "backend/headless/RenderDevice.h"
-#include "backend/sdl/FontRasterizer.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/headless/HeadlessRenderDevice.h"
+#include "backends/sdlcommon/SdlFontRasterizer.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "engine/Assets.h"
+#include "engine/ImageCache.h"
+#include "engine/ImageReader.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/Stage.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/CraftedFiles.h"
+#include "tests/support/Harness.h"
 
-#include "Limits.h"
+#include "engine/Limits.h"
 
 #include <SDL_ttf.h>
 #include <atomic>

@@ -2,12 +2,12 @@
 // walk copies what did not change. Whatever changes, the frame's draw list
 // must be the very one a walk that works everything out afresh builds: the
 // same vertices to the bit, the same indices and batches.
-#include "ButtonMenu.h"
-#include "EngineFixture.h"
-#include "Label.h"
-#include "Layer.h"
-#include "ParticleEffect.h"
-#include "Sprite.h"
+#include "engine/ButtonMenu.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Sprite.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

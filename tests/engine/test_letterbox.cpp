@@ -1,5 +1,5 @@
 // The window keeps the view's shape: letterboxing.
-#include "backend/sdl/Letterbox.h"
+#include "backends/sdl/Letterbox.h"
 
 #include <gtest/gtest.h>
 

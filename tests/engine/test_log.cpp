@@ -1,11 +1,11 @@
 // The platform log: printf-style lines with a tag, to the observer too. The
 // application names the tag of its own lines and of the engine's.
-#include "Application.h"
-#include "Assets.h"
-#include "Audio.h"
-#include "EngineFixture.h"
-#include "Log.h"
-#include "backend/headless/AudioDevice.h"
+#include "backends/headless/HeadlessAudioDevice.h"
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Node transforms and bounding boxes, and the order of children.
-#include "Node.h"
+#include "engine/Node.h"
 
 #include <gtest/gtest.h>
 

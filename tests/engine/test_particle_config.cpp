@@ -1,6 +1,6 @@
 // Reading ".plist" particle files: the keys the effects use, and files that
 // are broken in every way a file can be broken.
-#include "ParticleConfig.h"
+#include "engine/ParticleConfig.h"
 
 #include <gtest/gtest.h>
 

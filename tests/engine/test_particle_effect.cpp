@@ -1,9 +1,9 @@
 // Particle effects: emission at maxParticles / particleLifespan a second in
 // both modes, endless and finite effects, repeatable runs, placeholders for
 // files that are missing, and lifespans too short to emit at any rate.
-#include "DrawList.h"
-#include "EngineFixture.h"
-#include "ParticleEffect.h"
+#include "engine/DrawList.h"
+#include "engine/ParticleEffect.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

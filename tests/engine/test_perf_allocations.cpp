@@ -4,14 +4,14 @@
 // operator new counts every allocation (it is built on its own for that).
 // That operator new also runs out of memory when asked to, which no other
 // test binary can make happen.
-#include "Assets.h"
-#include "EngineFixture.h"
-#include "GameRig.h"
-#include "ImageCache.h"
-#include "Label.h"
-#include "backend/headless/RenderDevice.h"
-#include "backend/sdl/FontRasterizer.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/headless/HeadlessRenderDevice.h"
+#include "backends/sdlcommon/SdlFontRasterizer.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "engine/Assets.h"
+#include "engine/ImageCache.h"
+#include "engine/Label.h"
+#include "rig/GameRig.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

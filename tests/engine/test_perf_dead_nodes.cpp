@@ -2,11 +2,11 @@
 // faded out, closed popups), and the frame skips them early: they add no
 // quad, no batch and no visit, and a node that comes back is drawn again in
 // its place.
-#include "FakePlatform.h"
+#include "tests/engine/FakePlatform.h"
 
-#include "Action.h"
-#include "Layer.h"
-#include "Sprite.h"
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // thread, due by the time a fade first shows the new screen; images kept for
 // a few screen changes after the last screen that loaded them; and labels of
 // the same text sharing one rendering.
-#include "EngineFixture.h"
-#include "ImageCache.h"
-#include "Label.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "backend/headless/RenderDevice.h"
-#include "backend/sdl/FontRasterizer.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/headless/HeadlessRenderDevice.h"
+#include "backends/sdlcommon/SdlFontRasterizer.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "engine/ImageCache.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

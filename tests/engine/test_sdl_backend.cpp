@@ -2,13 +2,13 @@
 // without a display: the frame loop turns mouse events into touches in the
 // view's coordinates and window events into background and foreground, and
 // a snapshot reads back what the window draws.
-#include "Application.h"
-#include "EngineFixture.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "backend/sdl/MainLoop.h"
-#include "backend/sdl/Platform.h"
-#include "backend/sdl/View.h"
+#include "backends/sdl/MainLoop.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/SdlView.h"
+#include "engine/Application.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

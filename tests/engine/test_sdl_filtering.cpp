@@ -4,10 +4,10 @@
 // renderer and on SDL's software renderer, with the renderer's command queue
 // on (as the window has it). Drawn into a target texture on an X server of
 // the test's own, and read back.
-#include "XServer.h"
-#include "backend/SdlDraw.h"
+#include "backends/sdlcommon/SdlDraw.h"
 #include "engine/DrawList.h"
 #include "engine/Texture.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The SDL image reader as the cache sees it: what a file's pixels become.
 
-#include "ImageFile.h"
-#include "backend/sdl/ImageReader.h"
+#include "backends/sdlcommon/SdlImageReader.h"
+#include "engine/ImageFile.h"
 
 #include <gtest/gtest.h>
 

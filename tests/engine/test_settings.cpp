@@ -1,10 +1,10 @@
 // The settings store: values survive a restart, every set is on the disk
 // atomically before it returns, a corrupt or unwritable file never stops the
 // game, and the store can tell an absent key from a 0.
-#include "EngineFixture.h"
-#include "Harness.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // written, then synced, then renamed over the old one, then the folder
 // synced. Each of those calls can fail; a save whose call failed says so,
 // leaves a whole settings.json and no temporary file behind.
-#include "EngineFixture.h"
-#include "Harness.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 

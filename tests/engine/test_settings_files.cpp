@@ -1,10 +1,10 @@
 // What the settings store may find in its folder besides a good settings.json:
 // things lying at the name older saves used for their temporary file, a file
 // it may not read, files near the size limit, leftovers of killed saves.
-#include "EngineFixture.h"
-#include "Harness.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // desktop's file, later the browser's storage): what it found decides what
 // is logged and whether the file is kept aside; what it writes always loads
 // again; a failed replace leaves the game playing with its values in memory.
-#include "EngineFixture.h"
-#include "SettingsStore.h"
+#include "engine/SettingsStore.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Headless snapshots: the frame's draw list through SDL's software renderer
 // into a PNG of the view's size, blend modes included.
-#include "EngineFixture.h"
-#include "Layer.h"
-#include "Sprite.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The stage's frame: fades that ignore touches and release the old
 // screen, engine pause, the zero step after a restart of the frame loop, and
 // drawing order.
-#include "FakePlatform.h"
+#include "tests/engine/FakePlatform.h"
 
-#include "Action.h"
-#include "ButtonMenu.h"
-#include "Layer.h"
+#include "engine/Action.h"
+#include "engine/ButtonMenu.h"
+#include "engine/Layer.h"
 
 #include <gtest/gtest.h>
 

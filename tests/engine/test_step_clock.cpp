@@ -2,7 +2,7 @@
 // steps out. Over a run the steps keep up with real time; a display's
 // jitter never shows a step twice or skips one; a stall runs a bounded
 // catch-up; time away counts whole steps and runs none.
-#include "StepClock.h"
+#include "engine/StepClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Timers: a repeating timer's n-th call comes on the first frame at or after
 // n x interval; one-shots with delay 0 fire on the next frame; timers added
 // during frame n wait for frame n + 1; a callback may cancel or add timers.
-#include "Timers.h"
+#include "engine/Timers.h"
 
 #include <gtest/gtest.h>
 

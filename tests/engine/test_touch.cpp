@@ -1,8 +1,8 @@
 // Touch routing: listeners of nodes drawn later hear a touch first; a
 // swallowing listener that claims it hides it from those below; only
 // listeners that claimed the touch-down hear its moves and up.
-#include "Node.h"
-#include "TouchRouter.h"
+#include "engine/Node.h"
+#include "engine/TouchRouter.h"
 
 #include <gtest/gtest.h>
 

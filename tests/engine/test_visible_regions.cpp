@@ -2,12 +2,12 @@
 // alone: which parts they are (every visible pixel inside one, the
 // transparent rest left out in whole tiles, a margin kept for filtering),
 // when it is not worth it, and that the picture looks exactly the same.
-#include "DrawList.h"
-#include "EngineFixture.h"
-#include "ImageCache.h"
-#include "Layer.h"
-#include "Sprite.h"
-#include "VisibleRegions.h"
+#include "engine/DrawList.h"
+#include "engine/ImageCache.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/VisibleRegions.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

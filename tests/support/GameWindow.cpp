@@ -1,4 +1,4 @@
-#include "GameWindow.h"
+#include "tests/support/GameWindow.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 // record, a geometry) with a bound, never for a fixed time.
 #pragma once
 
-#include "Harness.h"
-#include "XServer.h"
+#include "tests/support/Harness.h"
+#include "tests/support/XServer.h"
 
 #include <atomic>
 #include <chrono>

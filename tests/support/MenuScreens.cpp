@@ -1,4 +1,4 @@
-#include "MenuScreens.h"
+#include "tests/support/MenuScreens.h"
 
 #include <gtest/gtest.h>
 

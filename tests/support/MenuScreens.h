@@ -2,9 +2,9 @@
 // layouts on several views, and a touch that hits none of their buttons.
 #pragma once
 
-#include "Harness.h"
-#include "Nodes.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Script.h"
 
 #include <functional>
 #include <initializer_list>

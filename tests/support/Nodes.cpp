@@ -1,4 +1,4 @@
-#include "Nodes.h"
+#include "tests/support/Nodes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // its box.
 #pragma once
 
-#include "Harness.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Script.h"
 
 #include <string>
 #include <string_view>

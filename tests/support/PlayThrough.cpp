@@ -1,4 +1,4 @@
-#include "PlayThrough.h"
+#include "tests/support/PlayThrough.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // the pieces together and add their own checks between them.
 #pragma once
 
-#include "Harness.h"
-#include "Nodes.h"
-#include "Script.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Nodes.h"
+#include "tests/support/Script.h"
 
 #include <optional>
 #include <string>

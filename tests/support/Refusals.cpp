@@ -1,6 +1,6 @@
-#include "Refusals.h"
+#include "tests/support/Refusals.h"
 
-#include "Trace.h"
+#include "tests/support/Trace.h"
 
 #include <gtest/gtest.h>
 

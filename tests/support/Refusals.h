@@ -2,7 +2,7 @@
 // 2 and one line on standard error.
 #pragma once
 
-#include "Harness.h"
+#include "tests/support/Harness.h"
 
 #include <functional>
 #include <span>

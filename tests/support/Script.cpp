@@ -1,4 +1,4 @@
-#include "Script.h"
+#include "tests/support/Script.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // in folder, or in memory when folder is empty.
 #pragma once
 
-#include "SettingsStore.h"
-#include "backend/DesktopSettingsFile.h"
+#include "backends/desktop/DesktopSettingsFile.h"
+#include "engine/SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "Trace.h"
+#include "tests/support/Trace.h"
 
-#include "Nodes.h"
+#include "tests/support/Nodes.h"
 
 #include <algorithm>
 

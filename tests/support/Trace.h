@@ -2,7 +2,7 @@
 // the sound, the advertisements, the screens built.
 #pragma once
 
-#include "Harness.h"
+#include "tests/support/Harness.h"
 
 #include <optional>
 #include <string>

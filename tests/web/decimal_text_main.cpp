@@ -1,7 +1,7 @@
 // The numbers-as-text table under node: the web build's C library road must
 // give the values the native build's to_chars and from_chars gave.
-#include "DecimalText.h"
-#include "DecimalTextCases.h"
+#include "engine/DecimalText.h"
+#include "tests/engine/DecimalTextCases.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,55 @@
+#include "engine/Log.h"
+
+#include "engine/Observer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+Observer* logObserver = nullptr;
+bool logToStderr = true;
+constexpr const char* kEngineTag = "engine";
+const char* currentTag = kEngineTag;
+
+// Long enough for any line the game writes; longer lines are cut and marked
+// rather than allocated for, so logging never allocates.
+constexpr std::size_t kLineCapacity = 1024;
+constexpr char kCutMarker[] = "...";
+
+} // namespace
+
+void setLogObserver(Observer* observer) { logObserver = observer; }
+void setLogToStderr(bool enabled) { logToStderr = enabled; }
+const char* logTag() { return currentTag; }
+void setLogTag(const char* tag) { currentTag = tag ? tag : kEngineTag; }
+
+void logLine(const char* tag, const char* format, ...) {
+    char line[kLineCapacity];
+    // No format is an empty line.
+    int length = 0;
+    line[0] = '\0';
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        length = std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+    }
+    if (length < 0) {
+        std::snprintf(line, sizeof line, "(unprintable log line: %s)", format ? format : "");
+        length = static_cast<int>(std::strlen(line));
+    } else if (static_cast<std::size_t>(length) >= sizeof line) {
+        std::memcpy(line + sizeof line - sizeof kCutMarker, kCutMarker, sizeof kCutMarker);
+        length = static_cast<int>(sizeof line - 1);
+    }
+    const char* safeTag = tag ? tag : "";
+    // One write per line, so lines from a crash handler or another stream
+    // cannot interleave with it.
+    if (logToStderr) std::fprintf(stderr, "%s: %s\n", safeTag, line);
+    if (logObserver) logObserver->log(safeTag, std::string_view(line, static_cast<std::size_t>(length)));
+}
+
+} // namespace engine
