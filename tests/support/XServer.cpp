@@ -46,6 +46,12 @@ void stop(pid_t pid) {
 } // namespace
 
 XServer::XServer(bool withWindowManager, const std::string& screen) {
+    // Mesa's software OpenGL rasterises on a thread a core; those threads
+    // end as the renderer goes, and on a busy machine one may still be
+    // ending when the leak checker stops the process's threads at exit,
+    // which crashes the checker itself. Drawn on the calling thread, the
+    // pictures are the same and no thread is left to race.
+    setenv("LP_NUM_THREADS", "0", 0);
     int fds[2];
     if (pipe(fds) != 0) {
         why_ = "no pipe";
