@@ -3,15 +3,12 @@
 #include "engine/Stage.h"
 #include "game/Globals.h"
 #include "game/LevelTable.h"
+#include "game/PlayArea.h"
 
 #include <algorithm>
 
 namespace {
 
-// The play screen's search area, in design units of the 768-high layout:
-// taps on or beyond these lines reach the buttons only.
-constexpr float kPlayAreaBottom = 90;
-constexpr float kPlayAreaTop = 630;
 constexpr int kObjectCount = levels::kObjectCount;
 constexpr int kLastLevel = levels::kLevelCount;
 
@@ -25,7 +22,8 @@ engine::Point middleOf(const engine::Rect& box) { return {box.midX(), box.midY()
 
 engine::Rect playAreaOf(engine::Size view) {
     const float scaleY = view.height / 768;
-    return {0, kPlayAreaBottom * scaleY, view.width, (kPlayAreaTop - kPlayAreaBottom) * scaleY};
+    return {0, play_area::kBottomBandTop * scaleY, view.width,
+            (play_area::kTopBandBottom - play_area::kBottomBandTop) * scaleY};
 }
 
 std::vector<engine::Rect> buttonBoxes(engine::Layer& play) {
@@ -227,6 +225,21 @@ std::optional<Gesture> PlayerMoves::hintThenFind(engine::Stage& stage, int frame
     const Gesture find = tapAt(*point, pace_.holdFrames);
     gesture.insert(gesture.end(), find.begin(), find.end());
     return gesture;
+}
+
+std::optional<Gesture> PlayerMoves::wrongTap(engine::Stage& stage) {
+    engine::Layer* play = stage.runningLayer();
+    if (!play || stage.isFading() || stage.isPaused() || runningScreenName(stage) != kPlayScreen ||
+        !play->isTouchEnabled())
+        return std::nullopt;
+    // Clear of every object's box, found or not.
+    std::vector<engine::Rect> avoid = buttonBoxes(*play);
+    for (int k = 1; k <= kObjectCount; ++k)
+        if (const auto box = boxOf(*play, elementName("objects", k))) avoid.push_back(*box);
+    const engine::Rect playArea = playAreaOf(stage.visibleSize());
+    const auto point = freePoint(playArea, playArea, avoid);
+    if (!point) return std::nullopt;
+    return tapAt(*point, pace_.holdFrames);
 }
 
 std::optional<Gesture> PlayerMoves::onEvidence(engine::Layer& evidence, std::string_view onward) {

@@ -88,6 +88,11 @@ public:
     // while the screen hears no touches or has no object left to find.
     std::optional<Gesture> hintThenFind(engine::Stage& stage, int framesBetween);
 
+    // The play screen: a tap in the play area on no object and no button,
+    // a wrong tap, in the middle of the widest free part of the area.
+    // Nothing while the screen hears no touches or has no free spot.
+    std::optional<Gesture> wrongTap(engine::Stage& stage);
+
 private:
     std::optional<Gesture> tapNode(engine::Layer& layer, std::string_view name) const;
     std::optional<Gesture> onPlay(engine::Stage& stage, engine::Layer& play);

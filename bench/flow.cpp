@@ -5,13 +5,16 @@
 // and after 10,000 wrong taps have left their dead "-5" labels on it.
 // Prints one JSON object a line.
 #include "app/FrameFigures.h"
+#include "app/PlayerMoves.h"
+#include "app/ScreenTable.h"
 #include "backends/null/NullRenderDevice.h"
-#include "bench/CasePlayer.h"
 #include "game/Globals.h"
 #include "game/Screens.h"
+#include "rig/GameRig.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -24,9 +27,11 @@
 
 namespace {
 
-using namespace bwbench;
 using namespace bwrig;
 using Clock = std::chrono::steady_clock;
+
+// Frames of a 1 s fade and a little, for the taps off the player's road.
+constexpr int kFadeFrames = 66;
 
 // Resident memory now and at its peak, in MB, as the kernel counts it.
 double statusField(const char* field) {
@@ -47,6 +52,21 @@ void resetPeak() {
 std::string runningName(engine::Stage& d) {
     engine::Scene* scene = d.runningScene();
     return scene ? scene->screenName() : "none";
+}
+
+// Whether the running screen, its fade over, is one a player leaves that way.
+bool waitingFor(engine::Stage& d, WayOn way) {
+    const ScreenFacts* screen = screenNamed(runningScreenName(d));
+    return screen && screen->wayOn == way && !d.isFading();
+}
+
+// Whether a line-up other than the one numbered `before` shows its
+// level-complete popup.
+bool popupShown(engine::Stage& d, std::uint64_t before) {
+    const engine::Scene* scene = d.runningScene();
+    engine::Layer* layer = d.runningLayer();
+    return scene && layer && scene->serial() != before && runningScreenName(d) == kLineUpScreen &&
+           layer->lastDescendantNamed("buttonMenu");
 }
 
 // Follows the fades: from the frame that starts one (the frame that builds
@@ -116,7 +136,7 @@ template <class F> double worstFrameOf(GameRig& rig, ChangeWatch& watch, F fn) {
     return worst;
 }
 
-void playThrough(Device device) {
+bool playThrough(Device device) {
     GameRig rig(BW_ASSETS, device);
     ChangeWatch watch(rig);
     const Clock::time_point started = Clock::now();
@@ -127,24 +147,21 @@ void playThrough(Device device) {
     const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
     rig.frames(1);
     std::printf("{\"kind\":\"launch\",\"build_ms\":%.3f}\n", buildMs);
-    rig.frames(kLoadingFrames);
 
-    rig.tapNode("playButton");
-    rig.frames(kFadeFrames);
+    // The autoplay's player from the loading screen on: through the home
+    // screen to the level select, where it picks case 1.
+    engine::Stage& d = rig.stage();
+    PlayerMoves player;
+    if (!rig.playUntil(player, [&] { return waitingFor(d, WayOn::PickLevel); })) return false;
     // A case runs from the tap that leaves the screen before its play screen
     // (the level select, or the last case's line-up) to its own line-up's
     // popup; peak_mb is the highest resident memory in between.
     double runPeak = statusField("VmHWM:");
+    std::uint64_t lineUp = 0;
     for (int level = 1; level <= 10; ++level) {
         resetPeak();
-        if (level > 1) {
-            rig.tapNode("nextButton");
-            rig.frames(kLoadingFrames);
-        } else {
-            rig.tapNode("levelButtons[1]");
-            rig.frames(kFadeFrames);
-        }
-        playCaseToPopup(rig);
+        if (!rig.playUntil(player, [&] { return popupShown(d, lineUp); })) return false;
+        lineUp = d.runningScene()->serial();
         runPeak = std::max(runPeak, statusField("VmHWM:"));
         std::printf("{\"kind\":\"case\",\"case\":%d,\"rss_mb\":%.2f,\"peak_mb\":%.2f,\"textures\":%zu,"
                     "\"texture_mb\":%.2f}\n",
@@ -169,6 +186,7 @@ void playThrough(Device device) {
                 "\"worst_change_frame_ms\":%.3f,\"worst_frame_ms\":%.3f}\n",
                 runPeak, static_cast<unsigned long long>(rig.stage().frameCount()), game, wall, game / wall,
                 watch.worstChange(), watch.worstAny());
+    return true;
 }
 
 struct FrameStats {
@@ -190,17 +208,20 @@ FrameStats measure(GameRig& rig, int frames) {
     return s;
 }
 
-void deadLabels(int taps) {
+bool deadLabels(int taps) {
     GameRig rig(BW_ASSETS);
     constexpr int kMeasured = 1200;
     rig.show(kScreenCases[3]); // play_1
-    const auto miss = wrongTapPoint(rig);
-    if (!miss) return;
+    const auto miss = PlayerMoves().wrongTap(rig.stage());
+    if (!miss) {
+        std::fprintf(stderr, "bw_flow: no free spot for a wrong tap on the play screen\n");
+        return false;
+    }
     // A minute in, so that the clock has drawn every digit once before.
     rig.frames(60 * 60);
     const FrameStats fresh = measure(rig, kMeasured);
     for (int i = 0; i < taps; ++i)
-        rig.tap(*miss);
+        rig.perform(*miss);
     rig.frames(60);
     const FrameStats dead = measure(rig, kMeasured);
     std::size_t nodes = 0;
@@ -214,6 +235,7 @@ void deadLabels(int taps) {
     std::printf(",");
     print("dead", dead);
     std::printf(",\"p99_ratio\":%.3f}\n", dead.p99 / fresh.p99);
+    return true;
 }
 
 } // namespace
@@ -222,8 +244,10 @@ void deadLabels(int taps) {
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "all";
     const std::string option = argc > 2 ? argv[2] : "";
-    if (part == "all" || part == "play") playThrough(option == "software" ? Device::Software : Device::Null);
-    if (part == "all" || part == "dead") deadLabels(option.empty() ? 10000 : std::stoi(option));
+    bool ok = true;
+    if (part == "all" || part == "play")
+        ok = playThrough(option == "software" ? Device::Software : Device::Null);
+    if (ok && (part == "all" || part == "dead")) ok = deadLabels(option.empty() ? 10000 : std::stoi(option));
     std::fflush(stdout);
-    return 0;
+    return ok ? 0 : 1;
 }

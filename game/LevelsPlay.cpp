@@ -9,6 +9,7 @@
 #include "game/Globals.h"
 #include "game/Layout.h"
 #include "game/LevelTable.h"
+#include "game/PlayArea.h"
 #include "game/Screens.h"
 #include "game/SoundSwitch.h"
 
@@ -30,9 +31,8 @@ constexpr int kBonusHints = 2;
 // Above this many hints a star stands in place of the number.
 constexpr int kStarHints = 10000;
 
-// Taps on or beyond these lines reach the buttons only, never the objects.
-constexpr float kBottomBandTop = 90;
-constexpr float kTopBandBottom = 630;
+using play_area::kBottomBandTop;
+using play_area::kTopBandBottom;
 
 constexpr float kFindShrinkSeconds = 0.5f;
 constexpr float kLabelRiseSeconds = 0.5f;

@@ -1,5 +1,6 @@
 #include "rig/GameRig.h"
 
+#include "app/PlayerMoves.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/null/NullPlatform.h"
 #include "backends/null/NullRenderDevice.h"
@@ -8,6 +9,7 @@
 #include "game/Screens.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace bwrig {
 
@@ -62,10 +64,42 @@ engine::Node* GameRig::named(const std::string& name) const {
 }
 
 bool GameRig::tapNode(const std::string& name) {
-    engine::Node* node = named(name);
-    if (!node) return false;
-    const engine::Rect box = node->boxIn(stage_->runningLayer());
-    tap({box.midX(), box.midY()});
+    engine::Layer* layer = stage_->runningLayer();
+    const std::optional<engine::Rect> box = layer ? boxOf(*layer, name) : std::nullopt;
+    if (!box) return false;
+    tap({box->midX(), box->midY()});
+    return true;
+}
+
+void GameRig::perform(const Gesture& gesture) {
+    GestureRunner finger(*stage_);
+    finger.start(gesture);
+    while (!finger.idle()) {
+        finger.beforeFrame();
+        frames(1);
+        finger.afterFrame();
+    }
+}
+
+bool GameRig::playUntil(PlayerMoves& moves, const std::function<bool()>& done, int level) {
+    // The longest a screen keeps a player waiting is the loading screen's
+    // bar, about 11 s, as the autoplay knows.
+    constexpr int kStallFrames = 60 * 60;
+    int framesWithoutMove = 0;
+    while (!done()) {
+        if (const std::optional<Gesture> gesture = moves.next(*stage_, level)) {
+            perform(*gesture);
+            framesWithoutMove = 0;
+            continue;
+        }
+        if (++framesWithoutMove > kStallFrames) {
+            std::fprintf(stderr, "game rig: stuck on %s at frame %llu: a minute of game time with no move\n",
+                         std::string(runningScreenName(*stage_)).c_str(),
+                         static_cast<unsigned long long>(stage_->frameCount()));
+            return false;
+        }
+        frames(1);
+    }
     return true;
 }
 

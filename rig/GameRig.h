@@ -1,9 +1,11 @@
 // The real game in this process on a headless drawing device, for the
 // benchmarks and the tests that measure it: any screen built fresh and
 // warmed up, touches and named-node taps, and frames of the fixed 1/60 s
-// step. The game itself knows nothing of it.
+// step; and the autoplay's player, move after move, as far as the caller
+// asks. The game itself knows nothing of it.
 #pragma once
 
+#include "app/Gesture.h"
 #include "engine/Layer.h"
 #include "engine/Platform.h"
 #include "engine/Stage.h"
@@ -17,6 +19,7 @@
 namespace backend::null {
 class RenderDevice;
 }
+class PlayerMoves;
 
 namespace bwrig {
 
@@ -78,6 +81,15 @@ public:
     // The last node of that name in drawing order, as the harness's tapnode.
     engine::Node* named(const std::string& name) const;
     bool tapNode(const std::string& name);
+    // A gesture's touches, each followed by its frames.
+    void perform(const Gesture& gesture);
+
+    // The autoplay's player at work: between two frames, once the last
+    // move is done, it stops if done() holds, else makes the next move
+    // moves offers (level is the case picked in the level select). False,
+    // with a line on standard error, when a minute of game time passes
+    // with no move offered and done() still false.
+    bool playUntil(PlayerMoves& moves, const std::function<bool()>& done, int level = 1);
 
     // The screen built afresh in place of whatever ran, then warmed up.
     void show(const ScreenCase& c);

@@ -114,9 +114,8 @@ TEST(NoAllocationPerFrame, OnEveryScreenOnceWarm) {
 
 TEST(NoAllocationPerFrame, AfterThePlayScreensLabelsAndEffectsHaveComeAndGone) {
     GameRig rig(BW_ASSETS);
-    rig.show(kScreenCases[3]); // play_1
-    const engine::Rect hint = rig.named("hintButton")->boxIn(rig.stage().runningLayer());
-    rig.tap({hint.midX(), hint.midY()}); // a hint effect that runs for ever
+    rig.show(kScreenCases[3]);              // play_1
+    ASSERT_TRUE(rig.tapNode("hintButton")); // a hint effect that runs for ever
     for (int i = 0; i < 20; ++i)
         rig.tap({500, 300}); // wrong taps or finds: labels that rise and fade
     rig.frames(120);
