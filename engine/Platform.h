@@ -1,5 +1,6 @@
-// What the program's entry point chooses at start-up: the SDL window or the
-// headless backend. The engine reaches the backend only through this.
+// What the program's entry point chooses at start-up: the SDL window, the
+// page, the headless or the null backend. The engine reaches the backend
+// only through this.
 #pragma once
 
 #include "engine/SettingsFile.h"

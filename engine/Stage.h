@@ -1,6 +1,7 @@
-// The stage runs the frame loop. Frame n runs game time (n-1)/60 to n/60
-// headless (a measured step in the window), in this order: the touches
-// queued for it, timers, actions, particles and the fade, then drawing.
+// The stage runs the frame loop. Frame n runs game time (n-1)/60 to n/60,
+// headless as in the window and the page (whose StepClock turns real time
+// into whole 1/60 s steps), in this order: the touches queued for it,
+// timers, actions, particles and the fade, then drawing.
 // Whatever starts in frame n is first stepped in frame n + 1.
 //
 // A screen change replaces the running scene by a newly built one under a
