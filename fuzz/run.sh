@@ -59,6 +59,6 @@ for i in "${!targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   # libFuzzer stops at the first failure it finds.
-  echo "fuzz_$target: ${runs:-?} runs, ${rate:-?} exec/s, failures: $found, corpus: $(ls "$build/corpus/$target" | wc -l) inputs"
+  echo "fuzz_$target: ${runs:-?} runs, ${rate:-?} exec/s, failures: $found, corpus: $(find "$build/corpus/$target" -type f | wc -l) inputs"
 done
 exit $status
