@@ -10,7 +10,8 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libpugixml-dev libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev \
 	python3-pil sox libsox-fmt-mp3 lame fonts-liberation2 fonts-noto-color-emoji \
 	clang libclang-rt-14-dev clang-format xvfb xdotool openbox love \
-	desktop-file-utils dpkg-dev file x11-utils lintian man-db libx11-dev
+	desktop-file-utils dpkg-dev file x11-utils lintian man-db libx11-dev \
+	python3-pyflakes shellcheck
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -120,14 +121,19 @@ bench: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	/usr/bin/python3 bench/report.py $(BUILD_DIR) --rounds $(BENCH_ROUNDS)
 
-# .clang-format settles the layout of every C++ file; CI checks it.
+# .clang-format settles the layout of every C++ file; CI checks it, and
+# that the Python passes pyflakes and the shell scripts shellcheck.
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+PYTHON    = $(shell git ls-files '*.py')
+SHELL_SCRIPTS = $(shell git ls-files '*.sh') .ci/run
 
 format: setup
 	clang-format -i $(FORMATTED)
 
 format-check: setup
 	clang-format --dry-run --Werror $(FORMATTED)
+	/usr/bin/python3 -m pyflakes $(PYTHON)
+	shellcheck $(SHELL_SCRIPTS)
 
 # The web build (web/): Debian's emscripten, and SDL2 and its companions,
 # FreeType, zlib and pugixml built with it from Debian's source packages into

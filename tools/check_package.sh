@@ -26,7 +26,15 @@ if dpkg-query -W -f='${Status}' bramblewick 2>/dev/null | grep -q 'install ok in
 fi
 
 make package JOBS="${1:-$(nproc)}"
-deb=$(ls -t build/bramblewick_*.deb | head -1)
+# The newest package built, should older ones be there too.
+deb=
+for f in build/bramblewick_*.deb; do
+    if [ -z "$deb" ] || [ "$f" -nt "$deb" ]; then deb=$f; fi
+done
+if [ ! -e "$deb" ]; then
+    echo "check_package: make package left no build/bramblewick_*.deb" >&2
+    exit 1
+fi
 echo "check_package: $deb"
 dpkg-deb --field "$deb" Package Version Section Maintainer Homepage Depends
 

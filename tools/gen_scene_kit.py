@@ -8,7 +8,6 @@ added afterwards at full size.
 from PIL import Image, ImageDraw
 
 from gen_common import (
-    INK,
     NAVY,
     SLATE,
     VIEW_H,

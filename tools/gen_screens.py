@@ -13,7 +13,6 @@ from gen_common import (
     SERIF_BOLD,
     VIEW_H,
     VIEW_W,
-    draw_text,
     emoji,
     fit_font,
     font,

@@ -54,11 +54,12 @@ fetch() {
         log "fetching the source of $package $version"
         local tmp
         tmp=$(mktemp -d "$SRC/.fetch.XXXXXX")
-        (cd "$tmp" && apt-get source -qq --download-only "$package=$version" 2>&1 |
-            grep -v '^W: Download is performed unsandboxed' >&2 || true)
-        local dsc
-        dsc=$(ls "$tmp"/*.dsc 2>/dev/null | head -n 1)
-        if [ -z "$dsc" ]; then
+        # A failed download is told below, by the missing .dsc.
+        (cd "$tmp" && { apt-get source -qq --download-only "$package=$version" 2>&1 |
+            grep -v '^W: Download is performed unsandboxed' >&2 || true; })
+        local dscs=("$tmp"/*.dsc)
+        local dsc=${dscs[0]}
+        if [ ! -e "$dsc" ]; then
             echo "web-deps: cannot fetch the source of $package $version (is the deb-src list there? make web-setup)" >&2
             rm -rf "$tmp"
             exit 1
@@ -74,7 +75,7 @@ fetch() {
 cmake_lib() {
     local name=$1 src=$2
     shift 2
-    rm -rf "$BUILD/$name"
+    rm -rf "${BUILD:?}/${name:?}"
     emcmake cmake -S "$src" -B "$BUILD/$name" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" \

@@ -24,7 +24,7 @@ if [ ! -e "$SOURCES" ]; then
     if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1 &&
         grep -qs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources; then
         : # a deb-src stanza is there already
-    elif [ -n "$(grep -hs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list)" ]; then
+    elif grep -qs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list; then
         : # the one-line form has one
     else
         need_sources=yes
@@ -62,5 +62,6 @@ if [ -n "$missing" ] || [ -n "$need_sources" ]; then
 fi
 if [ -n "$missing" ]; then
     echo "web-setup: installing:$missing"
+    # shellcheck disable=SC2086 # $missing is a list of package names, one word each
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
 fi
