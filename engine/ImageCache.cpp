@@ -17,11 +17,6 @@ namespace engine {
 namespace {
 
 constexpr int kPlaceholderSize = 64;
-// A frame waits at most this long for the decoder to catch up with a fade,
-// so that a run faster than real time keeps its frames short.
-constexpr std::chrono::microseconds kLongestDecodingWait{6000};
-// Particle files are a few kilobytes; a bigger one is not worth reading.
-constexpr std::streamoff kMaxParticleFileSize = 4 << 20;
 
 // A file's name as a log line shows it: a name of thousands of characters
 // (a particle file can give any) would push the reason off the line.
@@ -66,7 +61,7 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* e
         return std::nullopt;
     }
     std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxParticleFileSize) {
+    if (size < 0 || size > kLargestParticleFileBytes) {
         *error = "not a readable file of sane size";
         return std::nullopt;
     }
@@ -235,7 +230,7 @@ void ImageCache::cancelPending(const Texture& texture) {
 
 void ImageCache::advanceDecoding(float due) {
     if (inFlight_.empty()) return;
-    if (due > 0) decoder_->waitFor(due, kLongestDecodingWait);
+    if (due > 0) decoder_->waitFor(due, kLongestDecodeWait);
     std::erase_if(inFlight_, [this](const std::weak_ptr<Texture>& waiting) {
         const std::shared_ptr<Texture> texture = waiting.lock();
         if (!texture || !texture->isPending()) return true; // released, or drawn already
