@@ -239,7 +239,8 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
             return result;
         };
         if (raw.size() > harness::kLongestScriptLine)
-            return refuse("line is longer than " + std::to_string(harness::kLongestScriptLine) + " characters");
+            return refuse("line is longer than " + std::to_string(harness::kLongestScriptLine) +
+                          " characters");
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
 
@@ -261,10 +262,12 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
         }
         frames += cmd.kind == CommandKind::Wait ? cmd.frames : framesOfTouch(cmd.kind);
         if (frames > harness::kMostScriptFrames)
-            return refuse("the script runs longer than " + std::to_string(static_cast<int>(harness::kLongestWaitSeconds)) +
+            return refuse("the script runs longer than " +
+                          std::to_string(static_cast<int>(harness::kLongestWaitSeconds)) +
                           " seconds of game time in all");
         if (cmd.kind == CommandKind::Snapshot && ++snapshots > harness::kMostSnapshots)
-            return refuse("more than " + std::to_string(harness::kMostSnapshots) + " snapshot lines in one script");
+            return refuse("more than " + std::to_string(harness::kMostSnapshots) +
+                          " snapshot lines in one script");
         script.commands.push_back(std::move(cmd));
     }
     result.script = std::move(script);
@@ -297,7 +300,8 @@ ScriptReadResult ScriptReader::readFile(const std::string& path) {
         return result;
     }
     if (text.size() > harness::kLargestScriptBytes) {
-        result.error = path + ": the script is larger than " + std::to_string(harness::kLargestScriptBytes >> 20) + " MiB";
+        result.error = path + ": the script is larger than " +
+                       std::to_string(harness::kLargestScriptBytes >> 20) + " MiB";
         return result;
     }
     return read(text, path);
