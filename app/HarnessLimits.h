@@ -33,5 +33,8 @@ inline constexpr int kMostSnapshots = 10000;
 // time away included; the game does the same after it, only the trace's
 // clock is behind.
 inline constexpr std::int64_t kMostRecordedFramesAway = 10 * 60 * 60;
+// A word of a script, or a key or text of a recording, as a message shows
+// it: enough to tell it, short enough to keep the message on one line.
+inline constexpr std::size_t kLongestWordShown = 40;
 
 } // namespace harness

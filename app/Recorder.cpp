@@ -46,8 +46,8 @@ std::string waitSeconds(std::int64_t frames) {
 
 // A key or a text as a message shows it: short.
 std::string shown(const std::string& text) {
-    constexpr std::size_t kShown = 40;
-    return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
+    const std::size_t most = harness::kLongestWordShown;
+    return "'" + (text.size() > most ? text.substr(0, most) + "..." : text) + "'";
 }
 
 // A key a setting line can hold: one word, printable.

@@ -61,11 +61,10 @@ std::vector<std::string_view> words(std::string_view s) {
 
 // A word as it may appear in a message: short, and printable.
 std::string shown(std::string_view word) {
-    constexpr std::size_t kShown = 40;
     std::string out;
-    for (char c : word.substr(0, kShown))
+    for (char c : word.substr(0, harness::kLongestWordShown))
         out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    if (word.size() > kShown) out += "...";
+    if (word.size() > harness::kLongestWordShown) out += "...";
     return "'" + out + "'";
 }
 

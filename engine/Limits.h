@@ -131,6 +131,18 @@ inline constexpr int kFramesToFrame = 300;
 // any line the game writes; longer lines are cut and marked rather than
 // allocated for, so logging never allocates.
 inline constexpr std::size_t kLogLineCapacity = 1024;
+// A file's name as a log line shows it: a name of thousands of characters
+// (a particle file can give any) would push the reason off the line.
+inline constexpr std::size_t kLongestFileNameShown = 160;
+// A settings key as a log line shows it: a stray one can be any length.
+inline constexpr std::size_t kLongestKeyShown = 40;
+
+// Placeholders.
+
+// The side of the square drawn for a picture or an effect that could not
+// be loaded: large enough to see on any screen, small enough not to hide
+// the screen.
+inline constexpr int kPlaceholderSide = 64;
 
 // The process's memory.
 

@@ -24,10 +24,9 @@ SettingsStore::SettingsStore(std::unique_ptr<SettingsFile> file, Observer* obser
 
 namespace {
 
-// A key as a log line names it: a stray one can be any length.
+// A key as a log line names it: at most kLongestKeyShown.
 std::string shortKey(const std::string& key) {
-    constexpr std::size_t kShown = 40;
-    return key.size() <= kShown ? key : key.substr(0, kShown) + "...";
+    return key.size() <= kLongestKeyShown ? key : key.substr(0, kLongestKeyShown) + "...";
 }
 
 // Walks the JSON without building it, so that even a file far larger than
