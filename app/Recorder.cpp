@@ -1,5 +1,6 @@
 #include "app/Recorder.h"
 
+#include "app/HarnessLimits.h"
 #include "app/ScriptReader.h"
 #include "engine/DecimalText.h"
 
@@ -45,8 +46,8 @@ std::string waitSeconds(std::int64_t frames) {
 
 // A key or a text as a message shows it: short.
 std::string shown(const std::string& text) {
-    constexpr std::size_t kShown = 40;
-    return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
+    const std::size_t most = harness::kLongestWordShown;
+    return "'" + (text.size() > most ? text.substr(0, most) + "..." : text) + "'";
 }
 
 // A key a setting line can hold: one word, printable.
@@ -94,8 +95,8 @@ void Recorder::line(const std::string& text) {
     if (!out_ || failed_) return;
     // What the reader would refuse is never written: the recording stops
     // whole before it, and what it holds plays.
-    if (bytes_ + text.size() + 1 > ScriptReader::kMaxFileBytes) {
-        stop("it has reached the " + std::to_string(ScriptReader::kMaxFileBytes >> 20) +
+    if (bytes_ + text.size() + 1 > harness::kLargestScriptBytes) {
+        stop("it has reached the " + std::to_string(harness::kLargestScriptBytes >> 20) +
              " MiB a script may hold");
         return;
     }
@@ -118,7 +119,7 @@ void Recorder::launch(int viewWidth, int viewHeight, int level, const std::map<s
     for (const auto& [key, value] : settings) {
         const std::string setting = "setting " + key + " " + std::to_string(value);
         const char* unfit = !writableKey(key)                              ? "is not one printable word"
-                            : setting.size() > ScriptReader::kMaxLineBytes ? "is too long for a script's line"
+                            : setting.size() > harness::kLongestScriptLine ? "is too long for a script's line"
                                                                            : nullptr;
         if (!unfit) {
             line(setting);
@@ -136,8 +137,8 @@ void Recorder::launch(int viewWidth, int viewHeight, int level, const std::map<s
 void Recorder::wait(std::int64_t frames) {
     if (frames <= 0 || failed_) return;
     // A whole script runs at most a day, the time away included.
-    if (frames > ScriptReader::kMaxScriptFrames - framesWritten_) {
-        stop("the game has run longer than the " + std::to_string(ScriptReader::kMaxScriptFrames / 60) +
+    if (frames > harness::kMostScriptFrames - framesWritten_) {
+        stop("the game has run longer than the " + std::to_string(harness::kMostScriptFrames / 60) +
              " s of game time a script may hold");
         return;
     }
@@ -148,15 +149,12 @@ void Recorder::wait(std::int64_t frames) {
 void Recorder::waitUntil(Clock at) {
     if (away_) {
         // Waits in the background run nothing; they keep the trace's clock.
-        // A script holds a day of game time, the time away included, so a
-        // long trip away is cut: the game does the same after it, only the
-        // trace's clock is behind.
-        constexpr std::int64_t kMostFramesAway = 10 * 60 * 60;
+        // A long trip away is cut to harness::kMostRecordedFramesAway.
         std::int64_t frames = at.skipped - written_.skipped;
-        if (frames > kMostFramesAway) {
+        if (frames > harness::kMostRecordedFramesAway) {
             line("# away for " + decimal(static_cast<double>(frames) / 60.0) + " s, cut to " +
-                 std::to_string(kMostFramesAway / 60) + " s");
-            frames = kMostFramesAway;
+                 std::to_string(harness::kMostRecordedFramesAway / 60) + " s");
+            frames = harness::kMostRecordedFramesAway;
         }
         wait(frames);
         written_.skipped = std::max(written_.skipped, at.skipped);

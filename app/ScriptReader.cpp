@@ -1,5 +1,6 @@
 #include "app/ScriptReader.h"
 
+#include "app/HarnessLimits.h"
 #include "app/Options.h"
 #include "engine/DecimalText.h"
 #include "game/LevelTable.h"
@@ -60,11 +61,10 @@ std::vector<std::string_view> words(std::string_view s) {
 
 // A word as it may appear in a message: short, and printable.
 std::string shown(std::string_view word) {
-    constexpr std::size_t kShown = 40;
     std::string out;
-    for (char c : word.substr(0, kShown))
+    for (char c : word.substr(0, harness::kLongestWordShown))
         out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    if (word.size() > kShown) out += "...";
+    if (word.size() > harness::kLongestWordShown) out += "...";
     return "'" + out + "'";
 }
 
@@ -102,9 +102,9 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd, 
         if (auto bad = expect(1)) return bad;
         const auto seconds = number(w[1]);
         if (!seconds) return "wait: " + shown(w[1]) + " is not a number of seconds";
-        if (*seconds < 0 || *seconds > ScriptReader::kMaxWaitSeconds)
+        if (*seconds < 0 || *seconds > harness::kLongestWaitSeconds)
             return "wait: seconds must be from 0 to " +
-                   std::to_string(static_cast<int>(ScriptReader::kMaxWaitSeconds));
+                   std::to_string(static_cast<int>(harness::kLongestWaitSeconds));
         cmd.frames = static_cast<std::int32_t>(ScriptReader::framesOf(*seconds));
         return std::nullopt;
     }
@@ -117,9 +117,9 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd, 
         for (int i = 0; i < 2; ++i) {
             const auto v = number(w[1 + i]);
             if (!v) return name + ": " + shown(w[1 + i]) + " is not a number";
-            if (std::fabs(*v) > ScriptReader::kMaxCoordinate)
+            if (std::fabs(*v) > harness::kLargestCoordinate)
                 return name + ": coordinates must be within " +
-                       std::to_string(static_cast<int>(ScriptReader::kMaxCoordinate));
+                       std::to_string(static_cast<int>(harness::kLargestCoordinate));
             xy[i] = static_cast<float>(*v);
         }
         cmd.point = {xy[0], xy[1]};
@@ -237,8 +237,9 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
             result.error = name + ":" + std::to_string(lineNumber) + ": " + message;
             return result;
         };
-        if (raw.size() > kMaxLineBytes)
-            return refuse("line is longer than " + std::to_string(kMaxLineBytes) + " characters");
+        if (raw.size() > harness::kLongestScriptLine)
+            return refuse("line is longer than " + std::to_string(harness::kLongestScriptLine) +
+                          " characters");
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
 
@@ -259,11 +260,13 @@ ScriptReadResult ScriptReader::read(std::string_view text, const std::string& na
             script.texts.push_back(std::move(argument));
         }
         frames += cmd.kind == CommandKind::Wait ? cmd.frames : framesOfTouch(cmd.kind);
-        if (frames > kMaxScriptFrames)
-            return refuse("the script runs longer than " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+        if (frames > harness::kMostScriptFrames)
+            return refuse("the script runs longer than " +
+                          std::to_string(static_cast<int>(harness::kLongestWaitSeconds)) +
                           " seconds of game time in all");
-        if (cmd.kind == CommandKind::Snapshot && ++snapshots > kMaxSnapshots)
-            return refuse("more than " + std::to_string(kMaxSnapshots) + " snapshot lines in one script");
+        if (cmd.kind == CommandKind::Snapshot && ++snapshots > harness::kMostSnapshots)
+            return refuse("more than " + std::to_string(harness::kMostSnapshots) +
+                          " snapshot lines in one script");
         script.commands.push_back(std::move(cmd));
     }
     result.script = std::move(script);
@@ -284,9 +287,9 @@ ScriptReadResult ScriptReader::readFile(const std::string& path) {
     // recording is never copied as it grows.
     struct stat info {};
     if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        text.reserve(std::min(static_cast<std::size_t>(info.st_size), kMaxFileBytes + 1));
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), harness::kLargestScriptBytes + 1));
     char chunk[65536];
-    while (text.size() <= kMaxFileBytes) {
+    while (text.size() <= harness::kLargestScriptBytes) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
         text.append(chunk, n);
         if (n < sizeof chunk) break;
@@ -295,8 +298,9 @@ ScriptReadResult ScriptReader::readFile(const std::string& path) {
         result.error = path + ": cannot read the script";
         return result;
     }
-    if (text.size() > kMaxFileBytes) {
-        result.error = path + ": the script is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    if (text.size() > harness::kLargestScriptBytes) {
+        result.error = path + ": the script is larger than " +
+                       std::to_string(harness::kLargestScriptBytes >> 20) + " MiB";
         return result;
     }
     return read(text, path);

@@ -68,18 +68,7 @@ struct ScriptReadResult {
 
 class ScriptReader {
 public:
-    // Limits that keep hostile scripts from hanging or swamping the game.
-    // A recording writes about 2 KiB a second of dragging: hours of it.
-    static constexpr std::size_t kMaxFileBytes = 16 << 20;
-    static constexpr std::size_t kMaxLineBytes = 4096;
-    static constexpr double kMaxWaitSeconds = 86400; // one day of game time
-    // The whole script, waits and taps together, runs at most as long: many
-    // days of frames would hold the game for hours.
-    static constexpr std::int64_t kMaxScriptFrames = static_cast<std::int64_t>(kMaxWaitSeconds) * 60;
-    static constexpr double kMaxCoordinate = 1e6;
-    // Each snapshot encodes a picture of the view: a script of nothing else
-    // would otherwise keep the game busy for days within a few megabytes.
-    static constexpr int kMaxSnapshots = 10000;
+    // The bounds a script is held to are the harness's (app/HarnessLimits.h).
 
     // The frames a wait of so many seconds runs: round(seconds x 60). The
     // recorder writes each wait so that it reads back as its frames.

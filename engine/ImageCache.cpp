@@ -16,26 +16,17 @@ namespace engine {
 
 namespace {
 
-constexpr int kPlaceholderSize = 64;
-// A frame waits at most this long for the decoder to catch up with a fade,
-// so that a run faster than real time keeps its frames short.
-constexpr std::chrono::microseconds kLongestDecodingWait{6000};
-// Particle files are a few kilobytes; a bigger one is not worth reading.
-constexpr std::streamoff kMaxParticleFileSize = 4 << 20;
-
-// A file's name as a log line shows it: a name of thousands of characters
-// (a particle file can give any) would push the reason off the line.
+// A file's name as a log line shows it: at most kLongestFileNameShown.
 std::string shown(const std::string& file) {
-    constexpr std::size_t kLongestShown = 160;
-    if (file.size() <= kLongestShown) return file;
-    return file.substr(0, kLongestShown) + "... (" + std::to_string(file.size()) + " characters)";
+    if (file.size() <= kLongestFileNameShown) return file;
+    return file.substr(0, kLongestFileNameShown) + "... (" + std::to_string(file.size()) + " characters)";
 }
 
 Image placeholderImage() {
     Image image;
-    image.width = kPlaceholderSize;
-    image.height = kPlaceholderSize;
-    image.rgba.resize(static_cast<std::size_t>(kPlaceholderSize) * kPlaceholderSize * 4);
+    image.width = kPlaceholderSide;
+    image.height = kPlaceholderSide;
+    image.rgba.resize(static_cast<std::size_t>(kPlaceholderSide) * kPlaceholderSide * 4);
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;
         image.rgba[i + 1] = 0;
@@ -66,7 +57,7 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* e
         return std::nullopt;
     }
     std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxParticleFileSize) {
+    if (size < 0 || size > kLargestParticleFileBytes) {
         *error = "not a readable file of sane size";
         return std::nullopt;
     }
@@ -114,7 +105,7 @@ ImageCache::~ImageCache() {
 }
 
 std::shared_ptr<Texture> ImageCache::placeholder(const std::string& file) {
-    auto texture = std::make_shared<Texture>(file, kPlaceholderSize, kPlaceholderSize,
+    auto texture = std::make_shared<Texture>(file, kPlaceholderSide, kPlaceholderSide,
                                              device_.createTexture(placeholderImage()), true);
     // Cached under the file's name, so the missing file is reported once
     // while screens keep using it.
@@ -235,7 +226,7 @@ void ImageCache::cancelPending(const Texture& texture) {
 
 void ImageCache::advanceDecoding(float due) {
     if (inFlight_.empty()) return;
-    if (due > 0) decoder_->waitFor(due, kLongestDecodingWait);
+    if (due > 0) decoder_->waitFor(due, kLongestDecodeWait);
     std::erase_if(inFlight_, [this](const std::weak_ptr<Texture>& waiting) {
         const std::shared_ptr<Texture> texture = waiting.lock();
         if (!texture || !texture->isPending()) return true; // released, or drawn already

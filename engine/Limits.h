@@ -1,9 +1,14 @@
-// The bounds the engine holds every outside file to, in one place. Each is
-// well above what the game's own assets need (the comment says how much
-// they take), and a file beyond one is refused with one log line: the game
-// goes on with a placeholder, or without the sound or the effect.
+// The numbers the engine chooses, in one place: the bounds it holds every
+// outside file to, how long it keeps and waits for things, and the sizes of
+// its own buffers. Each is defined only here, with what it bounds and why
+// that value. A file bound is well above what the game's own assets need
+// (the comment says how much they take), and a file beyond one is refused
+// with one log line: the game goes on with a placeholder, or without the
+// sound or the effect. The harness's own bounds (a script's size and day,
+// a recording's) are the harness's, in app/HarnessLimits.h.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -23,6 +28,23 @@ inline constexpr int kMostJpegScans = 64;
 // The game's own assets hold at most 9.5 million (the autoplay's and the
 // monkey's worst, with the five screens kept); this is four times that.
 inline constexpr std::size_t kImageCacheBudgetPixels = std::size_t{40} << 20;
+// Images stay decoded this many screen changes after the last screen that
+// loaded them: enough for the loading screen to find its own again after a
+// case's play, evidence and line-up screens.
+inline constexpr unsigned kScreensImagesKept = 5;
+// A frame waits at most this long for the decoder to catch up with a fade,
+// so that a run faster than real time keeps its frames short (a third of a
+// 60 Hz frame).
+inline constexpr std::chrono::microseconds kLongestDecodeWait{6000};
+
+// Drawing a picture with holes: only its visible regions are blended.
+// Whole tiles of kVisibleTile pixels (cut at the picture's edges), merged
+// into rectangles; a picture is drawn whole when it would take more than
+// kMostVisibleRegions quads, or when it is smaller than kLeastSplitPixels
+// (it costs little to blend whole).
+inline constexpr int kVisibleTile = 16;
+inline constexpr int kMostVisibleRegions = 128;
+inline constexpr int kLeastSplitPixels = 256 * 256;
 
 // Text.
 
@@ -44,6 +66,14 @@ inline constexpr double kLargestParticleViewSides = 1.0;
 // under 0.5, at every size of view (all of the home screen blends 2 at the
 // most).
 inline constexpr double kMostParticleViews = 4.0;
+// An effect's file is a few kilobytes; a bigger one is not worth reading.
+inline constexpr std::int64_t kLargestParticleFileBytes = std::int64_t{4} << 20;
+// The particles one effect may have alive: no effect needs more, and a file
+// asking for millions must not make us try (a float, as the file's are).
+inline constexpr float kMostParticles = 10000;
+// Every other number of an effect's file is kept within this, so that no
+// sum or product of them overflows.
+inline constexpr float kLargestParticleNumber = 1e6f;
 
 // Sound.
 
@@ -55,5 +85,71 @@ inline constexpr int kMusicReadFrames = 4096;
 // The most one read of music may become at the device's format: the game's
 // music, at the device's own rate, takes 16 KB; this is 43 Hz at the least.
 inline constexpr std::uint64_t kLargestMusicBufferBytes = 16u << 20;
+// A WAV has a handful of chunks; a file of thousands is not worth walking.
+inline constexpr int kMostWavChunks = 4096;
+// A sound file is measured reading this many bytes at a time.
+inline constexpr std::size_t kSoundScanBlockBytes = 64 << 10;
+
+// Settings.
+
+// A real settings file is a few dozen bytes; a larger one than this is
+// refused as corrupt, so the store never writes one.
+inline constexpr std::size_t kLargestSettingsFileBytes = 1 << 20;
+// A larger file is still read, once, for the integers it holds, so that a
+// count beside a huge stray entry survives; this is beyond what any browser
+// lets a page store. Larger still is kept aside unread.
+inline constexpr std::size_t kLargestSettingsScanBytes = 32 << 20;
+// A save takes milliseconds; a temporary settings file this old was left by
+// a game killed in the middle of one, whatever process has its pid now, and
+// is cleared at launch.
+inline constexpr std::chrono::hours kStaleSettingsTempAge{1};
+
+// Time.
+
+// After a stall (a dragged window, a machine under load) the window's clock
+// runs at most this many steps in one frame, 0.25 s, and lets the rest go:
+// the game slows down for a moment rather than jumping.
+inline constexpr int kMostCatchUpSteps = 15;
+// Time away (the game in the background) longer than a year is counted as
+// a year.
+inline constexpr double kLongestAwaySeconds = 365.0 * 86400.0;
+// Seconds made into ticks are at most this many (about 32 years), so that
+// the ticks never overflow.
+inline constexpr double kMostSecondsInTicks = 1e9;
+// The window's loop in the background waits this long for an event before
+// it goes round again, so that a game away takes no processor and still
+// hears of its return at once.
+inline constexpr int kBackgroundWaitMs = 100;
+// The window manager frames the window after it shows; a window still
+// unframed after this many frames (five seconds) has no window manager and
+// is not fitted again.
+inline constexpr int kFramesToFrame = 300;
+
+// The log.
+
+// A log line is written from a buffer of this many bytes: long enough for
+// any line the game writes; longer lines are cut and marked rather than
+// allocated for, so logging never allocates.
+inline constexpr std::size_t kLogLineCapacity = 1024;
+// A file's name as a log line shows it: a name of thousands of characters
+// (a particle file can give any) would push the reason off the line.
+inline constexpr std::size_t kLongestFileNameShown = 160;
+// A settings key as a log line shows it: a stray one can be any length.
+inline constexpr std::size_t kLongestKeyShown = 40;
+
+// Placeholders.
+
+// The side of the square drawn for a picture or an effect that could not
+// be loaded: large enough to see on any screen, small enough not to hide
+// the screen.
+inline constexpr int kPlaceholderSide = 64;
+
+// The process's memory.
+
+// Blocks of this many bytes and more get mappings of their own (decoded
+// images, megabytes each, go back to the system whole when released); a
+// software graphics driver's per-frame blocks of a few hundred kilobytes
+// stay in the heap.
+inline constexpr int kLeastOwnMappingBytes = 1 << 20;
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include "engine/Limits.h"
 #include "engine/Observer.h"
 
 #include <cstdarg>
@@ -15,9 +16,6 @@ bool logToStderr = true;
 constexpr const char* kEngineTag = "engine";
 const char* currentTag = kEngineTag;
 
-// Long enough for any line the game writes; longer lines are cut and marked
-// rather than allocated for, so logging never allocates.
-constexpr std::size_t kLineCapacity = 1024;
 constexpr char kCutMarker[] = "...";
 
 } // namespace
@@ -28,7 +26,7 @@ const char* logTag() { return currentTag; }
 void setLogTag(const char* tag) { currentTag = tag ? tag : kEngineTag; }
 
 void logLine(const char* tag, const char* format, ...) {
-    char line[kLineCapacity];
+    char line[kLogLineCapacity];
     // No format is an empty line.
     int length = 0;
     line[0] = '\0';

@@ -1,6 +1,7 @@
 #include "engine/ParticleConfig.h"
 
 #include "engine/DecimalText.h"
+#include "engine/Limits.h"
 
 #include <pugixml.hpp>
 
@@ -16,14 +17,10 @@ namespace engine {
 
 namespace {
 
-// No effect needs more; a file asking for millions must not make us try.
-constexpr float kMaxParticles = 10000;
-// Every other number is kept within this, so no sum or product overflows.
-constexpr float kLimit = 1e6f;
-
 float clampValue(double v) {
     if (std::isnan(v)) return 0;
-    return static_cast<float>(std::clamp(v, -static_cast<double>(kLimit), static_cast<double>(kLimit)));
+    return static_cast<float>(std::clamp(v, -static_cast<double>(kLargestParticleNumber),
+                                         static_cast<double>(kLargestParticleNumber)));
 }
 
 bool isValidUtf8(std::string_view s) {
@@ -195,7 +192,7 @@ void apply(ParticleConfig& config, std::string_view key, const pugi::xml_node& v
 }
 
 void sanitise(ParticleConfig& c) {
-    c.maxParticles = std::floor(std::clamp(c.maxParticles, 0.0f, kMaxParticles));
+    c.maxParticles = std::floor(std::clamp(c.maxParticles, 0.0f, kMostParticles));
     c.particleLifespan = std::max(c.particleLifespan, 0.0f);
     c.particleLifespanVariance = std::abs(c.particleLifespanVariance);
     // Every negative duration means endless, as -1 does.

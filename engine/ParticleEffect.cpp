@@ -15,7 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPlaceholderSize = 64;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr int kGlOne = 1;
 constexpr int kGlSrcAlpha = 770;
@@ -100,7 +99,7 @@ ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile),
     if (!config_) {
         config_ = emptyConfig();
         placeholder_ = true;
-        reach_ = kPlaceholderSize * std::numbers::sqrt2_v<float> / 2;
+        reach_ = static_cast<float>(kPlaceholderSide) * std::numbers::sqrt2_v<float> / 2;
     } else {
         reach_ = reachOf(*config_);
         texture_ = cache->load(config_->textureFileName); // a placeholder, logged, when missing
@@ -202,7 +201,7 @@ bool ParticleEffect::fitsTheView(const Transform& toWorld, Size view) {
     texture_.reset();
     particles_ = {};
     placeholder_ = true;
-    reach_ = kPlaceholderSize * std::numbers::sqrt2_v<float> / 2;
+    reach_ = static_cast<float>(kPlaceholderSide) * std::numbers::sqrt2_v<float> / 2;
     drawingChanged();
     return false;
 }
@@ -276,7 +275,7 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
     const float alpha = parentOpacity * static_cast<float>(opacity()) / 255.0f;
     const Color tint = color();
     if (placeholder_) {
-        const float h = kPlaceholderSize / 2;
+        const float h = static_cast<float>(kPlaceholderSide) / 2;
         const Point corners[4] = {toWorld.apply({-h, -h}), toWorld.apply({h, -h}), toWorld.apply({h, h}),
                                   toWorld.apply({-h, h})};
         list.addQuad(nullptr, BlendMode::Blend, corners, Color{255, 0, 255}, toByte(alpha));

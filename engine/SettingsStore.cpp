@@ -1,5 +1,6 @@
 #include "engine/SettingsStore.h"
 
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/Observer.h"
 
@@ -23,10 +24,9 @@ SettingsStore::SettingsStore(std::unique_ptr<SettingsFile> file, Observer* obser
 
 namespace {
 
-// A key as a log line names it: a stray one can be any length.
+// A key as a log line names it: at most kLongestKeyShown.
 std::string shortKey(const std::string& key) {
-    constexpr std::size_t kShown = 40;
-    return key.size() <= kShown ? key : key.substr(0, kShown) + "...";
+    return key.size() <= kLongestKeyShown ? key : key.substr(0, kLongestKeyShown) + "...";
 }
 
 // Walks the JSON without building it, so that even a file far larger than
@@ -145,7 +145,7 @@ std::optional<std::map<std::string, int>> SettingsStore::parse(const std::string
 // What cannot even be looked at is left alone; what was there but could not
 // be read, or held no settings, is kept aside before the next set replaces it.
 void SettingsStore::load() {
-    SettingsFile::ReadResult found = file_->read(kMaxFileSize);
+    SettingsFile::ReadResult found = file_->read(kLargestSettingsFileBytes);
     std::string error;
     switch (found.status) {
     case SettingsFile::ReadStatus::Missing:
@@ -158,7 +158,7 @@ void SettingsStore::load() {
         return keepAside(true, found.error);
     case SettingsFile::ReadStatus::TooLarge:
         // Read once more, whole, only for the integers in it.
-        found = file_->read(kMaxScanSize);
+        found = file_->read(kLargestSettingsScanBytes);
         if (found.status == SettingsFile::ReadStatus::Read) return loadText(found.text, true);
         return keepAside(false, "too large");
     case SettingsFile::ReadStatus::Read:
@@ -170,7 +170,7 @@ void SettingsStore::load() {
 // only what cannot be read as an object at all starts the game empty.
 void SettingsStore::loadText(const std::string& text, bool tooLarge) {
     std::string error;
-    std::optional<Found> found = scan(text, &error, tooLarge ? kMaxFileSize / 2 : SIZE_MAX);
+    std::optional<Found> found = scan(text, &error, tooLarge ? kLargestSettingsFileBytes / 2 : SIZE_MAX);
     if (!found) return keepAside(false, error);
     if (!tooLarge && found->odd.empty()) {
         values_ = std::move(found->values);
@@ -236,9 +236,9 @@ void SettingsStore::save() {
     // Pretty for a person to read; compact when only that fits the limit of
     // the reader; nothing that the next launch would refuse.
     std::string text = doc.dump(2) + "\n";
-    if (text.size() > kMaxFileSize) text = doc.dump() + "\n";
+    if (text.size() > kLargestSettingsFileBytes) text = doc.dump() + "\n";
     bool saved = false;
-    if (text.size() > kMaxFileSize)
+    if (text.size() > kLargestSettingsFileBytes)
         error = "too large to load again (" + std::to_string(text.size()) + " bytes)";
     else
         saved = file_->replace(text, &error);

@@ -27,14 +27,6 @@ class Observer;
 
 class SettingsStore {
 public:
-    // A real settings file is a few dozen bytes; a larger one than this is
-    // refused as corrupt, so the store never writes one.
-    static constexpr std::size_t kMaxFileSize = 1 << 20;
-    // A larger file is still read, once, for the integers it holds, so that
-    // a count beside a huge stray entry survives; this is beyond what any
-    // browser lets a page store. Larger still is kept aside unread.
-    static constexpr std::size_t kMaxScanSize = 32 << 20;
-
     // file nullptr: in memory only.
     // Without a file the store lives in memory and starts with `start`.
     SettingsStore(std::unique_ptr<SettingsFile> file, Observer* observer,

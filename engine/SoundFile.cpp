@@ -1,5 +1,7 @@
 #include "engine/SoundFile.h"
 
+#include "engine/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,10 +13,6 @@
 namespace engine {
 
 namespace {
-
-// A WAV has a handful of chunks; a file of thousands is not worth walking.
-constexpr int kMostWavChunks = 4096;
-constexpr std::size_t kScanBlock = 64 << 10;
 
 std::nullopt_t fail(std::string* error, const char* why) {
     if (error) *error = why;
@@ -112,11 +110,12 @@ double mpegFrameSeconds(const unsigned char* p) {
 double mp3Bytes(std::ifstream& in, const MixFormat& format) {
     in.clear();
     in.seekg(0);
-    std::vector<unsigned char> block(kScanBlock + 3);
+    std::vector<unsigned char> block(kSoundScanBlockBytes + 3);
     std::size_t kept = 0;
     double seconds = 0;
     for (;;) {
-        in.read(reinterpret_cast<char*>(block.data() + kept), static_cast<std::streamsize>(kScanBlock));
+        in.read(reinterpret_cast<char*>(block.data() + kept),
+                static_cast<std::streamsize>(kSoundScanBlockBytes));
         const auto got = static_cast<std::size_t>(in.gcount());
         if (got == 0) break;
         const std::size_t end = kept + got;

@@ -2,6 +2,7 @@
 
 #include "engine/AudioDevice.h"
 #include "engine/Layer.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Platform.h"
@@ -14,11 +15,6 @@ namespace engine {
 
 namespace {
 Stage* instance = nullptr;
-
-// Images stay decoded this many screen changes after the last screen that
-// loaded them: enough for the loading screen to find its own again after a
-// case's play, evidence and line-up screens.
-constexpr unsigned kScreensKept = 5;
 
 Platform& installedPlatform() {
     Platform* platform = Platform::current();
@@ -141,7 +137,7 @@ void Stage::step(Ticks dt) {
     if (images_) images_->advanceDecoding(decodingDue());
     if (!retired_.empty()) {
         retired_.clear();
-        if (images_) images_->purgeStale(kScreensKept);
+        if (images_) images_->purgeStale(kScreensImagesKept);
     }
 }
 
@@ -160,7 +156,7 @@ void Stage::stepFade(Ticks dt) {
 
 void Stage::releaseOutgoing() {
     outgoing_.reset();
-    if (images_) images_->purgeStale(kScreensKept);
+    if (images_) images_->purgeStale(kScreensImagesKept);
 }
 
 void Stage::addParticleEffect(ParticleEffect* p) { particles_.push_back(p); }

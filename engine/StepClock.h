@@ -5,7 +5,7 @@
 //    frame that comes a little early or late (a display's jitter) still
 //    runs one step, so a 60 Hz display shows every step exactly once.
 //  - After a stall (a dragged window, a machine under load) at most
-//    kMostSteps are run and the rest of the time is let go: the game slows
+//    kMostCatchUpSteps are run and the rest of the time is let go: the game slows
 //    down for a moment rather than jumping.
 //  - Time away (the game in the background) is counted apart, as the
 //    steps it would have had; they run nothing, and only move a trace's
@@ -19,7 +19,6 @@ namespace engine {
 class StepClock {
 public:
     static constexpr double kStepSeconds = 1.0 / 60.0;
-    static constexpr int kMostSteps = 15; // 0.25 s
     // How early a frame may come and still run its step.
     static constexpr double kSlackSeconds = 0.002;
 

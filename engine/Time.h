@@ -2,6 +2,8 @@
 // headless run is exact: one frame of the fixed 1/60 s step is 1000 ticks.
 #pragma once
 
+#include "engine/Limits.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -14,7 +16,7 @@ inline constexpr Ticks kTicksPerFrame = kTicksPerSecond / 60;
 
 inline Ticks secondsToTicks(double seconds) {
     if (!(seconds > 0)) return 0; // also NaN
-    if (seconds > 1e9) seconds = 1e9;
+    if (seconds > kMostSecondsInTicks) seconds = kMostSecondsInTicks;
     return static_cast<Ticks>(std::llround(seconds * static_cast<double>(kTicksPerSecond)));
 }
 inline constexpr double ticksToSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }

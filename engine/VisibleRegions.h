@@ -5,6 +5,7 @@
 // blended for nothing; what shows is the same.
 #pragma once
 
+#include "engine/Limits.h"
 #include "engine/Texture.h"
 
 #include <vector>
@@ -18,10 +19,8 @@ namespace engine {
 // the same texels as it would over the whole picture. Empty, meaning "draw
 // it whole", when leaving tiles out would not save a quarter of the area,
 // when it would take more than kMostVisibleRegions quads, or for a picture
-// smaller than kLeastSplitPixels (it costs little to blend whole).
-inline constexpr int kVisibleTile = 16;
-inline constexpr int kMostVisibleRegions = 128;
-inline constexpr int kLeastSplitPixels = 256 * 256;
+// smaller than kLeastSplitPixels (it costs little to blend whole); the
+// three are in engine/Limits.h.
 std::vector<PixelRect> visibleRegions(const Image& image);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a harness script. The reader refuses a bad
 // script with one "FILE:LINE: message" line, or gives commands within the
 // limits it promises, so that no script can hang the game or flood it.
+#include "app/HarnessLimits.h"
 #include "app/ScriptReader.h"
 
 #include <cmath>
@@ -18,21 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result.error.find('\n') != std::string::npos || result.error.size() > 400) std::abort();
         return 0;
     }
-    const double maxFrames = ScriptReader::kMaxWaitSeconds * 60;
+    const double maxFrames = harness::kLongestWaitSeconds * 60;
     std::int64_t total = 0;
     for (const ScriptCommand& cmd : result.script->commands) {
         total += cmd.frames;
         if (cmd.line < 1) std::abort();
         if (cmd.frames < 0 || static_cast<double>(cmd.frames) > maxFrames) std::abort();
         if (!std::isfinite(cmd.point.x) || !std::isfinite(cmd.point.y)) std::abort();
-        if (std::fabs(cmd.point.x) > ScriptReader::kMaxCoordinate ||
-            std::fabs(cmd.point.y) > ScriptReader::kMaxCoordinate)
+        if (std::fabs(cmd.point.x) > harness::kLargestCoordinate ||
+            std::fabs(cmd.point.y) > harness::kLargestCoordinate)
             std::abort();
         if ((cmd.kind == CommandKind::TapNode || cmd.kind == CommandKind::Snapshot) &&
-            result.script->textOf(cmd).size() > ScriptReader::kMaxLineBytes)
+            result.script->textOf(cmd).size() > harness::kLongestScriptLine)
             std::abort();
     }
     // However it is made up, a script cannot keep the game busy for days.
-    if (total > ScriptReader::kMaxScriptFrames) std::abort();
+    if (total > harness::kMostScriptFrames) std::abort();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "backends/desktop/DesktopSettingsFile.h"
 
+#include "engine/Limits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -26,9 +28,6 @@ constexpr const char* kFileName = "settings.json";
 // Every save writes its own temporary file, this followed by the pid and a
 // random suffix, so that two games on one folder never share one.
 constexpr const char* kTempPrefix = "settings.json.tmp-";
-// A save takes milliseconds; a temporary file this old was left by a game
-// killed in the middle of one, whatever process has its pid now.
-constexpr std::chrono::hours kStaleTempAge{1};
 
 // Whether the game named in a temporary file's name may still be writing
 // it: its pid is alive (or not ours to ask about), or the name gives none.
@@ -218,7 +217,7 @@ void DesktopSettingsFile::removeStaleTemporaryFiles() const {
             continue;
         }
         const auto written = fs::last_write_time(it->path(), entryError);
-        if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
+        if (!entryError && now - written > engine::kStaleSettingsTempAge) fs::remove(it->path(), entryError);
     }
 }
 

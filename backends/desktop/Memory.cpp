@@ -1,5 +1,7 @@
 #include "backends/desktop/Memory.h"
 
+#include "engine/Limits.h"
+
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
@@ -8,8 +10,7 @@ namespace backend {
 
 void mapLargeBlocksApart() {
 #ifdef M_MMAP_THRESHOLD
-    constexpr int kOwnMappingBytes = 1 << 20;
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_MMAP_THRESHOLD, engine::kLeastOwnMappingBytes);
 #endif
 }
 

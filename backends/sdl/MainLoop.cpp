@@ -2,6 +2,7 @@
 
 #include "backends/sdl/SdlView.h"
 #include "engine/Application.h"
+#include "engine/Limits.h"
 #include "engine/Log.h"
 #include "engine/Stage.h"
 
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace backend::sdl {
-
-namespace {
-
-constexpr int kBackgroundWaitMs = 100;
-
-} // namespace
 
 // Turns SDL's mouse and finger events into the engine's one touch at a time.
 // The renderer's logical size has SDL hand them in view pixels: a mouse
@@ -232,7 +227,7 @@ int runMainLoop(engine::Stage& stage, LoopHooks hooks, LoopTime time) {
     const Uint64 frequency = clock.frequency;
     const Uint64 beat = frequency / 60;
     Uint64 due = 0;
-    while (loop->frame(kBackgroundWaitMs)) {
+    while (loop->frame(engine::kBackgroundWaitMs)) {
         if (loop->view().device().hasVsync() || loop->inBackground()) {
             due = 0;
             continue;

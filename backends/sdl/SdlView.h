@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backends/sdl/SdlRenderDevice.h"
+#include "engine/Limits.h"
 #include "engine/View.h"
 
 #include <SDL.h>
@@ -33,8 +34,7 @@ public:
     void fitOnceFramed();
 
 private:
-    static constexpr int kFramesToFrame = 300;
-    int framesToFrame_ = kFramesToFrame;
+    int framesToFrame_ = engine::kFramesToFrame;
     SDL_Window* window_;
     std::string title_;
     std::unique_ptr<RenderDevice> device_;

@@ -1,6 +1,7 @@
 // The command-line harness as tools and checks outside the project use it:
 // refused command lines and scripts, the clock of the trace, touches, the
 // harness's own records and the end of a run.
+#include "app/HarnessLimits.h"
 #include "app/ScriptReader.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Refusals.h"
@@ -154,7 +155,7 @@ TEST(HarnessScript, BadScriptsAreRefusedBeforeTheGameStarts) {
         {"Wait 1\n", 1, "unknown command"},
         {"wait 1\r\nwait x\r\n", 2, "not a number"},
         {"wait 1\n" + std::string(1 << 20, 'a') + "\n", 2, "longer than"},
-        {"dump\n" + std::string(ScriptReader::kMaxFileBytes, '\n'), 0, "larger than"},
+        {"dump\n" + std::string(harness::kLargestScriptBytes, '\n'), 0, "larger than"},
     };
     Harness h;
     bwtest::expectRefused(h, cases);

@@ -2,6 +2,7 @@
 // round back to the very frame, and a recording that would pass one of the
 // reader's limits (its size, a line's length, a day of game time) says so
 // as it is made, stops there, and leaves a script that still plays.
+#include "app/HarnessLimits.h"
 #include "app/Recorder.h"
 #include "app/ScriptReader.h"
 #include "tests/support/Harness.h"
@@ -78,7 +79,7 @@ TEST(RecordLimits, WaitsAreWrittenShortAndPlayBackToTheVeryFrame) {
     for (const std::uint64_t gap : {216000ull, 216001ull, 1000003ull})
         downs.push_back(frame += gap);
     const std::uint64_t end = frame + 7;
-    ASSERT_LE(end, static_cast<std::uint64_t>(ScriptReader::kMaxScriptFrames));
+    ASSERT_LE(end, static_cast<std::uint64_t>(harness::kMostScriptFrames));
     const Recorded r = record(h, downs, end);
     ASSERT_TRUE(r.whole) << r.told;
     EXPECT_EQ(r.told, "");
@@ -101,7 +102,7 @@ TEST(RecordLimits, WaitsAreWrittenShortAndPlayBackToTheVeryFrame) {
 
 TEST(RecordLimits, ARunLongerThanAScriptsDayIsToldAsItIsRecorded) {
     Harness h;
-    const std::uint64_t day = ScriptReader::kMaxScriptFrames;
+    const std::uint64_t day = harness::kMostScriptFrames;
     const Recorded r = record(h, {60, day - 10, day + 5}, day + 100);
     EXPECT_FALSE(r.whole);
     EXPECT_NE(r.told.find("bramblewick: --record: "), std::string::npos) << r.told;
@@ -113,7 +114,7 @@ TEST(RecordLimits, ARunLongerThanAScriptsDayIsToldAsItIsRecorded) {
 
 TEST(RecordLimits, ARecordingLargerThanAScriptMayBeIsToldAsItIsRecorded) {
     Harness h;
-    const std::size_t limit = ScriptReader::kMaxFileBytes;
+    const std::size_t limit = harness::kLargestScriptBytes;
     // Enough downs in one frame (as a burst of the window's events would
     // be) to pass the limit.
     const std::vector<std::uint64_t> downs(limit / 18 + 1000, 10); // "down 512.25 384.5"
@@ -131,7 +132,7 @@ TEST(RecordLimits, ASettingKeyTooLongForALineIsToldAtLaunch) {
     Harness h;
     const auto data = h.dir() / "data";
     std::filesystem::create_directories(data);
-    const std::string key(ScriptReader::kMaxLineBytes, 'k');
+    const std::string key(harness::kLongestScriptLine, 'k');
     std::ofstream(data / "settings.json") << "{\"get_Hints\": 4, \"" + key + "\": 1}";
     const auto recording = h.dir() / "played.txt";
     const RunResult played =

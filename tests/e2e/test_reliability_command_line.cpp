@@ -3,6 +3,7 @@
 // keep the game busy for days. Each ends in a clear one-line refusal with
 // status 2, or the game plays sanely; never a crash, a hang or a huge
 // allocation. (The plain refusals are in test_harness.cpp.)
+#include "app/HarnessLimits.h"
 #include "app/ScriptReader.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Refusals.h"
@@ -150,13 +151,13 @@ TEST(ReliabilityCommandLine, ASnapshotOnAFullDiskIsAnErrorRecord) {
 TEST(ReliabilityCommandLine, TheLongestLineNamesItsNodeInOneShortErrorRecord) {
     Harness h;
     // A node name as long as a line may be: not found, said once, short.
-    const std::string longName(ScriptReader::kMaxLineBytes - 8, 'x');
+    const std::string longName(harness::kLongestScriptLine - 8, 'x');
     const RunResult r = h.run("wait 0.1\ntapnode " + longName + "\n");
     EXPECT_EQ(r.status, 3) << r.stderrText.substr(0, 300);
     const auto errors = r.all("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].at("text").get<std::string>().find(":2:"), std::string::npos);
-    EXPECT_LT(r.stderrText.size(), 2 * ScriptReader::kMaxLineBytes);
+    EXPECT_LT(r.stderrText.size(), 2 * harness::kLongestScriptLine);
 }
 
 TEST(ReliabilityCommandLine, AScriptAsksForTenThousandSnapshotsAtMost) {

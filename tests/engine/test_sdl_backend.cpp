@@ -7,6 +7,7 @@
 #include "backends/sdl/SdlView.h"
 #include "engine/Application.h"
 #include "engine/Layer.h"
+#include "engine/Limits.h"
 #include "engine/Sprite.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -215,7 +216,7 @@ TEST_F(SdlBackendTest, TheWindowsClockRunsWholeStepsAndATouchBelongsToOneStep) {
     const Ticks runBefore = stage->runningTime();
     backend::sdl::runMainLoop(*stage, std::move(hooks), fed.time());
     ASSERT_EQ(frames, 2);
-    EXPECT_EQ(steps - stepsOfFrame1, engine::StepClock::kMostSteps) << "the stall is caught up by 0.25 s";
+    EXPECT_EQ(steps - stepsOfFrame1, engine::kMostCatchUpSteps) << "the stall is caught up by 0.25 s";
     EXPECT_EQ(stage->frameCount() - before, static_cast<std::uint64_t>(steps));
     EXPECT_EQ(stage->runningTime() - runBefore, steps * kTicksPerFrame);
     EXPECT_EQ(touchedIn, before + stepsOfFrame1 + 1) << "the touch reached the first step after it";

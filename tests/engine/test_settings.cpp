@@ -1,6 +1,7 @@
 // The settings store: values survive a restart, every set is on the disk
 // atomically before it returns, a corrupt or unwritable file never stops the
 // game, and the store can tell an absent key from a 0.
+#include "engine/Limits.h"
 #include "engine/SettingsStore.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/Harness.h"
@@ -251,30 +252,30 @@ TEST(Settings, TheScanKeepsAnObjectsIntegersAndNamesTheFirstOddEntry) {
         const char* odd; // "": none
     };
     const Case cases[] = {
-        {"all integers", R"({"a": 1, "b": -2})", SettingsStore::kMaxFileSize, {{"a", 1}, {"b", -2}}, ""},
+        {"all integers", R"({"a": 1, "b": -2})", kLargestSettingsFileBytes, {{"a", 1}, {"b", -2}}, ""},
         {"a string",
          R"({"a": 1, "s": "x", "b": 2})",
-         SettingsStore::kMaxFileSize,
+         kLargestSettingsFileBytes,
          {{"a", 1}, {"b", 2}},
          "the value of \"s\" is not an integer"},
         {"out of range first",
          R"({"big": -2147483649, "f": 0.5})",
-         SettingsStore::kMaxFileSize,
+         kLargestSettingsFileBytes,
          {},
          "the value of \"big\" is out of range"},
         {"nested keys are not the store's",
          R"({"n": {"a": 1, "b": [2]}, "a": 3})",
-         SettingsStore::kMaxFileSize,
+         kLargestSettingsFileBytes,
          {{"a", 3}},
          "the value of \"n\" is not an integer"},
         {"a key written twice, odd at last",
          R"({"a": 1, "a": true})",
-         SettingsStore::kMaxFileSize,
+         kLargestSettingsFileBytes,
          {},
          "the value of \"a\" is not an integer"},
         {"a long key named short",
          "{\"" + std::string(100, 'k') + "\": null}",
-         SettingsStore::kMaxFileSize,
+         kLargestSettingsFileBytes,
          {},
          "the value of \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\" is not an integer"},
         {"beyond the budget",

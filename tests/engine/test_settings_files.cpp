@@ -1,6 +1,7 @@
 // What the settings store may find in its folder besides a good settings.json:
 // things lying at the name older saves used for their temporary file, a file
 // it may not read, files near the size limit, leftovers of killed saves.
+#include "engine/Limits.h"
 #include "engine/SettingsStore.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/Harness.h"
@@ -197,7 +198,7 @@ TEST(SettingsFiles, AFileWithoutReadPermissionIsKeptAsideNeverReplaced) {
 }
 
 TEST(SettingsFiles, AFileTheStoreWroteAlwaysLoadsAgain) {
-    constexpr std::size_t kLimit = SettingsStore::kMaxFileSize;
+    constexpr std::size_t kLimit = kLargestSettingsFileBytes;
     struct Case {
         const char* name;
         std::size_t size; // of the compact file there before the launch

@@ -2,6 +2,7 @@
 // desktop's file, later the browser's storage): what it found decides what
 // is logged and whether the file is kept aside; what it writes always loads
 // again; a failed replace leaves the game playing with its values in memory.
+#include "engine/Limits.h"
 #include "engine/SettingsStore.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -116,8 +117,8 @@ TEST(SettingsStorage, WhatTheFileFoundDecidesTheLogLineAndWhetherItIsKeptAside) 
         // Too large for a settings file, it is read once more for its integers.
         const std::vector<std::size_t> limits =
             c.found.status == Status::TooLarge
-                ? std::vector<std::size_t>{SettingsStore::kMaxFileSize, SettingsStore::kMaxScanSize}
-                : std::vector<std::size_t>{SettingsStore::kMaxFileSize};
+                ? std::vector<std::size_t>{kLargestSettingsFileBytes, kLargestSettingsScanBytes}
+                : std::vector<std::size_t>{kLargestSettingsFileBytes};
         EXPECT_EQ(seen.readLimits, limits);
         EXPECT_EQ(seen.keptAside, c.keptAside ? 1 : 0);
         EXPECT_EQ(store.find("get_Hints"), c.hints);

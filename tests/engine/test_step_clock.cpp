@@ -2,6 +2,7 @@
 // steps out. Over a run the steps keep up with real time; a display's
 // jitter never shows a step twice or skips one; a stall runs a bounded
 // catch-up; time away counts whole steps and runs none.
+#include "engine/Limits.h"
 #include "engine/StepClock.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A display a little slower than the step: a double step now and then.
         Display{"Display59_94Hz", {1.001 / 60}, 6000, {1, 2}, 6006},
         // A one-second stall is caught up by a quarter of a second.
-        Display{"Stall", {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0}, 8, {1, StepClock::kMostSteps}, 6 + 2 * 15}),
+        Display{"Stall", {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0}, 8, {1, kMostCatchUpSteps}, 6 + 2 * 15}),
     [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
 
 TEST(StepClock, TimeThatGoesBackOrIsNotANumberRunsNothing) {

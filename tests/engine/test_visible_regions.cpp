@@ -5,6 +5,7 @@
 #include "engine/DrawList.h"
 #include "engine/ImageCache.h"
 #include "engine/Layer.h"
+#include "engine/Limits.h"
 #include "engine/Sprite.h"
 #include "engine/VisibleRegions.h"
 #include "tests/engine/EngineFixture.h"
