@@ -20,17 +20,34 @@ std::optional<std::string> Audio::resolve(const std::string& file) {
     return std::nullopt;
 }
 
-bool Audio::fitsInMemory(const std::string& file, const std::string& path) {
-    auto [it, fresh] = effectFits_.try_emplace(file, false);
+namespace {
+
+// Once per file: whether what a measure makes of it stays within its bound;
+// one line names the file and why when it does not. `measure` gives the
+// bytes, or nothing with `error` set; `over` says what too many bytes mean.
+template <class Measure, class Over>
+bool fitsOnce(std::map<std::string, bool>& known, const std::string& file, const char* kind,
+              std::size_t limit, Measure measure, Over over) {
+    auto [it, fresh] = known.try_emplace(file, false);
     if (!fresh) return it->second;
     std::string error;
-    const auto bytes = decodedEffectBytes(path, device_.mixFormat(), &error);
-    if (bytes && *bytes > kLargestEffectBytes)
-        error = "it decodes to " + std::to_string(*bytes >> 20) + " MiB, more than " +
-                std::to_string(kLargestEffectBytes >> 20);
-    it->second = bytes && *bytes <= kLargestEffectBytes;
-    if (!it->second) logLine(logTag(), "cannot play sound file \"%s\": %s", file.c_str(), error.c_str());
+    const auto bytes = measure(&error);
+    if (bytes && *bytes > limit) error = over(*bytes);
+    it->second = bytes && *bytes <= limit;
+    if (!it->second) logLine(logTag(), "cannot play %s file \"%s\": %s", kind, file.c_str(), error.c_str());
     return it->second;
+}
+
+} // namespace
+
+bool Audio::fitsInMemory(const std::string& file, const std::string& path) {
+    return fitsOnce(
+        effectFits_, file, "sound", kLargestEffectBytes,
+        [&](std::string* error) { return decodedEffectBytes(path, device_.mixFormat(), error); },
+        [](std::size_t bytes) {
+            return "it decodes to " + std::to_string(bytes >> 20) + " MiB, more than " +
+                   std::to_string(kLargestEffectBytes >> 20);
+        });
 }
 
 void Audio::playEffect(const std::string& file, bool /*loop*/, float pitch, float pan, float gain) {
@@ -51,16 +68,13 @@ void Audio::resumeAllEffects() {
 }
 
 bool Audio::musicFits(const std::string& file, const std::string& path) {
-    auto [it, fresh] = musicFits_.try_emplace(file, false);
-    if (!fresh) return it->second;
-    std::string error;
-    const auto bytes = musicBufferBytes(path, device_.mixFormat(), &error);
-    if (bytes && *bytes > kLargestMusicBufferBytes)
-        error = "each read of it becomes " + std::to_string(*bytes >> 20) +
-                " MiB at the device's rate, more than " + std::to_string(kLargestMusicBufferBytes >> 20);
-    it->second = bytes && *bytes <= kLargestMusicBufferBytes;
-    if (!it->second) logLine(logTag(), "cannot play music file \"%s\": %s", file.c_str(), error.c_str());
-    return it->second;
+    return fitsOnce(
+        musicFits_, file, "music", kLargestMusicBufferBytes,
+        [&](std::string* error) { return musicBufferBytes(path, device_.mixFormat(), error); },
+        [](std::size_t bytes) {
+            return "each read of it becomes " + std::to_string(bytes >> 20) +
+                   " MiB at the device's rate, more than " + std::to_string(kLargestMusicBufferBytes >> 20);
+        });
 }
 
 void Audio::playMusic(const std::string& file, bool loop) {
