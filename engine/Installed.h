@@ -10,8 +10,7 @@
 
 namespace engine {
 
-template <class T>
-class Installed {
+template <class T> class Installed {
 public:
     Installed(T*& slot, T* value, const char* what) : slot_(slot), previous_(slot) {
         if (slot_) throw std::logic_error(std::string(what) + " is installed already: one at a time");

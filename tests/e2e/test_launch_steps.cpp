@@ -74,7 +74,8 @@ TEST(LaunchSteps, AStepOutOfOrderOrTwiceIsRefusedWithOneLine) {
         {"the application before the platform", [](Launch&) {}, [](Launch& l) { l.makeApp(); },
          "the launch installs the platform before the application"},
         {"the stage before the application", [](Launch& l) { l.installPlatform(headless()); },
-         [&](Launch& l) { l.makeStage(config, nullptr); }, "the launch makes the application before the stage"},
+         [&](Launch& l) { l.makeStage(config, nullptr); },
+         "the launch makes the application before the stage"},
         {"the advertising sink before the platform", [](Launch&) {}, [&](Launch& l) { l.reportAdsTo(sink); },
          "the launch installs the platform before the advertising sink"},
         {"the advertising sink after the application",
@@ -82,7 +83,8 @@ TEST(LaunchSteps, AStepOutOfOrderOrTwiceIsRefusedWithOneLine) {
              l.installPlatform(headless());
              l.makeApp();
          },
-         [&](Launch& l) { l.reportAdsTo(sink); }, "the launch installs the advertising sink before the application"},
+         [&](Launch& l) { l.reportAdsTo(sink); },
+         "the launch installs the advertising sink before the application"},
         {"a second platform", [](Launch& l) { l.installPlatform(headless()); },
          [](Launch& l) { l.installPlatform(headless()); }, "the launch has its platform already"},
         {"a second application",
@@ -156,6 +158,7 @@ TEST(LaunchSteps, TheLaunchTakesItsOwnDownInTheOppositeOrder) {
         EXPECT_EQ(engine::application(), nullptr);
         EXPECT_EQ(engine::stage(), nullptr);
         ASSERT_FALSE(heard.lines.empty());
-        EXPECT_EQ(heard.lines.front(), std::make_pair(std::string("test"), std::string("before the platform")));
+        EXPECT_EQ(heard.lines.front(),
+                  std::make_pair(std::string("test"), std::string("before the platform")));
     }
 }

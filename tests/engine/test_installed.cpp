@@ -65,7 +65,9 @@ struct LogRouteHeld : Held {
 
 struct ApplicationHeld : Held {
     QuietApp app;
-    bool inPlace() override { return engine::application() == &app && std::string(engine::logTag()) == "Quiet"; }
+    bool inPlace() override {
+        return engine::application() == &app && std::string(engine::logTag()) == "Quiet";
+    }
 };
 
 struct AdSinkHeld : Held {
