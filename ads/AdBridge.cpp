@@ -30,4 +30,5 @@ void AdBridge::showBanner(int position) {
     if (gSink) gSink->bannerRequested(position);
 }
 
-void AdBridge::setSink(AdSink* sink) { gSink = sink; }
+AdBridge::Reporting::Reporting(AdSink& sink) : installed_(gSink, &sink, "an advertising sink") {}
+AdBridge::Reporting::~Reporting() = default;

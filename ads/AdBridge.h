@@ -6,6 +6,8 @@
 // request to the activity, will sit behind the same two calls.
 #pragma once
 
+#include "engine/Installed.h"
+
 #include <string_view>
 
 enum class AdNetwork { AdMob, Chartboost };
@@ -28,6 +30,17 @@ public:
     // A banner; the position is handed through unchanged (the game passes 0).
     static void showBanner(int position);
 
-    // Where requests are reported besides the log (nullptr: nowhere).
-    static void setSink(AdSink* sink);
+    // Where requests are reported besides the log, for as long as it lives
+    // (without one: nowhere). One at a time: a second while one lives is
+    // refused (std::logic_error).
+    class Reporting {
+    public:
+        explicit Reporting(AdSink& sink);
+        ~Reporting();
+        Reporting(const Reporting&) = delete;
+        Reporting& operator=(const Reporting&) = delete;
+
+    private:
+        engine::Installed<AdSink> installed_;
+    };
 };

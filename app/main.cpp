@@ -2,10 +2,10 @@
 // load: one line under the tag "main", then the one GameApp, which the
 // engine then launches. The command line chooses the window or the headless
 // backend, the script, the trace and the data folder.
-#include "ads/AdBridge.h"
 #include "app/AssetFolder.h"
 #include "app/Autoplay.h"
 #include "app/DataFolder.h"
+#include "app/Launch.h"
 #include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Recorder.h"
@@ -24,12 +24,6 @@
 #include "engine/Stage.h"
 #include "game/GameApp.h"
 #include "game/Globals.h"
-#if defined(BW_PAGE)
-#include "backends/web/WebPlatform.h"
-
-#include <emscripten.h>
-#include <emscripten/html5.h>
-#endif
 
 #include <SDL.h>
 
@@ -45,7 +39,6 @@
 
 namespace {
 
-constexpr int kNoWindow = 1;
 constexpr int kNoAssets = 1;
 
 // Without a display SDL falls back to a window nobody can see; unless that
@@ -66,7 +59,7 @@ int windowCannotOpen(const std::string& why) {
                  "bramblewick: the window cannot open (%s); without a display, play headless: "
                  "bramblewick --headless --script FILE\n",
                  why.c_str());
-    return kNoWindow;
+    return Launch::kNoWindow;
 }
 
 // A script's launch lines set how the game starts; a command line that
@@ -163,122 +156,157 @@ int runWindowAutoplay(engine::Stage& stage, Autoplay& autoplay, TraceWriter& tra
     return backend::sdl::runMainLoop(stage, std::move(hooks));
 }
 
-// Log lines reach the trace from before the launch for as long as it lives.
-class LogToTrace {
+// What a run is given once the command line has been read.
+struct Run {
+    const Options& options;
+    const std::optional<Script>& script;
+    const std::string& assets;
+    std::string settingsFolder;
+    bool settingsOfTheScript;
+    TraceWriter& trace;
+    Recorder* recording;
+};
+
+struct RunEnd {
+    int status = 0;
+    bool windowFailed = false; // its status stands, whatever the trace
+};
+
+RunEnd windowFailed(const std::string& why) { return {windowCannotOpen(why), true}; }
+
+// The trace hears of the stage, and of every touch for the recording, while
+// the stage lives: both end before the launch takes the stage down.
+class TraceOfTheStage {
 public:
-    explicit LogToTrace(engine::Observer* trace) { engine::setLogObserver(trace); }
-    ~LogToTrace() { engine::setLogObserver(nullptr); }
-    LogToTrace(const LogToTrace&) = delete;
-    LogToTrace& operator=(const LogToTrace&) = delete;
-};
-
-#if defined(BW_PAGE)
-// The game in a browser page: no command line, the assets in the package
-// the page preloads, the settings in the browser's storage. The browser owns
-// the loop: main() launches the game and hands it one frame at a time on
-// the animation frame, then returns; what it made lives on with the page.
-struct Page {
-    TraceWriter trace; // never opened: the clock of the nodes' records
-    std::unique_ptr<backend::web::Platform> platform;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<engine::Stage> stage;
-    std::unique_ptr<backend::sdl::FrameLoop> loop;
-    std::string nodesText;
-};
-Page* thePage = nullptr;
-
-// The largest 4:3 view, in CSS pixels, that fits the page when it opens; it
-// keeps that size as a window does, and the page scales it on a resize.
-// clang-format off
-EM_JS(int, bw_page_view_width, (), { return Module.bramblewickView ? Module.bramblewickView.width : 1024; });
-EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bramblewickView.height : 768; });
-EM_JS(void, bw_page_started, (), {
-    if (Module.bramblewickStarted) Module.bramblewickStarted();
-});
-// clang-format on
-
-void pageFrame(void* data) {
-    auto* page = static_cast<Page*>(data);
-    if (!page->loop->frame()) emscripten_cancel_main_loop();
-}
-
-// The browser stops the animation frames of a hidden page, so its frame
-// loop would hear of it only once it is shown again: the page's own event
-// tells the game at once.
-EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
-    static_cast<Page*>(data)->loop->setBackground(event->hidden != 0);
-    return EM_FALSE;
-}
-
-int runPage() {
-    auto* page = new Page;
-    thePage = page;
-    const engine::Size viewSize(static_cast<float>(std::max(64, bw_page_view_width())),
-                                static_cast<float>(std::max(48, bw_page_view_height())));
-    std::string error;
-    page->platform = backend::web::Platform::create(viewSize, &error);
-    if (!page->platform) {
-        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n", error.c_str());
-        return kNoWindow;
+    TraceOfTheStage(TraceWriter& trace, engine::Stage& stage) : trace_(trace) { trace_.attach(&stage); }
+    ~TraceOfTheStage() {
+        trace_.setTouchListener(nullptr);
+        trace_.attach(nullptr);
     }
-    engine::Platform::install(page->platform.get());
+    TraceOfTheStage(const TraceOfTheStage&) = delete;
+    TraceOfTheStage& operator=(const TraceOfTheStage&) = delete;
+
+private:
+    TraceWriter& trace_;
+};
+
+// The run itself, from the launch to its end. Everything it installs is the
+// launch's, taken down when this returns, before the trace is closed.
+RunEnd play(Run& run) {
+    const Options& options = run.options;
+    TraceWriter& trace = run.trace;
+    Recorder* recording = run.recording;
+    // Every log line is a trace record, the launch's own included: the
+    // platform's and the settings store's come before the stage exists.
+    // The monkey's standard error holds its own line only.
+    Launch launch(&trace, options.monkeyTouches == 0);
+
+    const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
+    std::unique_ptr<engine::Platform> platform;
+    backend::sdl::Platform* window = nullptr; // the window's platform, when it is that one
+    std::string noDataFolder;                 // why the window has no data folder, when it has none
+    if (options.headless) {
+        // Headless without --data-dir the store lives in memory, so runs
+        // never depend on a player's files.
+        if (options.draw == "null")
+            platform = std::make_unique<backend::null::Platform>(viewSize);
+        else
+            platform = std::make_unique<backend::headless::Platform>(viewSize);
+    } else {
+        std::string error = "no display found";
+        // The sprite bench measures frames, not the display's refresh.
+        if (options.benchSprites > 0) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        std::unique_ptr<backend::sdl::Platform> opened;
+        if (!noDisplay()) opened = backend::sdl::Platform::create(viewSize, &error);
+        if (opened && landedOffscreen()) {
+            opened.reset();
+            error = "no display found";
+        }
+        if (!opened) return windowFailed(error);
+        window = opened.get();
+        // The window's own picture, for the title bar and the task list.
+        window->setIcon(run.assets + "/icons/256x256/bramblewick.png");
+        platform = std::move(opened);
+        if (run.settingsFolder.empty() && !run.settingsOfTheScript)
+            run.settingsFolder =
+                userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), &noDataFolder);
+    }
+    launch.installPlatform(std::move(platform));
+    if (options.benchSprites > 0)
+        return {runSpriteBench(options.benchSprites, options.benchImage, run.assets,
+                               options.headless ? options.draw : "window")};
+    launch.reportAdsTo(trace);
+
+    // The library's load comes before the engine's launch, and before what
+    // the launch logs (a corrupt settings file) as well.
     engine::logLine("main", "Bramblewick native code loaded");
-    page->app = std::make_unique<GameApp>();
+    GameApp& app = launch.makeApp();
+    if (!noDataFolder.empty())
+        BW_LOG("the hints cannot be kept: %s; the game goes on with them in memory", noDataFolder.c_str());
     engine::StageConfig config;
-    config.assetRoot = "/assets";
-    config.settingsFolder = "browser"; // one store per page, whatever the name
-    page->stage = std::make_unique<engine::Stage>(config, &page->trace);
-    page->trace.attach(page->stage.get());
-    page->app->glContextAttributes();
-    if (!page->app->onLaunch()) {
-        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n",
-                     page->platform->viewError().c_str());
-        return kNoWindow;
+    config.assetRoot = run.assets;
+    config.settingsFolder = run.settingsFolder;
+    if (run.settingsOfTheScript) config.settingsAtStart = *run.script->launch.settings;
+    engine::Stage& stage = launch.makeStage(config, &trace);
+    const TraceOfTheStage traced(trace, stage);
+    // Where the recording's lines go: the trace's clock.
+    auto clockNow = [&] { return Recorder::Clock{stage.frameCount(), trace.skippedFrames()}; };
+    if (recording) {
+        recording->launch(options.width, options.height, options.level, stage.settings().values());
+        // Every touch, also a script's in the background, which the
+        // game never has but the trace tells.
+        trace.setTouchListener(
+            [&](engine::TouchPhase phase, engine::Point at) { recording->touch(clockNow(), phase, at); });
     }
-    backend::sdl::LoopHooks hooks;
-    hooks.lifecycle = [page](bool, std::int64_t stepsAway) { page->trace.addSkippedFrames(stepsAway); };
-    page->loop = backend::sdl::FrameLoop::create(*page->stage, std::move(hooks),
-                                                 backend::sdl::FrameLoop::Visibility::Caller);
-    if (!page->loop) return kNoWindow;
-    emscripten_set_visibilitychange_callback(page, EM_FALSE, pageVisibility);
-    bw_page_started();
-    emscripten_set_main_loop_arg(pageFrame, page, 0, EM_FALSE);
-    return 0;
+
+    LEVEL = options.level;
+    app.glContextAttributes();
+    // The window's renderer starts with the view, made by the launch.
+    if (!app.onLaunch()) return windowFailed(window ? window->viewError() : "no view");
+
+    int status = 0;
+    Stats stats;
+    Stats* timing = options.stats ? &stats : nullptr;
+    stats.watchBlending(&stage);
+    if (options.monkeyTouches > 0) {
+        Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
+        status = monkey.run(timing);
+        if (status == Monkey::kPassed && !trace.failed())
+            std::fprintf(stderr, "%s\n", monkey.summary().c_str());
+    } else if (options.autoplay) {
+        Autoplay autoplay(stage, trace, options.snapshotDir, !options.headless);
+        status = options.headless ? autoplay.run(timing)
+                                  : runWindowAutoplay(stage, autoplay, trace, timing, recording);
+    } else {
+        std::optional<ScriptRunner> runner;
+        if (run.script) runner.emplace(*run.script, app, stage, trace, timing);
+        if (runner) {
+            // A snapshot never writes over a file the run reads or writes.
+            std::vector<ScriptRunner::OwnFile> own = {{"script", options.scriptFile},
+                                                      {"trace", options.traceFile},
+                                                      {"recording", options.recordFile}};
+            if (!run.settingsFolder.empty() && !run.settingsOfTheScript)
+                own.push_back({"settings file", run.settingsFolder + "/settings.json"});
+            runner->setOwnFiles(std::move(own));
+        }
+        if (runner && recording)
+            runner->setLifecycleListener(
+                [&](bool background) { recording->lifecycle(clockNow(), background); });
+        status = options.headless ? runner->run()
+                                  : runWindow(stage, runner ? &*runner : nullptr, trace, timing, recording);
+    }
+    // The recording ends with the run's last frame.
+    if (recording && !recording->finish(clockNow()) && status == 0) status = 1;
+
+    // The end of a run: nothing the game set may be lost.
+    stage.settings().flush();
+    if (timing) std::fprintf(stderr, "%s\n", stats.summary().c_str());
+    return {status};
 }
-#endif
 
 } // namespace
 
-#if defined(BW_PAGE)
-// For the page's tests: the running screen's nodes, as the trace's "nodes"
-// record, with its "state" record, whether the game is in the background and
-// what the sound device says of the music.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
-    if (!thePage || !thePage->stage) return "null";
-    TraceWriter::Record record = TraceWriter::Record::object();
-    TraceWriter::describeNodes(*thePage->stage, record);
-    TraceWriter::Record state = TraceWriter::Record::object();
-    TraceWriter::describeState(*thePage->stage, state);
-    record["state"] = std::move(state);
-    record["frame"] = thePage->stage->frameCount();
-    record["runningTicks"] = thePage->stage->runningTime();
-    record["frameLoopRunning"] = thePage->stage->isFrameLoopRunning();
-    record["background"] = thePage->loop && thePage->loop->inBackground();
-    // The sound device's own word, not the game's wish: paused is paused.
-    engine::AudioDevice& sound = thePage->stage->audio().device();
-    record["music"] = sound.currentMusic();
-    record["musicPlaying"] = sound.isMusicPlaying();
-    thePage->nodesText = record.dump();
-    return thePage->nodesText.c_str();
-}
-#endif
-
 int main(int argc, char** argv) {
-#if defined(BW_PAGE)
-    (void)argc;
-    (void)argv;
-    return runPage();
-#endif
     // A reader of the trace that goes away (`--trace - | head`), or a file
     // that reaches the size limit (`ulimit -f`), is a failed write, told and
     // ended like any other, not a silent kill.
@@ -376,131 +404,11 @@ int main(int argc, char** argv) {
         }
     }
     Recorder* recording = recorder.isOpen() ? &recorder : nullptr;
-    // Every log line is a trace record, the launch's own included: the
-    // platform's and the settings store's come before the stage exists.
-    // The monkey's standard error holds its own line only.
-    const LogToTrace logToTrace(&trace);
-    if (options.monkeyTouches > 0) engine::setLogToStderr(false);
-
-    const engine::Size viewSize(static_cast<float>(options.width), static_cast<float>(options.height));
-    std::unique_ptr<engine::Platform> platform;
-    backend::sdl::Platform* window = nullptr; // the window's platform, when it is that one
-    std::string noDataFolder;                 // why the window has no data folder, when it has none
-    if (options.headless) {
-        // Headless without --data-dir the store lives in memory, so runs
-        // never depend on a player's files.
-        if (options.draw == "null")
-            platform = std::make_unique<backend::null::Platform>(viewSize);
-        else
-            platform = std::make_unique<backend::headless::Platform>(viewSize);
-    } else {
-        std::string error = "no display found";
-        // The sprite bench measures frames, not the display's refresh.
-        if (options.benchSprites > 0) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        std::unique_ptr<backend::sdl::Platform> opened;
-        if (!noDisplay()) opened = backend::sdl::Platform::create(viewSize, &error);
-        if (opened && landedOffscreen()) {
-            opened.reset();
-            error = "no display found";
-        }
-        if (!opened) return windowCannotOpen(error);
-        window = opened.get();
-        platform = std::move(opened);
-        if (settingsFolder.empty() && !settingsOfTheScript)
-            settingsFolder = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), &noDataFolder);
-    }
-    // The window's own picture, for the title bar and the task list.
-    if (!options.headless)
-        static_cast<backend::sdl::Platform*>(platform.get())
-            ->setIcon(assets + "/icons/256x256/bramblewick.png");
-    engine::Platform::install(platform.get());
-    if (options.benchSprites > 0) {
-        const int benchStatus = runSpriteBench(options.benchSprites, options.benchImage, assets,
-                                               options.headless ? options.draw : "window");
-        engine::Platform::install(nullptr);
-        return trace.close() ? benchStatus : TraceWriter::kWriteFailed;
-    }
-    AdBridge::setSink(&trace);
-
-    // The library's load comes before the engine's launch, and before what
-    // the launch logs (a corrupt settings file) as well.
-    engine::logLine("main", "Bramblewick native code loaded");
-    int status = 0;
-    {
-        GameApp app;
-        if (!noDataFolder.empty())
-            BW_LOG("the hints cannot be kept: %s; the game goes on with them in memory",
-                   noDataFolder.c_str());
-        engine::StageConfig config;
-        config.assetRoot = assets;
-        config.settingsFolder = settingsFolder;
-        if (settingsOfTheScript) config.settingsAtStart = *script->launch.settings;
-        engine::Stage stage(config, &trace);
-        trace.attach(&stage);
-        // Where the recording's lines go: the trace's clock.
-        auto clockNow = [&] { return Recorder::Clock{stage.frameCount(), trace.skippedFrames()}; };
-        if (recording) {
-            recording->launch(options.width, options.height, options.level, stage.settings().values());
-            // Every touch, also a script's in the background, which the
-            // game never has but the trace tells.
-            trace.setTouchListener(
-                [&](engine::TouchPhase phase, engine::Point at) { recording->touch(clockNow(), phase, at); });
-        }
-
-        LEVEL = options.level;
-        app.glContextAttributes();
-        // The window's renderer starts with the view, made by the launch.
-        if (!app.onLaunch()) {
-            trace.attach(nullptr);
-            AdBridge::setSink(nullptr);
-            engine::Platform::install(nullptr);
-            trace.close();
-            return windowCannotOpen(window ? window->viewError() : "no view");
-        }
-
-        Stats stats;
-        Stats* timing = options.stats ? &stats : nullptr;
-        stats.watchBlending(&stage);
-        if (options.monkeyTouches > 0) {
-            Monkey monkey({options.monkeyTouches, options.seed}, app, stage, trace);
-            status = monkey.run(timing);
-            if (status == Monkey::kPassed && !trace.failed())
-                std::fprintf(stderr, "%s\n", monkey.summary().c_str());
-        } else if (options.autoplay) {
-            Autoplay autoplay(stage, trace, options.snapshotDir, !options.headless);
-            status = options.headless ? autoplay.run(timing)
-                                      : runWindowAutoplay(stage, autoplay, trace, timing, recording);
-        } else {
-            std::optional<ScriptRunner> runner;
-            if (script) runner.emplace(*script, app, stage, trace, timing);
-            if (runner) {
-                // A snapshot never writes over a file the run reads or writes.
-                std::vector<ScriptRunner::OwnFile> own = {{"script", options.scriptFile},
-                                                          {"trace", options.traceFile},
-                                                          {"recording", options.recordFile}};
-                if (!settingsFolder.empty() && !settingsOfTheScript)
-                    own.push_back({"settings file", settingsFolder + "/settings.json"});
-                runner->setOwnFiles(std::move(own));
-            }
-            if (runner && recording)
-                runner->setLifecycleListener(
-                    [&](bool background) { recording->lifecycle(clockNow(), background); });
-            status = options.headless
-                         ? runner->run()
-                         : runWindow(stage, runner ? &*runner : nullptr, trace, timing, recording);
-        }
-        // The recording ends with the run's last frame.
-        if (recording && !recording->finish(clockNow()) && status == 0) status = 1;
-        trace.setTouchListener(nullptr);
-
-        // The end of a run: nothing the game set may be lost.
-        stage.settings().flush();
-        if (timing) std::fprintf(stderr, "%s\n", stats.summary().c_str());
-        trace.attach(nullptr);
-    }
-    AdBridge::setSink(nullptr);
-    engine::Platform::install(nullptr);
-    // A trace cut short is a failed run, whatever the game did.
-    if (!trace.close()) return TraceWriter::kWriteFailed;
-    return status;
+    Run run{options, script, assets, settingsFolder, settingsOfTheScript, trace, recording};
+    const RunEnd end = play(run);
+    // A trace cut short is a failed run, whatever the game did; a window
+    // that did not open says so whatever became of the trace.
+    const bool traceWritten = trace.close();
+    if (end.windowFailed) return end.status;
+    return traceWritten ? end.status : TraceWriter::kWriteFailed;
 }

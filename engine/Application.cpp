@@ -8,15 +8,11 @@ namespace {
 Application* instance = nullptr;
 }
 
-Application::Application(std::string logTag) : logTag_(std::move(logTag)) {
-    instance = this;
+Application::Application(std::string logTag)
+    : logTag_(std::move(logTag)), installed_(instance, this, "an application") {
     setLogTag(logTag_.c_str());
 }
-Application::~Application() {
-    if (instance != this) return;
-    instance = nullptr;
-    setLogTag(nullptr);
-}
+Application::~Application() { setLogTag(nullptr); }
 Application* application() { return instance; }
 
 } // namespace engine

@@ -1,6 +1,11 @@
 // The application object that the engine calls at launch and when the
-// application leaves and re-enters the foreground. Exactly one exists.
+// application leaves and re-enters the foreground. Exactly one exists: it
+// installs itself as the one application() returns, and its tag as the
+// log's, for as long as it lives; a second while it lives is refused
+// (std::logic_error).
 #pragma once
+
+#include "engine/Installed.h"
 
 #include <string>
 
@@ -23,6 +28,7 @@ public:
 
 private:
     std::string logTag_;
+    Installed<Application> installed_;
 };
 
 // The one application; nullptr before it is made.

@@ -11,8 +11,7 @@ namespace engine {
 
 namespace {
 
-Observer* logObserver = nullptr;
-bool logToStderr = true;
+const LogRoute* route = nullptr;
 constexpr const char* kEngineTag = "engine";
 const char* currentTag = kEngineTag;
 
@@ -20,8 +19,10 @@ constexpr char kCutMarker[] = "...";
 
 } // namespace
 
-void setLogObserver(Observer* observer) { logObserver = observer; }
-void setLogToStderr(bool enabled) { logToStderr = enabled; }
+LogRoute::LogRoute(Observer* observer, bool toStderr)
+    : observer_(observer), toStderr_(toStderr), installed_(route, this, "a log route") {}
+LogRoute::~LogRoute() = default;
+
 const char* logTag() { return currentTag; }
 void setLogTag(const char* tag) { currentTag = tag ? tag : kEngineTag; }
 
@@ -46,8 +47,9 @@ void logLine(const char* tag, const char* format, ...) {
     const char* safeTag = tag ? tag : "";
     // One write per line, so lines from a crash handler or another stream
     // cannot interleave with it.
-    if (logToStderr) std::fprintf(stderr, "%s: %s\n", safeTag, line);
-    if (logObserver) logObserver->log(safeTag, std::string_view(line, static_cast<std::size_t>(length)));
+    if (!route || route->toStderr()) std::fprintf(stderr, "%s: %s\n", safeTag, line);
+    if (route && route->observer())
+        route->observer()->log(safeTag, std::string_view(line, static_cast<std::size_t>(length)));
 }
 
 } // namespace engine

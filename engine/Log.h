@@ -2,6 +2,8 @@
 // standard error; every line is also reported to the observer.
 #pragma once
 
+#include "engine/Installed.h"
+
 #include <string_view>
 
 namespace engine {
@@ -18,9 +20,24 @@ void setLogTag(const char* tag);
 // The application's own lines, under its tag.
 #define BW_LOG(...) ::engine::logLine(::engine::logTag(), __VA_ARGS__)
 
-// Where log lines are reported besides standard error (nullptr: nowhere).
-void setLogObserver(Observer* observer);
-// Silences standard error, for tools that only want the trace.
-void setLogToStderr(bool enabled);
+// Where log lines go for as long as it lives: to the observer (nullptr:
+// nowhere) and, unless toStderr is false (tools that only want the trace),
+// to standard error. One route at a time: a second while one lives is
+// refused (std::logic_error). Without one, lines go to standard error only.
+class LogRoute {
+public:
+    explicit LogRoute(Observer* observer, bool toStderr = true);
+    ~LogRoute();
+    LogRoute(const LogRoute&) = delete;
+    LogRoute& operator=(const LogRoute&) = delete;
+
+    Observer* observer() const { return observer_; }
+    bool toStderr() const { return toStderr_; }
+
+private:
+    Observer* observer_;
+    bool toStderr_;
+    Installed<const LogRoute> installed_;
+};
 
 } // namespace engine

@@ -10,8 +10,6 @@
 namespace engine {
 
 namespace {
-std::uint64_t nextArrival = 0;
-
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 } // namespace
 
@@ -33,7 +31,6 @@ void Node::attachChild(std::unique_ptr<Node> child, int z) {
     if (!child) return;
     child->parent_ = this;
     child->z_ = z;
-    child->arrival_ = nextArrival++;
     // Keep children sorted by z; equal z-orders stay in the order added.
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const std::unique_ptr<Node>& n) { return zz < n->z_; });

@@ -226,7 +226,6 @@ private:
     mutable std::vector<Node*> drawn_; // see drawnChildren()
     mutable bool drawnDirty_ = true;
     int z_ = 0;
-    std::uint64_t arrival_ = 0;
 
     Point position_;
     Point anchor_{0.5f, 0.5f};

@@ -6,7 +6,9 @@ namespace {
 Platform* installedPlatform = nullptr;
 }
 
-void Platform::install(Platform* platform) { installedPlatform = platform; }
 Platform* Platform::current() { return installedPlatform; }
+
+Platform::Install::Install(Platform& platform) : installed_(installedPlatform, &platform, "a platform") {}
+Platform::Install::~Install() = default;
 
 } // namespace engine

@@ -1,8 +1,9 @@
-// What the program's entry point chooses at start-up: the SDL window, the
-// page, the headless or the null backend. The engine reaches the backend
-// only through this.
+// What the program's entry point chooses and installs at start-up: the SDL
+// window, the page, the headless or the null backend. The engine reaches the
+// backend only through this.
 #pragma once
 
+#include "engine/Installed.h"
 #include "engine/SettingsFile.h"
 #include "engine/View.h"
 
@@ -27,8 +28,21 @@ public:
     // Where the settings store keeps its values, in the named folder.
     virtual std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) = 0;
 
-    static void install(Platform* platform);
+    // The installed platform; nullptr while none is.
     static Platform* current();
+
+    // Makes platform the one current() returns for as long as it lives; a
+    // second while one is installed is refused (std::logic_error).
+    class Install {
+    public:
+        explicit Install(Platform& platform);
+        ~Install();
+        Install(const Install&) = delete;
+        Install& operator=(const Install&) = delete;
+
+    private:
+        Installed<Platform> installed_;
+    };
 };
 
 } // namespace engine

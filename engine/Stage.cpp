@@ -29,10 +29,9 @@ std::unique_ptr<SettingsFile> openSettingsFile(const std::string& folder) {
 
 Stage::Stage(const StageConfig& config, Observer* observer)
     : observer_(observer ? observer : &defaultObserver_), assets_(config.assetRoot),
-      settings_(openSettingsFile(config.settingsFolder), observer_, config.settingsAtStart) {
+      settings_(openSettingsFile(config.settingsFolder), observer_, config.settingsAtStart),
+      installed_(instance, this, "a stage") {
     Platform& platform = installedPlatform();
-    instance = this;
-    setLogObserver(observer_);
     audio_ = std::make_unique<Audio>(platform.audioDevice(), assets_, *observer_);
 }
 
@@ -42,8 +41,6 @@ Stage::~Stage() {
     outgoing_.reset();
     running_.reset();
     images_.reset();
-    setLogObserver(nullptr);
-    if (instance == this) instance = nullptr;
 }
 
 Stage* stage() { return instance; }

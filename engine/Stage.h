@@ -15,6 +15,7 @@
 #include "engine/Audio.h"
 #include "engine/DrawList.h"
 #include "engine/ImageCache.h"
+#include "engine/Installed.h"
 #include "engine/Observer.h"
 #include "engine/SettingsStore.h"
 #include "engine/Timers.h"
@@ -43,7 +44,10 @@ struct StageConfig {
 
 class Stage {
 public:
-    // There is one stage; it installs itself as the one stage() returns.
+    // There is one stage; it installs itself as the one stage() returns for
+    // as long as it lives, once the platform is installed. A second while
+    // one lives is refused (std::logic_error). Log lines are not its
+    // business: whoever runs the game routes them (LogRoute).
     Stage(const StageConfig& config, Observer* observer);
     ~Stage();
 
@@ -154,6 +158,9 @@ private:
     bool paused_ = false;
     bool frameLoopRunning_ = true;
     bool zeroNextStep_ = false;
+    // Last: stage() is this one from before the constructor's body until
+    // after the destructor's.
+    Installed<Stage> installed_;
 };
 
 // The one stage; nullptr while none is made (nodes may live without one).

@@ -18,8 +18,8 @@ GameRig::GameRig(const std::string& assets, Device kind, engine::Size view) {
         platform_ = std::make_unique<backend::null::Platform>(view);
     else
         platform_ = std::make_unique<backend::headless::Platform>(view);
-    engine::Platform::install(platform_.get());
-    engine::setLogToStderr(false);
+    installed_.emplace(*platform_);
+    quiet_.emplace(nullptr, false);
     stage_ = std::make_unique<engine::Stage>(engine::StageConfig{assets, "", {}}, nullptr);
     stage_->setView(engine::View::create("Bramblewick"));
     MUSIC = 1;
@@ -30,8 +30,8 @@ GameRig::GameRig(const std::string& assets, Device kind, engine::Size view) {
 
 GameRig::~GameRig() {
     stage_.reset();
-    engine::setLogToStderr(true);
-    engine::Platform::install(nullptr);
+    quiet_.reset();
+    installed_.reset();
 }
 
 backend::null::RenderDevice* GameRig::nullDevice() {

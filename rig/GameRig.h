@@ -7,6 +7,7 @@
 
 #include "app/Gesture.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Stage.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace backend::null {
@@ -100,6 +102,8 @@ public:
 
 private:
     std::unique_ptr<engine::Platform> platform_;
+    std::optional<engine::Platform::Install> installed_;
+    std::optional<engine::LogRoute> quiet_;
     std::unique_ptr<engine::Stage> stage_;
     const ScreenCase* shown_ = nullptr;
     std::uint64_t shownAt_ = 0;

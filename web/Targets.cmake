@@ -52,8 +52,7 @@ add_custom_command(OUTPUT ${BW_PAGE_MUSIC}
 add_custom_target(page_music DEPENDS ${BW_PAGE_MUSIC})
 add_dependencies(page_music assets)
 
-add_executable(bramblewick_page app/main.cpp)
-target_compile_definitions(bramblewick_page PRIVATE BW_PAGE=1)
+add_executable(bramblewick_page app/PageMain.cpp)
 target_link_libraries(bramblewick_page PRIVATE bw_app PkgConfig::SDL2)
 add_dependencies(bramblewick_page assets page_music)
 set_target_properties(bramblewick_page PROPERTIES OUTPUT_NAME game SUFFIX ".js"

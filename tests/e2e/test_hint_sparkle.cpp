@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace bwtest;
 
@@ -26,8 +27,8 @@ constexpr double kSwellSeconds = 1.0;
 class HintSparkle : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        engine::Platform::install(&platform_);
-        engine::setLogToStderr(false);
+        installed_.emplace(platform_);
+        quiet_route_.emplace(&quiet_, false);
         stage_ = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, "", {}}, &quiet_);
         stage_->setView(platform_.createView("Bramblewick", {}));
         MUSIC = 1;
@@ -40,8 +41,8 @@ protected:
     }
     void TearDown() override {
         stage_.reset();
-        engine::Platform::install(nullptr);
-        engine::setLogToStderr(true);
+        quiet_route_.reset();
+        installed_.reset();
         LEVEL = 0;
     }
 
@@ -67,6 +68,8 @@ protected:
 private:
     backend::headless::Platform platform_{engine::Size(1024, 768)};
     engine::Observer quiet_;
+    std::optional<engine::Platform::Install> installed_;
+    std::optional<engine::LogRoute> quiet_route_;
     std::unique_ptr<engine::Stage> stage_;
 };
 

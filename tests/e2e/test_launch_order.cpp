@@ -88,17 +88,13 @@ private:
 
 struct Launch {
     explicit Launch(bool makesViews) : platform(makesViews) {
-        engine::Platform::install(&platform);
-        engine::setLogToStderr(false);
         stage = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, "", {}}, nullptr);
         LEVEL = 0;
     }
-    ~Launch() {
-        stage.reset();
-        engine::Platform::install(nullptr);
-        engine::setLogToStderr(true);
-    }
+    ~Launch() { stage.reset(); }
     WatchedPlatform platform;
+    engine::Platform::Install installed{platform};
+    engine::LogRoute quiet{nullptr, false};
     GameApp app;
     std::unique_ptr<engine::Stage> stage;
 };

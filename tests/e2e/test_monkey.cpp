@@ -220,10 +220,10 @@ TEST(MonkeyInvariants, NodeBudgetsFollowTheScreensDesigns) {
 // makes: it stops at once, with the seed, the frame and the invariant.
 TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
     backend::headless::Platform platform({1024, 768});
-    engine::Platform::install(&platform);
-    engine::setLogToStderr(false);
+    const engine::Platform::Install installed(platform);
     {
         TraceWriter trace; // not opened: no records
+        const engine::LogRoute toTrace(&trace, false);
         engine::Stage stage(engine::StageConfig{BW_ASSETS, "", {}}, &trace);
         GameApp app;
         LEVEL = 0;
@@ -238,8 +238,6 @@ TEST(MonkeyInvariants, ABrokenInvariantEndsTheRunWithOneLine) {
         EXPECT_EQ(said, "bramblewick: monkey: seed 42, frame 0: MUSIC is 2, neither 0 nor 1\n");
         MUSIC = 1;
     }
-    engine::setLogToStderr(true);
-    engine::Platform::install(nullptr);
 }
 
 // --stats times the monkey's frames as it times a script's: the figures'

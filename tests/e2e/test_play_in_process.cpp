@@ -47,8 +47,6 @@ struct Heard : engine::Observer {
 class PlayInProcess {
 public:
     explicit PlayInProcess(int level) {
-        engine::Platform::install(&platform_);
-        engine::setLogToStderr(false);
         stage_ = std::make_unique<engine::Stage>(engine::StageConfig{BW_ASSETS, "", {}}, &heard);
         stage_->setView(platform_.createView("Bramblewick", {}));
         MUSIC = 1;
@@ -60,8 +58,6 @@ public:
     }
     ~PlayInProcess() {
         stage_.reset();
-        engine::Platform::install(nullptr);
-        engine::setLogToStderr(true);
         LEVEL = 0;
     }
 
@@ -89,6 +85,8 @@ public:
 
 private:
     backend::headless::Platform platform_{engine::Size(1024, 768)};
+    engine::Platform::Install installed_{platform_};
+    engine::LogRoute heardLog_{&heard, false};
     std::unique_ptr<engine::Stage> stage_;
 };
 

@@ -32,15 +32,9 @@ namespace {
 
 class LogLines : public engine::Observer {
 public:
-    LogLines() {
-        engine::setLogObserver(this);
-        engine::setLogToStderr(false);
-    }
-    ~LogLines() override {
-        engine::setLogObserver(nullptr);
-        engine::setLogToStderr(true);
-    }
+    LogLines() : route_(this, false) {}
     void log(std::string_view, std::string_view text) override { lines.emplace_back(text); }
+    engine::LogRoute route_;
     int naming(const std::string& file) const {
         int n = 0;
         for (const std::string& line : lines)

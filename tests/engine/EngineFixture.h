@@ -100,14 +100,10 @@ public:
 // Routes log lines to an observer for the life of the test (no stage).
 class LogCapture {
 public:
-    explicit LogCapture(engine::Observer& observer) {
-        engine::setLogObserver(&observer);
-        engine::setLogToStderr(false);
-    }
-    ~LogCapture() {
-        engine::setLogObserver(nullptr);
-        engine::setLogToStderr(true);
-    }
+    explicit LogCapture(engine::Observer& observer) : route_(&observer, false) {}
+
+private:
+    engine::LogRoute route_;
 };
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
@@ -145,18 +141,12 @@ inline std::optional<SDL_Color> pixelOf(const std::string& path, int x, int y, i
 struct HeadlessEngine {
     explicit HeadlessEngine(std::string assetRoot, engine::Size viewSize = {1024, 768},
                             std::string settingsFolder = "")
-        : platform(viewSize) {
-        engine::Platform::install(&platform);
+        : platform(viewSize), installed(platform), logRoute(&observer, false) {
         stage = std::make_unique<engine::Stage>(
             engine::StageConfig{std::move(assetRoot), std::move(settingsFolder), {}}, &observer);
-        engine::setLogToStderr(false);
         stage->setView(engine::View::create("Bramblewick test"));
     }
-    ~HeadlessEngine() {
-        stage.reset();
-        engine::setLogToStderr(true);
-        engine::Platform::install(nullptr);
-    }
+    ~HeadlessEngine() { stage.reset(); }
 
     backend::headless::RenderDevice& device() {
         return static_cast<backend::headless::RenderDevice&>(stage->view()->device());
@@ -164,6 +154,8 @@ struct HeadlessEngine {
 
     RecordingObserver observer;
     backend::headless::Platform platform;
+    engine::Platform::Install installed;
+    engine::LogRoute logRoute;
     std::unique_ptr<engine::Stage> stage;
 };
 

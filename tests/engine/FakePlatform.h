@@ -5,6 +5,7 @@
 #include "backends/sdlcommon/SdlFontRasterizer.h"
 #include "backends/sdlcommon/SdlImageReader.h"
 #include "engine/AudioDevice.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/RenderDevice.h"
 #include "engine/Stage.h"
@@ -80,20 +81,18 @@ private:
 
 // A stage over the fake platform, with a 1024 x 768 view.
 struct FakeEngine {
-    FakeEngine(engine::Observer* observer = nullptr) {
-        engine::Platform::install(&platform);
+    FakeEngine(engine::Observer* observer = nullptr) : installed(platform), logRoute(observer) {
         stage = std::make_unique<engine::Stage>(engine::StageConfig{"/nonexistent-assets", "", {}}, observer);
         stage->setView(platform.createView("test", {}));
     }
-    ~FakeEngine() {
-        stage.reset();
-        engine::Platform::install(nullptr);
-    }
+    ~FakeEngine() { stage.reset(); }
     void run(int frames) {
         for (int i = 0; i < frames; ++i)
             stage->frame(engine::kTicksPerFrame);
     }
     FakePlatform platform;
+    engine::Platform::Install installed;
+    engine::LogRoute logRoute;
     std::unique_ptr<engine::Stage> stage;
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,17 +43,17 @@ protected:
         std::string error;
         platform = backend::sdl::Platform::create(Size(1024, 768), &error);
         if (!platform) throw std::runtime_error(error);
-        Platform::install(platform.get());
-        setLogToStderr(false);
+        installed.emplace(*platform);
+        logRoute.emplace(&observer, false);
         stage = std::make_unique<Stage>(StageConfig{dir.path(), "", {}}, &observer);
         stage->setView(View::create("Bramblewick"));
         view = dynamic_cast<backend::sdl::View*>(stage->view());
     }
     ~SdlBackendTest() override {
         stage.reset();
-        Platform::install(nullptr);
+        installed.reset();
         platform.reset();
-        setLogToStderr(true);
+        logRoute.reset();
     }
 
     void pushMouse(Uint32 type, int x, int y) {
@@ -84,6 +85,8 @@ protected:
     TempDir dir;
     RecordingObserver observer;
     std::unique_ptr<backend::sdl::Platform> platform;
+    std::optional<Platform::Install> installed;
+    std::optional<LogRoute> logRoute;
     std::unique_ptr<Stage> stage;
     backend::sdl::View* view = nullptr;
 };
@@ -325,7 +328,7 @@ TEST(SdlPlatform, WithoutADisplayCreateFailsWithSdlsReason) {
 TEST(SdlPlatform, TheWindowsRendererStartsWithTheViewNotBefore) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setLogToStderr(false);
+    const LogRoute quiet(nullptr, false);
     std::string error;
     auto platform = backend::sdl::Platform::create(Size(1024, 768), &error);
     ASSERT_NE(platform, nullptr) << error;
@@ -340,7 +343,6 @@ TEST(SdlPlatform, TheWindowsRendererStartsWithTheViewNotBefore) {
     EXPECT_TRUE(platform->viewError().empty());
     view.reset();
     platform.reset();
-    setLogToStderr(true);
 }
 
 TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {

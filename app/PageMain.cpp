@@ -1,0 +1,119 @@
+// The game's entry point in a browser page: no command line, the assets in
+// the package the page preloads, the settings in the browser's storage. The
+// browser owns the loop: main() launches the game and hands it one frame at
+// a time on the animation frame, then returns; what it made lives on with
+// the page, which is never taken down.
+#include "app/Launch.h"
+#include "app/TraceWriter.h"
+#include "backends/sdl/MainLoop.h"
+#include "backends/web/WebPlatform.h"
+#include "engine/AudioDevice.h"
+#include "engine/Log.h"
+#include "engine/Stage.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Page {
+    TraceWriter trace; // never opened: the clock of the nodes' records
+    // The log goes to the trace, which writes nothing, and to the console.
+    Launch launch{&trace};
+    std::unique_ptr<backend::sdl::FrameLoop> loop;
+    std::string nodesText;
+};
+// The one page, made by main() and kept for as long as the page is open.
+Page* thePage = nullptr;
+
+// The largest 4:3 view, in CSS pixels, that fits the page when it opens; it
+// keeps that size as a window does, and the page scales it on a resize.
+// clang-format off
+EM_JS(int, bw_page_view_width, (), { return Module.bramblewickView ? Module.bramblewickView.width : 1024; });
+EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bramblewickView.height : 768; });
+EM_JS(void, bw_page_started, (), {
+    if (Module.bramblewickStarted) Module.bramblewickStarted();
+});
+// clang-format on
+
+void pageFrame(void* data) {
+    auto* page = static_cast<Page*>(data);
+    if (!page->loop->frame()) emscripten_cancel_main_loop();
+}
+
+// The browser stops the animation frames of a hidden page, so its frame
+// loop would hear of it only once it is shown again: the page's own event
+// tells the game at once.
+EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    static_cast<Page*>(data)->loop->setBackground(event->hidden != 0);
+    return EM_FALSE;
+}
+
+int runPage() {
+    auto* page = new Page;
+    thePage = page;
+    const engine::Size viewSize(static_cast<float>(std::max(64, bw_page_view_width())),
+                                static_cast<float>(std::max(48, bw_page_view_height())));
+    std::string error;
+    std::unique_ptr<backend::web::Platform> created = backend::web::Platform::create(viewSize, &error);
+    if (!created) {
+        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n", error.c_str());
+        return Launch::kNoWindow;
+    }
+    backend::web::Platform* canvas = created.get();
+    page->launch.installPlatform(std::move(created));
+    engine::logLine("main", "Bramblewick native code loaded");
+    GameApp& app = page->launch.makeApp();
+    engine::StageConfig config;
+    config.assetRoot = "/assets";
+    config.settingsFolder = "browser"; // one store per page, whatever the name
+    engine::Stage& stage = page->launch.makeStage(config, &page->trace);
+    page->trace.attach(&stage);
+    app.glContextAttributes();
+    if (!app.onLaunch()) {
+        std::fprintf(stderr, "bramblewick: the canvas cannot open (%s)\n", canvas->viewError().c_str());
+        return Launch::kNoWindow;
+    }
+    backend::sdl::LoopHooks hooks;
+    hooks.lifecycle = [page](bool, std::int64_t stepsAway) { page->trace.addSkippedFrames(stepsAway); };
+    page->loop =
+        backend::sdl::FrameLoop::create(stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller);
+    if (!page->loop) return Launch::kNoWindow;
+    emscripten_set_visibilitychange_callback(page, EM_FALSE, pageVisibility);
+    bw_page_started();
+    emscripten_set_main_loop_arg(pageFrame, page, 0, EM_FALSE);
+    return 0;
+}
+
+} // namespace
+
+// For the page's tests: the running screen's nodes, as the trace's "nodes"
+// record, with its "state" record, whether the game is in the background and
+// what the sound device says of the music.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
+    engine::Stage* stage = thePage ? thePage->launch.stage() : nullptr;
+    if (!stage) return "null";
+    TraceWriter::Record record = TraceWriter::Record::object();
+    TraceWriter::describeNodes(*stage, record);
+    TraceWriter::Record state = TraceWriter::Record::object();
+    TraceWriter::describeState(*stage, state);
+    record["state"] = std::move(state);
+    record["frame"] = stage->frameCount();
+    record["runningTicks"] = stage->runningTime();
+    record["frameLoopRunning"] = stage->isFrameLoopRunning();
+    record["background"] = thePage->loop && thePage->loop->inBackground();
+    // The sound device's own word, not the game's wish: paused is paused.
+    engine::AudioDevice& sound = stage->audio().device();
+    record["music"] = sound.currentMusic();
+    record["musicPlaying"] = sound.isMusicPlaying();
+    thePage->nodesText = record.dump();
+    return thePage->nodesText.c_str();
+}
+
+int main() { return runPage(); }
