@@ -18,14 +18,12 @@
 // still shows the screen before it.
 #pragma once
 
-#include "engine/Geometry.h"
 #include "engine/ImageFile.h"
 #include "engine/Texture.h"
 
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
