@@ -95,21 +95,7 @@ public:
     }
     void endQuads(DeviceTexture* texture, BlendMode blend, std::size_t written) {
         if (written == 0) return;
-        const int firstIndex = static_cast<int>(quads_ * 6);
-        int* index = indices_.data() + firstIndex;
-        for (std::size_t q = quads_; q < quads_ + written; ++q, index += 6) {
-            const int base = static_cast<int>(q * 4);
-            index[0] = base;
-            index[1] = base + 1;
-            index[2] = base + 2;
-            index[3] = base;
-            index[4] = base + 2;
-            index[5] = base + 3;
-        }
-        if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend)
-            batches_.push_back({texture, blend, firstIndex, 0});
-        batches_.back().indexCount += static_cast<int>(written * 6);
-        quads_ += written;
+        commitQuads(texture, blend, written);
     }
 
     std::size_t quadCount() const { return quads_; }
@@ -129,19 +115,30 @@ private:
     // reallocate) until they are as big as the busiest frame so far.
     Vertex* appendQuad(DeviceTexture* texture, BlendMode blend) {
         if (quads_ * 4 == vertices_.size()) grow();
-        const int base = static_cast<int>(quads_ * 4);
+        Vertex* const v = vertices_.data() + quads_ * 4;
+        commitQuads(texture, blend, 1);
+        return v;
+    }
+    // Keeps the next n quads, whose vertices have room already: each is two
+    // triangles (bottom-left, bottom-right, top-right; bottom-left, top-right,
+    // top-left), in the current batch when it has their texture and blend
+    // mode, in a new one otherwise.
+    void commitQuads(DeviceTexture* texture, BlendMode blend, std::size_t n) {
         const int firstIndex = static_cast<int>(quads_ * 6);
         int* index = indices_.data() + firstIndex;
-        index[0] = base;
-        index[1] = base + 1;
-        index[2] = base + 2;
-        index[3] = base;
-        index[4] = base + 2;
-        index[5] = base + 3;
+        for (std::size_t q = quads_; q < quads_ + n; ++q, index += 6) {
+            const int base = static_cast<int>(q * 4);
+            index[0] = base;
+            index[1] = base + 1;
+            index[2] = base + 2;
+            index[3] = base;
+            index[4] = base + 2;
+            index[5] = base + 3;
+        }
         if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend)
             batches_.push_back({texture, blend, firstIndex, 0});
-        batches_.back().indexCount += 6;
-        return vertices_.data() + quads_++ * 4;
+        batches_.back().indexCount += static_cast<int>(n * 6);
+        quads_ += n;
     }
     void grow();
 

@@ -4,12 +4,10 @@
 // screen between cases, the play screen's buttons) finds its images ready.
 // purgeUnused() releases at once everything no node holds; purgeStale(),
 // which the stage calls when a replaced screen is released, keeps what
-// the last screens loaded. Parsed particle files and open fonts are cached
-// here too, and so are the rendered texts of labels, shared by every label
-// that shows the same text in the same font while one of them lives. The
-// platform's image reader decodes the pixels and its font rasteriser draws
-// the texts; every check of a file (its kind, its size, a font cut short)
-// is made here, above them.
+// the last screens loaded. The platform's image reader decodes the pixels;
+// every check of a file (its kind, its size, the budget) is made here,
+// above it. Particle files, fonts and the labels' rendered texts have
+// caches of their own (ParticleFiles, FontCache, LabelRenders).
 //
 // Decoding a PNG or JPEG file is put off: its size is read from the file's
 // header at once (any other kind of file, or a size over the limit, is
@@ -20,19 +18,13 @@
 // still shows the screen before it.
 #pragma once
 
-#include "engine/FontRasterizer.h"
-#include "engine/Geometry.h"
 #include "engine/ImageFile.h"
-#include "engine/ParticleConfig.h"
 #include "engine/Texture.h"
 
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -79,8 +71,8 @@ private:
 
 class ImageCache {
 public:
-    // The reader and the rasteriser outlive the cache.
-    ImageCache(RenderDevice& device, const Assets& assets, ImageReader& reader, FontRasterizer& fonts);
+    // The device, the assets and the reader outlive the cache.
+    ImageCache(RenderDevice& device, const Assets& assets, ImageReader& reader);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -96,20 +88,6 @@ public:
     // Takes over the pictures decoded before this cache existed, as if they
     // had been loaded here; a file already in the cache keeps its own.
     void adopt(EarlyImages&& early);
-    // A texture of one's own, e.g. a label's rendered text.
-    std::unique_ptr<Texture> createTexture(const std::string& name, const Image& image);
-    // One line of text rendered in white, shared with every other label that
-    // shows it in that font and size; nullptr when it cannot be rendered.
-    // *size is the rendered size (an empty text has the font's height and no
-    // texture).
-    std::shared_ptr<Texture> text(const std::string& fontFile, int pointSize, const std::string& text,
-                                  Size* size);
-    // nullptr (with one log line) when the file cannot be read.
-    std::shared_ptr<const ParticleConfig> loadParticleConfig(const std::string& file);
-    // nullptr (with one log line) when the font cannot be opened. The font
-    // stays open until the next purgeUnused(): use it, do not keep it.
-    Font* font(const std::string& file, int pointSize);
-
     // Hands the images decoded so far to the drawing device, after waiting
     // until at least `due` (0 to 1) of the pixels put off since the decoder
     // was last idle are decoded: a fade asks for its share of the work frame
@@ -119,10 +97,10 @@ public:
     // Textures whose pixels still wait to be decoded.
     std::size_t pendingCount() const;
 
-    // Releases every image, particle file and font that no node holds.
+    // Releases every image that no node holds.
     void purgeUnused();
     // One more screen released: releases what no node holds and no screen
-    // loaded within the last `screensKept` screen changes. Fonts stay open.
+    // loaded within the last `screensKept` screen changes.
     void purgeStale(unsigned screensKept);
 
     std::size_t textureCount() const { return textures_.size(); }
@@ -130,13 +108,11 @@ public:
     std::size_t pixelCount() const;
     // Image files decoded so far (or taken for decoding).
     std::size_t decodeCount() const { return decodes_; }
-    // Texts rendered so far; a text shared with a living label is not.
-    std::size_t textRenderCount() const { return textRenders_; }
 
 private:
     friend class Texture;
-    template <class T> struct Kept {
-        std::shared_ptr<T> item;
+    struct Kept {
+        std::shared_ptr<Texture> item;
         unsigned lastScreen = 0; // the screen count when last loaded
     };
 
@@ -150,19 +126,12 @@ private:
     RenderDevice& device_;
     const Assets& assets_;
     ImageReader& reader_;
-    FontRasterizer& rasterizer_;
-    std::map<std::string, Kept<Texture>> textures_;
-    std::map<std::string, Kept<const ParticleConfig>> particles_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts_; // nullptr: did not open
-    std::map<std::string, std::weak_ptr<Texture>> texts_;
-    std::size_t textsPruneAt_ = 64;
-    std::set<std::string> refusedTexts_; // too large to render, logged once
+    std::map<std::string, Kept> textures_;
 
     std::unique_ptr<ImageDecoder> decoder_; // started with the first put-off file
     std::vector<std::weak_ptr<Texture>> inFlight_;
     unsigned screens_ = 0;
     std::size_t decodes_ = 0;
-    std::size_t textRenders_ = 0;
 };
 
 } // namespace engine

@@ -57,15 +57,26 @@ void ImageDecoder::decodeInto(DecodeJob& job) {
     }
 }
 
+void ImageDecoder::decodeUnlocked(DecodeJob& job, std::unique_lock<std::mutex>& lock) {
+    job.state = DecodeJob::State::Decoding;
+    lock.unlock();
+    decodeInto(job);
+    lock.lock();
+    completed(job);
+}
+
+void ImageDecoder::decodeNext(std::unique_lock<std::mutex>& lock) {
+    // Taken from the queue and held here, so that it lives while decoded.
+    const std::shared_ptr<DecodeJob> job = std::move(queue_.front());
+    queue_.pop_front();
+    decodeUnlocked(*job, lock);
+}
+
 void ImageDecoder::finish(DecodeJob& job) {
     std::unique_lock lock(mutex_);
     if (job.state == DecodeJob::State::Queued) {
         std::erase_if(queue_, [&job](const auto& queued) { return queued.get() == &job; });
-        job.state = DecodeJob::State::Decoding;
-        lock.unlock();
-        decodeInto(job);
-        lock.lock();
-        completed(job);
+        decodeUnlocked(job, lock);
         return;
     }
     // While the decoder's thread works on it, this one takes on the files
@@ -75,13 +86,7 @@ void ImageDecoder::finish(DecodeJob& job) {
             done_.wait(lock, [&job, this] { return job.state == DecodeJob::State::Done || !queue_.empty(); });
             continue;
         }
-        std::shared_ptr<DecodeJob> other = std::move(queue_.front());
-        queue_.pop_front();
-        other->state = DecodeJob::State::Decoding;
-        lock.unlock();
-        decodeInto(*other);
-        lock.lock();
-        completed(*other);
+        decodeNext(lock);
     }
 }
 
@@ -102,13 +107,7 @@ void ImageDecoder::waitFor(float share, std::chrono::microseconds longest) {
         // share asks and the time allows.
         const auto until = std::chrono::steady_clock::now() + longest;
         while (unfinished_ != 0 && decodedPixels_ < due && !queue_.empty()) {
-            std::shared_ptr<DecodeJob> job = std::move(queue_.front());
-            queue_.pop_front();
-            job->state = DecodeJob::State::Decoding;
-            lock.unlock();
-            decodeInto(*job);
-            lock.lock();
-            completed(*job);
+            decodeNext(lock);
             if (std::chrono::steady_clock::now() >= until) break;
         }
         return;
@@ -128,13 +127,7 @@ void ImageDecoder::run() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        std::shared_ptr<DecodeJob> job = std::move(queue_.front());
-        queue_.pop_front();
-        job->state = DecodeJob::State::Decoding;
-        lock.unlock();
-        decodeInto(*job);
-        lock.lock();
-        completed(*job);
+        decodeNext(lock);
     }
 }
 

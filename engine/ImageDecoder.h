@@ -65,6 +65,11 @@ private:
     void run();
     void decodeInto(DecodeJob& job); // without the lock
     void completed(DecodeJob& job);  // with the lock held
+    // With the lock held: marks the job as being decoded, lets the lock go
+    // while it is decoded, and takes it again to mark it done.
+    void decodeUnlocked(DecodeJob& job, std::unique_lock<std::mutex>& lock);
+    // The same for the first job queued (there is one).
+    void decodeNext(std::unique_lock<std::mutex>& lock);
 
     ImageReader& reader_;
     std::mutex mutex_;

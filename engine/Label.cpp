@@ -1,7 +1,7 @@
 #include "engine/Label.h"
 
 #include "engine/DrawList.h"
-#include "engine/ImageCache.h"
+#include "engine/LabelRenders.h"
 #include "engine/Stage.h"
 #include "engine/Texture.h"
 
@@ -34,7 +34,7 @@ void Label::render() {
     if (!stage || !stage->view()) return setContentSize({});
     const int points = std::max(1, static_cast<int>(std::lround(fontSize_)));
     Size size;
-    texture_ = stage->images().text(fontFile_, points, text_, &size);
+    texture_ = stage->labelRenders().text(fontFile_, points, text_, &size);
     setContentSize(size);
 }
 

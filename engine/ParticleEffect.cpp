@@ -1,9 +1,9 @@
 #include "engine/ParticleEffect.h"
 
 #include "engine/DrawList.h"
-#include "engine/ImageCache.h"
 #include "engine/Limits.h"
 #include "engine/Log.h"
+#include "engine/ParticleFiles.h"
 #include "engine/ParticleMotion.h"
 #include "engine/Stage.h"
 
@@ -91,9 +91,9 @@ std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plistF
 
 ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile), random_(seedFor(plistFile)) {
     Stage* stage = engine::stage();
-    ImageCache* cache = stage && stage->view() ? &stage->images() : nullptr;
-    if (cache)
-        config_ = cache->loadParticleConfig(plistFile); // logs when it cannot
+    const bool drawn = stage && stage->view();
+    if (drawn)
+        config_ = stage->particleFiles().load(plistFile); // logs when it cannot
     else
         logLine(logTag(), "cannot load particle file \"%s\": no view to draw it in", plistFile.c_str());
     if (!config_) {
@@ -102,7 +102,7 @@ ParticleEffect::ParticleEffect(const std::string& plistFile) : file_(plistFile),
         reach_ = static_cast<float>(kPlaceholderSide) * std::numbers::sqrt2_v<float> / 2;
     } else {
         reach_ = reachOf(*config_);
-        texture_ = cache->load(config_->textureFileName); // a placeholder, logged, when missing
+        texture_ = stage->images().load(config_->textureFileName); // a placeholder, logged, when missing
         // The one allocation: the particles never outgrow it.
         particles_.reserve(static_cast<std::size_t>(config_->maxParticles));
     }

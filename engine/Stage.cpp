@@ -40,7 +40,7 @@ Stage::~Stage() {
     retired_.clear();
     outgoing_.reset();
     running_.reset();
-    images_.reset();
+    releaseCaches();
 }
 
 Stage* stage() { return instance; }
@@ -49,9 +49,25 @@ void Stage::setView(std::unique_ptr<View> view) {
     view_ = std::move(view);
     Platform* platform = Platform::current();
     if (view_ && !platform) throw std::logic_error("install a platform before giving the stage a view");
-    images_ = view_ ? std::make_unique<ImageCache>(view_->device(), assets_, platform->imageReader(),
-                                                   platform->fontRasterizer())
-                    : nullptr;
+    releaseCaches();
+    if (!view_) return;
+    images_ = std::make_unique<ImageCache>(view_->device(), assets_, platform->imageReader());
+    particleFiles_ = std::make_unique<ParticleFiles>(assets_);
+    fonts_ = std::make_unique<FontCache>(assets_, platform->fontRasterizer());
+    labelRenders_ = std::make_unique<LabelRenders>(view_->device(), *fonts_);
+}
+
+void Stage::releaseCaches() {
+    labelRenders_.reset();
+    fonts_.reset();
+    particleFiles_.reset();
+    images_.reset();
+}
+
+void Stage::purgeStaleCaches() {
+    if (!images_) return;
+    images_->purgeStale(kScreensImagesKept);
+    particleFiles_->purgeStale(kScreensImagesKept);
 }
 
 Size Stage::visibleSize() const { return view_ ? view_->frameSize() : Size(); }
@@ -134,7 +150,7 @@ void Stage::step(Ticks dt) {
     if (images_) images_->advanceDecoding(decodingDue());
     if (!retired_.empty()) {
         retired_.clear();
-        if (images_) images_->purgeStale(kScreensImagesKept);
+        purgeStaleCaches();
     }
 }
 
@@ -153,7 +169,7 @@ void Stage::stepFade(Ticks dt) {
 
 void Stage::releaseOutgoing() {
     outgoing_.reset();
-    if (images_) images_->purgeStale(kScreensImagesKept);
+    purgeStaleCaches();
 }
 
 void Stage::addParticleEffect(ParticleEffect* p) { particles_.push_back(p); }

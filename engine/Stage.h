@@ -14,9 +14,12 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/DrawList.h"
+#include "engine/FontCache.h"
 #include "engine/ImageCache.h"
 #include "engine/Installed.h"
+#include "engine/LabelRenders.h"
 #include "engine/Observer.h"
+#include "engine/ParticleFiles.h"
 #include "engine/SettingsStore.h"
 #include "engine/Timers.h"
 #include "engine/TouchRouter.h"
@@ -96,7 +99,11 @@ public:
     // --- services ---
     Timers& timers() { return timers_; }
     ActionRunner& actions() { return actions_; }
+    // The caches, made with the view (there are none without one).
     ImageCache& images() { return *images_; }
+    ParticleFiles& particleFiles() { return *particleFiles_; }
+    FontCache& fonts() { return *fonts_; }
+    LabelRenders& labelRenders() { return *labelRenders_; }
     Audio& audio() { return *audio_; }
     SettingsStore& settings() { return settings_; }
     const Assets& assets() const { return assets_; }
@@ -120,6 +127,9 @@ private:
     // depend on changed, drawn (and kept) otherwise.
     void draw(Node& node, const Transform& world, float parentOpacity);
     void releaseOutgoing();
+    void releaseCaches();
+    // A replaced screen released: what the last screens loaded is kept.
+    void purgeStaleCaches();
 
     Observer defaultObserver_;
     Observer* observer_;
@@ -127,6 +137,9 @@ private:
     SettingsStore settings_;
     std::unique_ptr<View> view_;
     std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<ParticleFiles> particleFiles_;
+    std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<LabelRenders> labelRenders_; // renders with fonts_
     std::unique_ptr<Audio> audio_;
     Timers timers_;
     ActionRunner actions_;

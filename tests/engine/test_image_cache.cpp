@@ -1,9 +1,8 @@
 // The image cache: each file decoded once while used, a magenta
-// placeholder and one log line for what cannot be loaded, fonts and text,
-// purgeUnused releasing what no node holds, and the checks of a file made
-// before any platform's reader sees it.
+// placeholder and one log line for what cannot be loaded, purgeUnused
+// releasing what no node holds, and the checks of a file made before any
+// platform's reader sees it.
 #include "backends/headless/HeadlessRenderDevice.h"
-#include "backends/sdlcommon/SdlFontRasterizer.h"
 #include "backends/sdlcommon/SdlImageReader.h"
 #include "engine/Assets.h"
 #include "engine/ImageCache.h"
@@ -17,7 +16,6 @@
 
 #include "engine/Limits.h"
 
-#include <SDL_ttf.h>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -33,17 +31,7 @@ namespace {
 
 class ImageCacheTest : public ::testing::Test {
 protected:
-    ImageCacheTest() : capture(observer), assets(dir.path()), cache(device, assets, reader, fonts) {}
-
-    // Copies a font the machine has into the asset folder; false when none.
-    bool installFont(const std::string& name) {
-        for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-            std::error_code ec;
-            if (std::filesystem::copy_file(candidate, dir.file(name), ec)) return true;
-        }
-        return false;
-    }
+    ImageCacheTest() : capture(observer), assets(dir.path()), cache(device, assets, reader) {}
 
     TempDir dir;
     RecordingObserver observer;
@@ -51,7 +39,6 @@ protected:
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
     backend::sdl::ImageReader reader;
-    backend::sdl::FontRasterizer fonts;
     ImageCache cache;
 };
 
@@ -184,7 +171,7 @@ TEST_F(ImageCacheTest, PicturesBeyondTheCachesBudgetArePlaceholdersWithOneLineEa
         big[side] = 0, big[side + 1] = 0, big[side + 2] = 0x10, big[side + 3] = 0;
     }
     NoPixelsReader noPixels;
-    ImageCache budgeted(device, assets, noPixels, fonts);
+    ImageCache budgeted(device, assets, noPixels);
     const std::size_t files = kImageCacheBudgetPixels / (4096u * 4096u) + 4;
     std::vector<std::shared_ptr<Texture>> held;
     for (std::size_t i = 0; i < files; ++i) {
@@ -222,83 +209,6 @@ TEST_F(ImageCacheTest, PurgeReleasesOnlyWhatNothingElseHolds) {
     EXPECT_EQ(cache.load("a.png"), held);
     cache.load("b.png");
     EXPECT_EQ(cache.decodeCount(), 3u); // b was decoded again, a was not
-}
-
-TEST_F(ImageCacheTest, ParticleFilesAreParsedOnceAndPurged) {
-    enginetest::writeFile(dir.file("fx.plist"),
-                          "<plist><dict><key>maxParticles</key><real>9</real></dict></plist>");
-    auto first = cache.loadParticleConfig("fx.plist");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->maxParticles, 9);
-    EXPECT_EQ(cache.loadParticleConfig("fx.plist"), first);
-    const ParticleConfig* address = first.get();
-    first.reset();
-    cache.purgeUnused();
-    // Changed on disk: a fresh parse after the purge sees it.
-    enginetest::writeFile(dir.file("fx.plist"),
-                          "<plist><dict><key>maxParticles</key><real>4</real></dict></plist>");
-    auto reloaded = cache.loadParticleConfig("fx.plist");
-    EXPECT_EQ(reloaded->maxParticles, 4);
-    (void)address;
-    EXPECT_EQ(cache.loadParticleConfig("nothing.plist"), nullptr);
-    EXPECT_EQ(observer.logsContaining("nothing.plist"), 1);
-}
-
-TEST_F(ImageCacheTest, TextRendersWhiteAndAnEmptyStringHasTheFontsHeight) {
-    if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
-    Font* font = cache.font("arial.ttf", 24);
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(cache.font("arial.ttf", 24), font);
-    TTF_Font* same = TTF_OpenFont(dir.file("arial.ttf").c_str(), 24);
-    ASSERT_NE(same, nullptr) << TTF_GetError();
-    const int fontHeight = TTF_FontHeight(same);
-    TTF_CloseFont(same);
-
-    auto text = font->render("0 %");
-    ASSERT_TRUE(text);
-    EXPECT_GT(text->width, 10);
-    EXPECT_EQ(text->height, fontHeight);
-    EXPECT_EQ(text->rgba.size(), static_cast<std::size_t>(text->width * text->height * 4));
-    int opaqueWhite = 0;
-    for (std::size_t i = 0; i < text->rgba.size(); i += 4)
-        if (text->rgba[i] == 255 && text->rgba[i + 1] == 255 && text->rgba[i + 2] == 255 &&
-            text->rgba[i + 3] == 255)
-            ++opaqueWhite;
-    EXPECT_GT(opaqueWhite, 0);
-
-    auto empty = font->render("");
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->width, 0);
-    EXPECT_EQ(empty->height, fontHeight);
-    auto texture = cache.createTexture("label", *empty);
-    EXPECT_EQ(texture->width(), 0);
-}
-
-TEST_F(ImageCacheTest, ATextWiderThanATextureCanBeIsRefusedOnceAndGivesNothing) {
-    // A label of 2000 letters would be a texture tens of thousands of
-    // pixels wide.
-    if (!installFont("arial.ttf")) GTEST_SKIP() << "no TrueType font on this machine";
-    const std::string wide(2000, 'W');
-    for (int i = 0; i < 2; ++i) {
-        Size size(1, 1);
-        EXPECT_EQ(cache.text("arial.ttf", 24, wide, &size), nullptr);
-        EXPECT_EQ(size.width, 0);
-    }
-    EXPECT_EQ(observer.logsContaining("more than 4096 a side"), 1);
-    EXPECT_EQ(observer.logs.size(), 1u);
-    Size size;
-    EXPECT_NE(cache.text("arial.ttf", 24, "W", &size), nullptr);
-    EXPECT_GT(size.width, 0);
-}
-
-TEST_F(ImageCacheTest, AMissingFontLogsOnceAndGivesNothing) {
-    EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
-    EXPECT_EQ(cache.font("fonts/arial.ttf", 20), nullptr);
-    EXPECT_EQ(observer.logsContaining("fonts/arial.ttf"), 1);
-    Size size(1, 1);
-    EXPECT_EQ(cache.text("fonts/arial.ttf", 20, "x", &size), nullptr);
-    EXPECT_EQ(size.height, 0);
-    EXPECT_EQ(observer.logs.size(), 1u);
 }
 
 TEST_F(ImageCacheTest, APictureThatDeclaresAHugeSizeIsRefusedBeforeDecoding) {
@@ -443,7 +353,7 @@ TEST_F(ImageCacheTest, EveryPlatformsReaderIsGivenOnlyFilesThatPassedTheChecks) 
         cases.push_back({picture.kind + ".png", picture.bytes, 0, 0, ImageFormat::Png, "not a PNG or JPEG"});
     NotingReader noting;
     {
-        ImageCache other(device, assets, noting, fonts);
+        ImageCache other(device, assets, noting);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.file);
             enginetest::writeFile(dir.file(c.file), c.bytes);

@@ -5,7 +5,6 @@
 // That operator new also runs out of memory when asked to, which no other
 // test binary can make happen.
 #include "backends/headless/HeadlessRenderDevice.h"
-#include "backends/sdlcommon/SdlFontRasterizer.h"
 #include "backends/sdlcommon/SdlImageReader.h"
 #include "engine/Assets.h"
 #include "engine/ImageCache.h"
@@ -145,8 +144,7 @@ TEST(OutOfMemory, AnImageThatFindsNoMemoryIsAPlaceholderAndOneLogLine) {
     backend::headless::RenderDevice device{engine::Size(64, 64)};
     engine::Assets assets(dir.path());
     backend::sdl::ImageReader reader;
-    backend::sdl::FontRasterizer fonts;
-    engine::ImageCache cache(device, assets, reader, fonts);
+    engine::ImageCache cache(device, assets, reader);
     largestGranted = 1 << 20;
     std::string error;
     const std::optional<engine::Image> image = engine::decodeImageFile(reader, dir.file("big.png"), &error);

@@ -4,10 +4,10 @@
 // a few screen changes after the last screen that loaded them; and labels of
 // the same text sharing one rendering.
 #include "backends/headless/HeadlessRenderDevice.h"
-#include "backends/sdlcommon/SdlFontRasterizer.h"
 #include "backends/sdlcommon/SdlImageReader.h"
 #include "engine/ImageCache.h"
 #include "engine/Label.h"
+#include "engine/LabelRenders.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "tests/engine/EngineFixture.h"
@@ -27,7 +27,7 @@ namespace {
 
 class PutOffDecoding : public ::testing::Test {
 protected:
-    PutOffDecoding() : capture(observer), assets(dir.path()), cache(device, assets, reader, fonts) {}
+    PutOffDecoding() : capture(observer), assets(dir.path()), cache(device, assets, reader) {}
 
     TempDir dir;
     RecordingObserver observer;
@@ -35,7 +35,6 @@ protected:
     backend::headless::RenderDevice device{Size(64, 64)};
     Assets assets;
     backend::sdl::ImageReader reader;
-    backend::sdl::FontRasterizer fonts;
     ImageCache cache;
 };
 
@@ -185,21 +184,21 @@ TEST(LabelRenders, LabelsOfTheSameTextShareOneRenderingWhileOneOfThemLives) {
     Stage& d = *engine.stage;
     d.start(Layer::makeScene<Layer>("Labels"));
     Layer* layer = d.runningLayer();
-    ImageCache& cache = d.images();
+    LabelRenders& renders = d.labelRenders();
 
     Label* first = layer->addChild(Label::create("-5", "fonts/arial.ttf", 30));
     for (int i = 0; i < 99; ++i)
         layer->addChild(Label::create("-5", "fonts/arial.ttf", 30));
-    EXPECT_EQ(cache.textRenderCount(), 1u);
+    EXPECT_EQ(renders.renderCount(), 1u);
     layer->addChild(Label::create("-5", "fonts/arial.ttf", 35));
     layer->addChild(Label::create("+10", "fonts/arial.ttf", 30));
-    EXPECT_EQ(cache.textRenderCount(), 3u);
+    EXPECT_EQ(renders.renderCount(), 3u);
     const Size size = first->contentSize();
     EXPECT_GT(size.width, 0);
     first->setText("-10");
-    EXPECT_EQ(cache.textRenderCount(), 4u);
+    EXPECT_EQ(renders.renderCount(), 4u);
     first->setText("-5"); // the other 99 still show it
-    EXPECT_EQ(cache.textRenderCount(), 4u);
+    EXPECT_EQ(renders.renderCount(), 4u);
     EXPECT_EQ(first->contentSize(), size);
     EXPECT_EQ(first->renderCount(), 3);
 }
