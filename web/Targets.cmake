@@ -39,24 +39,21 @@ set_tests_properties(web_traces_match_native PROPERTIES TIMEOUT 900)
 # The game for the browser: build-web/index.html (web/index.html, as it is),
 # game.js, game.wasm and game.data, the asset folder packed for the page to
 # download and mount at /assets; any static host serves them as they are.
-# The home screen's music is most of the download: the page's copy is
-# resampled to 32 kHz (the desktop's stays at 44.1 kHz), the same notes and
-# levels with nothing lost below 16 kHz, where the loop holds all but a
-# trace of cymbal 47 dB under the music. The name stays the game's own.
+# The page carries the asset folder as tools/page_assets.py makes it: the
+# same files under the same names, some encoded for a smaller download.
 find_program(BW_SOX sox REQUIRED)
-set(BW_PAGE_MUSIC ${CMAKE_BINARY_DIR}/page-assets/Lunch_Music.wav)
-add_custom_command(OUTPUT ${BW_PAGE_MUSIC}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page-assets
-  COMMAND ${BW_SOX} -R ${BW_ASSET_DIR}/Lunch_Music.wav -b 16 ${BW_PAGE_MUSIC} rate -v 32000
-  DEPENDS ${BW_ASSET_DIR}/.stamp VERBATIM)
-add_custom_target(page_music DEPENDS ${BW_PAGE_MUSIC})
-add_dependencies(page_music assets)
+set(BW_PAGE_ASSET_DIR ${CMAKE_BINARY_DIR}/page-assets)
+add_custom_command(OUTPUT ${BW_PAGE_ASSET_DIR}/.stamp
+  COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_assets.py ${BW_ASSET_DIR} ${BW_PAGE_ASSET_DIR} --sox ${BW_SOX}
+  DEPENDS ${BW_ASSET_DIR}/.stamp ${CMAKE_SOURCE_DIR}/tools/page_assets.py VERBATIM)
+add_custom_target(page_assets DEPENDS ${BW_PAGE_ASSET_DIR}/.stamp)
+add_dependencies(page_assets assets)
 
 add_executable(bramblewick_page app/PageMain.cpp)
 target_link_libraries(bramblewick_page PRIVATE bw_app PkgConfig::SDL2)
-add_dependencies(bramblewick_page assets page_music)
+add_dependencies(bramblewick_page page_assets)
 set_target_properties(bramblewick_page PROPERTIES OUTPUT_NAME game SUFFIX ".js"
-  LINK_DEPENDS "${BW_ASSET_DIR}/.stamp;${BW_PAGE_MUSIC}")
+  LINK_DEPENDS "${BW_PAGE_ASSET_DIR}/.stamp")
 target_link_options(bramblewick_page PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -64,10 +61,8 @@ target_link_options(bramblewick_page PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_bw_page_nodes
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
-  "SHELL:--preload-file ${BW_ASSET_DIR}@/assets"
-  "SHELL:--exclude-file ${BW_ASSET_DIR}/.stamp"
-  "SHELL:--exclude-file ${BW_ASSET_DIR}/Lunch_Music.wav"
-  "SHELL:--preload-file ${BW_PAGE_MUSIC}@/assets/Lunch_Music.wav")
+  "SHELL:--preload-file ${BW_PAGE_ASSET_DIR}@/assets"
+  "SHELL:--exclude-file ${BW_PAGE_ASSET_DIR}/.stamp")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
   DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
