@@ -168,8 +168,13 @@ web-test: web build
 
 # The page played in Debian's chromium, headless, from a local server; the
 # screenshots of each screen are kept in build-web/browser-test/.
+# Each script of BROWSER_SCRIPTS in turn, its screenshots in a folder of its own.
+BROWSER_SCRIPTS := play
 web-browser-test: web
-	node $(BROWSER_TESTS)/play.mjs --site $(WEB_DIR) --out $(WEB_DIR)/browser-test
+	@set -e; for t in $(BROWSER_SCRIPTS); do \
+	  echo "web-browser-test: $$t"; \
+	  node $(BROWSER_TESTS)/$$t.mjs --site $(WEB_DIR) --out $(WEB_DIR)/browser-test/$$t; \
+	done
 
 # build-web/ served as any static host would; HOST=0.0.0.0 for a phone on
 # the same network.

@@ -67,3 +67,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
   DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
 add_custom_target(page_html ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+# The page's own scripts beside it, as they are.
+file(GLOB BW_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+foreach(script ${BW_PAGE_SCRIPTS})
+  get_filename_component(name ${script} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${script} ${CMAKE_BINARY_DIR}/${name} DEPENDS ${script} VERBATIM)
+  list(APPEND BW_PAGE_SCRIPT_COPIES ${CMAKE_BINARY_DIR}/${name})
+endforeach()
+add_custom_target(page_scripts ALL DEPENDS ${BW_PAGE_SCRIPT_COPIES})
