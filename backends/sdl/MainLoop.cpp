@@ -18,8 +18,9 @@ namespace backend::sdl {
 // normalised to the view and held to its edges when it is over a bar.
 class FrameLoop::Touches {
 public:
-    Touches(engine::Stage& stage, const View& view)
-        : stage_(stage), view_(view), size_(view.frameSize()), windowID_(SDL_GetWindowID(view.window())) {}
+    using Sink = std::function<void(engine::TouchPhase, engine::Point)>;
+    Touches(Sink sink, const View& view)
+        : sink_(std::move(sink)), view_(view), size_(view.frameSize()), windowID_(SDL_GetWindowID(view.window())) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -34,7 +35,7 @@ public:
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
                 active_ == Source::Mouse)
-                stage_.queueTouch(engine::TouchPhase::Move,
+                sink_(engine::TouchPhase::Move,
                                   toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
@@ -50,7 +51,7 @@ public:
             break;
         case SDL_FINGERMOTION:
             if (active_ == Source::Finger && e.tfinger.fingerId == finger_)
-                stage_.queueTouch(engine::TouchPhase::Move, fingerPoint(e.tfinger));
+                sink_(engine::TouchPhase::Move, fingerPoint(e.tfinger));
             break;
         case SDL_FINGERUP:
             if (active_ == Source::Finger && e.tfinger.fingerId == finger_) end(fingerPoint(e.tfinger));
@@ -73,15 +74,15 @@ private:
         if (active_ != Source::None) return;
         active_ = source;
         finger_ = finger;
-        stage_.queueTouch(engine::TouchPhase::Down, at);
+        sink_(engine::TouchPhase::Down, at);
     }
 
     void end(engine::Point at) {
         active_ = Source::None;
-        stage_.queueTouch(engine::TouchPhase::Up, at);
+        sink_(engine::TouchPhase::Up, at);
     }
 
-    engine::Stage& stage_;
+    Sink sink_;
     const View& view_;
     const engine::Size size_;
     const Uint32 windowID_;
@@ -102,12 +103,33 @@ std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, LoopHooks hoo
 
 FrameLoop::FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility, LoopTime time)
     : stage_(stage), view_(view), hooks_(std::move(hooks)), visibility_(visibility), time_(std::move(time)),
-      touches_(std::make_unique<Touches>(stage, view)), windowID_(SDL_GetWindowID(view.window())),
+      touches_(std::make_unique<Touches>(
+          [this](engine::TouchPhase phase, engine::Point at) { queueTouch(phase, at); }, view)), windowID_(SDL_GetWindowID(view.window())),
       frequency_(static_cast<double>(time_.frequency)), last_(time_.now()) {}
 
 FrameLoop::~FrameLoop() = default;
 
 bool FrameLoop::inBackground() const { return background_; }
+
+void FrameLoop::queueTouch(engine::TouchPhase phase, engine::Point at) {
+    if (!held_ && phase == engine::TouchPhase::Down && hooks_.holdTouchDown && hooks_.holdTouchDown(at)) hold();
+    if (held_)
+        heldTouches_.push_back({phase, at});
+    else
+        stage_.queueTouch(phase, at);
+}
+
+void FrameLoop::hold() { held_ = true; }
+
+// The wait is no time of the game's: the clock starts again from now.
+void FrameLoop::resume() {
+    if (!held_) return;
+    held_ = false;
+    sinceLast();
+    clock_.restart();
+    for (const HeldTouch& touch : heldTouches_) stage_.queueTouch(touch.phase, touch.at);
+    heldTouches_.clear();
+}
 
 double FrameLoop::sinceLast() {
     const Uint64 now = time_.now();
@@ -203,7 +225,16 @@ bool FrameLoop::frame(int waitMs) {
         if (hooks_.afterFrame) hooks_.afterFrame();
         return true;
     }
+    // Held: the picture stays as it was drawn last, and nothing moves.
+    if (held_) {
+        if (hooks_.afterFrame) hooks_.afterFrame();
+        return true;
+    }
     for (int steps = clock_.run(seconds); steps > 0; --steps) {
+        if (hooks_.holdStep && hooks_.holdStep()) {
+            hold();
+            break;
+        }
         stage_.step(engine::kTicksPerFrame);
         if (hooks_.afterStep && !hooks_.afterStep()) return false;
     }

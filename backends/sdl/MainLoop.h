@@ -1,7 +1,9 @@
 // The window's frame loop.
 #pragma once
 
+#include "engine/Geometry.h"
 #include "engine/StepClock.h"
+#include "engine/Touch.h"
 
 #include <SDL.h>
 
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Stage;
@@ -31,6 +34,13 @@ struct LoopHooks {
     // back (false, with the steps of the game clock that the time away
     // would have had: they run nothing).
     std::function<void(bool background, std::int64_t stepsAway)> lifecycle;
+    // Asked before a touch-down is handed to the game (in screen
+    // coordinates) and before every step: true holds the game where it is
+    // until resume(), the touch and all after it kept back, no step run and
+    // no time counted, as a page does while a file the next screen needs is
+    // on its way. Without them nothing is ever held.
+    std::function<bool(engine::Point at)> holdTouchDown;
+    std::function<bool()> holdStep;
 };
 
 // The loop's real time: SDL's performance counter and its sleep, unless a
@@ -80,6 +90,10 @@ public:
     // for each change, whoever tells it.
     void setBackground(bool background);
     bool inBackground() const;
+    // Ends a hold (see LoopHooks): the touches kept back go to the next
+    // step, and the game's clock starts again from now.
+    void resume();
+    bool held() const { return held_; }
     View& view() const { return view_; }
     const LoopTime& time() const { return time_; }
     // The loop's counter at the start of the last frame's steps.
@@ -93,6 +107,9 @@ private:
     bool handleKey(const SDL_Event& e);
     // The real time since the last call, in seconds.
     double sinceLast();
+    // A touch of the view for the game, or for the hold's queue.
+    void queueTouch(engine::TouchPhase phase, engine::Point at);
+    void hold();
 
     engine::Stage& stage_;
     View& view_;
@@ -107,6 +124,12 @@ private:
     engine::StepClock clock_;
     std::int64_t stepsAway_ = 0; // in this stretch of the background
     bool background_ = false;
+    bool held_ = false;
+    struct HeldTouch {
+        engine::TouchPhase phase;
+        engine::Point at;
+    };
+    std::vector<HeldTouch> heldTouches_;
 };
 
 // Runs frames until the window is closed or afterStep returns false; both

@@ -359,3 +359,76 @@ TEST_F(SdlBackendTest, AResizedWindowLetterboxesTheViewAndTouchesFollow) {
     EXPECT_EQ(observer.touches,
               (std::vector<Touch>{{TouchPhase::Down, {100, 668}}, {TouchPhase::Up, {1488, 68}}}));
 }
+
+// A page holds the game while a file the next screen needs is on its way:
+// the touch that asked for it and the touches after it are kept back, no
+// step runs and no time of the wait is counted, and after resume() the
+// touches reach the next step as if they had just come.
+TEST_F(SdlBackendTest, AHeldTouchWaitsWithTheClockAndReachesTheStepAfterTheResume) {
+    stage->start(Layer::makeScene<Layer>("Test"));
+    FedTime fed;
+    bool holdTouches = true;
+    int heldAt = 0;
+    backend::sdl::LoopHooks hooks;
+    hooks.holdTouchDown = [&](Point at) {
+        heldAt = static_cast<int>(at.x);
+        return holdTouches;
+    };
+    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller,
+                                                fed.time());
+    ASSERT_TRUE(loop);
+    fed.pass(17);
+    ASSERT_TRUE(loop->frame());
+    const std::uint64_t frames = stage->frameCount();
+    const Ticks ran = stage->runningTime();
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    pushMouse(SDL_MOUSEBUTTONUP, 100, 100);
+    fed.pass(17);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_TRUE(loop->held());
+    EXPECT_EQ(heldAt, 100);
+    fed.pass(5000); // the wait
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(stage->frameCount(), frames) << "a step ran while held";
+    EXPECT_TRUE(observer.touches.empty()) << "a held touch reached the game";
+
+    holdTouches = false;
+    loop->resume();
+    EXPECT_FALSE(loop->held());
+    fed.pass(17);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(stage->frameCount(), frames + 1) << "the wait was counted as the game's time";
+    EXPECT_EQ(stage->runningTime(), ran + kTicksPerFrame);
+    ASSERT_EQ(observer.touches.size(), 2u);
+    EXPECT_EQ(observer.touches[0].phase, TouchPhase::Down);
+    EXPECT_EQ(observer.touches[1].phase, TouchPhase::Up);
+}
+
+// A hold asked before a step stops the frame's steps there; the game is
+// where it was until resume(), and goes on from there.
+TEST_F(SdlBackendTest, AHoldBeforeAStepStopsTheStepsUntilTheResume) {
+    stage->start(Layer::makeScene<Layer>("Test"));
+    FedTime fed;
+    std::uint64_t holdFrom = 0;
+    backend::sdl::LoopHooks hooks;
+    hooks.holdStep = [&] { return holdFrom != 0 && stage->frameCount() >= holdFrom; };
+    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller,
+                                                fed.time());
+    ASSERT_TRUE(loop);
+    fed.pass(17);
+    ASSERT_TRUE(loop->frame());
+    holdFrom = stage->frameCount() + 2;
+    fed.pass(100); // six steps' worth: the hold comes after two
+    ASSERT_TRUE(loop->frame());
+    EXPECT_TRUE(loop->held());
+    EXPECT_EQ(stage->frameCount(), holdFrom);
+    fed.pass(3000);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(stage->frameCount(), holdFrom);
+    const std::uint64_t heldAt = holdFrom;
+    holdFrom = 0;
+    loop->resume();
+    fed.pass(17);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(stage->frameCount(), heldAt + 1) << "the wait was counted as the game's time";
+}
