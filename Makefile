@@ -173,11 +173,11 @@ BROWSER_SCRIPTS := play
 web-browser-test: web
 	@set -e; for t in $(BROWSER_SCRIPTS); do \
 	  echo "web-browser-test: $$t"; \
-	  node $(BROWSER_TESTS)/$$t.mjs --site $(WEB_DIR) --out $(WEB_DIR)/browser-test/$$t; \
+	  node $(BROWSER_TESTS)/$$t.mjs --site $(WEB_DIR)/site --out $(WEB_DIR)/browser-test/$$t; \
 	done
 
-# build-web/ served as any static host would; HOST=0.0.0.0 for a phone on
-# the same network.
+# build-web/site/ served as a static host that serves the compressed copies
+# would; HOST=0.0.0.0 for a phone on the same network.
 HOST ?= 127.0.0.1
 PORT ?= 8000
 serve-web: web
@@ -185,7 +185,7 @@ serve-web: web
 	  for a in $$(hostname -I 2>/dev/null); do echo "Bramblewick: http://$$a:$(PORT)/ (on this network)"; done; \
 	else echo "Bramblewick: http://$(HOST):$(PORT)/"; fi
 	@echo "Ctrl+C stops the server."
-	cd $(WEB_DIR) && python3 -m http.server --bind $(HOST) $(PORT)
+	/usr/bin/python3 tools/serve_site.py $(WEB_DIR)/site --bind $(HOST) --port $(PORT)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(CLANG_DIR) $(FUZZ_DIR) $(WEB_DIR)

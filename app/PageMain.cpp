@@ -1,9 +1,11 @@
-// The game's entry point in a browser page: no command line, the assets in
-// the package the page preloads, the settings in the browser's storage. The
+// The game's entry point in a browser page: no command line, the assets
+// mounted at /assets by the page as its packs arrive (the loading screen's
+// before main() runs), the settings in the browser's storage. The
 // browser owns the loop: main() launches the game and hands it one frame at
 // a time on the animation frame, then returns; what it made lives on with
 // the page, which is never taken down.
 #include "app/Launch.h"
+#include "app/PagePacks.h"
 #include "app/TraceWriter.h"
 #include "backends/sdl/MainLoop.h"
 #include "backends/web/WebPlatform.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,10 @@ struct Page {
     Launch launch{&trace};
     std::unique_ptr<backend::sdl::FrameLoop> loop;
     std::string nodesText;
+    PagePacks packs{askForPacks};
+
+    // The page hears which packs the game waits for, most needed first.
+    static void askForPacks(const std::vector<std::string>& names);
 };
 // The one page, made by main() and kept for as long as the page is open.
 Page* thePage = nullptr;
@@ -40,7 +47,20 @@ EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bra
 EM_JS(void, bw_page_started, (), {
     if (Module.bramblewickStarted) Module.bramblewickStarted();
 });
+// A comma-separated list of pack names.
+EM_JS(void, bw_page_wait_for, (const char* names), {
+    if (Module.bramblewickWaitFor) Module.bramblewickWaitFor(UTF8ToString(names).split(","));
+});
+EM_JS(void, bw_page_waited, (), {
+    if (Module.bramblewickWaited) Module.bramblewickWaited();
+});
 // clang-format on
+
+void Page::askForPacks(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
+    bw_page_wait_for(list.c_str());
+}
 
 void pageFrame(void* data) {
     auto* page = static_cast<Page*>(data);
@@ -82,6 +102,8 @@ int runPage() {
     }
     backend::sdl::LoopHooks hooks;
     hooks.lifecycle = [page](bool, std::int64_t stepsAway) { page->trace.addSkippedFrames(stepsAway); };
+    hooks.holdTouchDown = [page, &stage](engine::Point at) { return page->packs.holdTouchDown(stage, at); };
+    hooks.holdStep = [page, &stage] { return page->packs.holdStep(stage); };
     page->loop =
         backend::sdl::FrameLoop::create(stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller);
     if (!page->loop) return Launch::kNoWindow;
@@ -114,6 +136,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     record["musicPlaying"] = sound.isMusicPlaying();
     thePage->nodesText = record.dump();
     return thePage->nodesText.c_str();
+}
+
+// The page has mounted a pack's files under /assets; a game held for it goes
+// on once all it waits for is in.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_pack_arrived(const char* name) {
+    if (!thePage || !name) return;
+    thePage->packs.arrived(name);
+    if (thePage->loop && thePage->loop->held() && thePage->packs.missing().empty()) {
+        thePage->loop->resume();
+        bw_page_waited();
+    }
 }
 
 int main() { return runPage(); }

@@ -36,11 +36,14 @@ add_test(NAME web_traces_match_native
     --assets ${BW_ASSET_DIR} --source ${CMAKE_SOURCE_DIR})
 set_tests_properties(web_traces_match_native PROPERTIES TIMEOUT 900)
 
-# The game for the browser: build-web/index.html (web/index.html, as it is),
-# game.js, game.wasm and game.data, the asset folder packed for the page to
-# download and mount at /assets; any static host serves them as they are.
+# The game for the browser: build-web/site/, a folder any static host serves
+# as it is (README, "Hosting the page"): index.html, game.js, game.wasm, the
+# page's scripts, and packs/, the asset folder in packs the page fetches and
+# mounts at /assets (tools/page_packs.py), each file also compressed beside
+# itself (.gz, .br) for hosts that serve those.
 # The page carries the asset folder as tools/page_assets.py makes it: the
 # same files under the same names, some encoded for a smaller download.
+set(BW_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 find_program(BW_SOX sox REQUIRED)
 set(BW_PAGE_ASSET_DIR ${CMAKE_BINARY_DIR}/page-assets)
 add_custom_command(OUTPUT ${BW_PAGE_ASSET_DIR}/.stamp
@@ -51,28 +54,50 @@ add_dependencies(page_assets assets)
 
 add_executable(bramblewick_page app/PageMain.cpp)
 target_link_libraries(bramblewick_page PRIVATE bw_app PkgConfig::SDL2)
-add_dependencies(bramblewick_page page_assets)
 set_target_properties(bramblewick_page PROPERTIES OUTPUT_NAME game SUFFIX ".js"
-  LINK_DEPENDS "${BW_PAGE_ASSET_DIR}/.stamp")
+  RUNTIME_OUTPUT_DIRECTORY ${BW_SITE_DIR})
 target_link_options(bramblewick_page PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_bw_page_nodes
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json"
-  "SHELL:--preload-file ${BW_PAGE_ASSET_DIR}@/assets"
-  "SHELL:--exclude-file ${BW_PAGE_ASSET_DIR}/.stamp")
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html VERBATIM)
-add_custom_target(page_html ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+  # The page writes the packs' files into the file system as they arrive.
+  -sFORCE_FILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=_main,_bw_page_nodes,_bw_page_pack_arrived
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_functions.json")
+
 # The page's own scripts beside it, as they are.
 file(GLOB BW_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
 foreach(script ${BW_PAGE_SCRIPTS})
   get_filename_component(name ${script} NAME)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${script} ${CMAKE_BINARY_DIR}/${name} DEPENDS ${script} VERBATIM)
-  list(APPEND BW_PAGE_SCRIPT_COPIES ${CMAKE_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${BW_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${script} ${BW_SITE_DIR}/${name} DEPENDS ${script} VERBATIM)
+  list(APPEND BW_PAGE_SCRIPT_COPIES ${BW_SITE_DIR}/${name})
 endforeach()
 add_custom_target(page_scripts ALL DEPENDS ${BW_PAGE_SCRIPT_COPIES})
+
+# The packs and the page with their table and its poster (the native
+# harness draws the loading screen's first frame). The page records the
+# sizes of game.js and game.wasm, so it is written after them.
+file(GLOB BW_PAGE_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/page_packs.py)
+add_custom_command(OUTPUT ${BW_SITE_DIR}/index.html
+  COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_packs.py --assets ${BW_PAGE_ASSET_DIR} --out ${BW_SITE_DIR}
+    --html ${CMAKE_SOURCE_DIR}/web/index.html --native ${BW_NATIVE_BINARY}
+  DEPENDS ${BW_PAGE_ASSET_DIR}/.stamp ${CMAKE_SOURCE_DIR}/web/index.html ${BW_PAGE_TOOLS} bramblewick_page
+    ${BW_NATIVE_BINARY} VERBATIM)
+add_custom_target(page_site ALL DEPENDS ${BW_SITE_DIR}/index.html)
+add_dependencies(page_site page_assets)
+
+# Every file of the site compressed beside itself, last.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  COMMAND ${BW_NODE} ${CMAKE_SOURCE_DIR}/tools/compress_site.mjs ${BW_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  DEPENDS ${BW_SITE_DIR}/index.html ${BW_PAGE_SCRIPT_COPIES} ${CMAKE_SOURCE_DIR}/tools/compress_site.mjs VERBATIM)
+add_custom_target(page_compressed ALL DEPENDS ${CMAKE_BINARY_DIR}/site-compressed.stamp)
+add_dependencies(page_compressed page_site page_scripts)
+
+# The packs cover every screen: the native autoplay over each run of packs
+# in order never asks for a file before its pack is due.
+add_test(NAME web_packs_cover_each_screen
+  COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_packs.py --assets ${BW_PAGE_ASSET_DIR} --out ${BW_SITE_DIR}
+    --html ${CMAKE_SOURCE_DIR}/web/index.html --native ${BW_NATIVE_BINARY} --check)

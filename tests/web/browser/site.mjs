@@ -13,12 +13,24 @@ export function parseArgs(argv) {
     argv.reduce((pairs, a, i, all) => (a.startsWith("--") ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
 }
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".pack": "application/octet-stream",
+  ".webmanifest": "application/manifest+json", ".png": "image/png", ".json": "application/json" };
 
 // Serves the folder on a free port of 127.0.0.1; served[name] counts the
-// bytes sent of each file. Resolves to { server, url, served }.
-export async function serveSite(site) {
+// bytes sent of each file (as sent: compressed where they were). Options:
+//  - compressed: a request for FILE is answered with FILE.br or FILE.gz
+//    (Content-Encoding: br or gzip) when the browser takes it and the copy
+//    is there, as a host that serves precompressed files does;
+//  - fault(name, n): called for the n-th request (from 1) of each file;
+//    "404" answers 404, "reset" sends the headers and half the body and then
+//    drops the connection; anything else serves the file.
+// Resolves to { server, url, served, requests }; requests lists each
+// request's name and the time it ended, in ms since the server started.
+export async function serveSite(site, options = {}) {
   const served = {};
+  const counts = {};
+  const requests = [];
+  const t0 = Date.now();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
     const file = path.join(site, path.normalize(name));
@@ -27,13 +39,43 @@ export async function serveSite(site) {
       res.end();
       return;
     }
-    const size = fs.statSync(file).size;
+    counts[name] = (counts[name] || 0) + 1;
+    const fault = options.fault ? options.fault(name, counts[name]) : null;
+    if (fault === "404") {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      res.end("not here today");
+      requests.push({ name, fault, t: Date.now() - t0 });
+      return;
+    }
+    let body = file;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+    if (options.compressed) {
+      const accepted = (req.headers["accept-encoding"] || "").split(",").map((e) => e.split(";")[0].trim());
+      for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]])
+        if (accepted.includes(encoding) && fs.existsSync(file + suffix)) {
+          body = file + suffix;
+          headers["Content-Encoding"] = encoding;
+          break;
+        }
+      headers.Vary = "Accept-Encoding";
+    }
+    const size = fs.statSync(body).size;
+    headers["Content-Length"] = size;
+    res.writeHead(200, headers);
+    if (fault === "reset") {
+      const half = fs.readFileSync(body).subarray(0, Math.floor(size / 2));
+      res.write(half, () => setTimeout(() => res.socket && res.socket.destroy(), 50));
+      served[name] = (served[name] || 0) + half.length;
+      requests.push({ name, fault, t: Date.now() - t0 });
+      return;
+    }
     served[name] = (served[name] || 0) + size;
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size });
-    fs.createReadStream(file).pipe(res);
+    const stream = fs.createReadStream(body);
+    stream.pipe(res);
+    res.on("finish", () => requests.push({ name, t: Date.now() - t0 }));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/`, served };
+  return { server, url: `http://127.0.0.1:${server.address().port}/`, served, requests };
 }
 
 // The browser, started without any autoplay-policy flag; close() ends it
