@@ -130,6 +130,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     record["runningTicks"] = stage->runningTime();
     record["frameLoopRunning"] = stage->isFrameLoopRunning();
     record["background"] = thePage->loop && thePage->loop->inBackground();
+    // Held for a pack the next screen needs.
+    record["held"] = thePage->loop && thePage->loop->held();
     // The sound device's own word, not the game's wish: paused is paused.
     engine::AudioDevice& sound = stage->audio().device();
     record["music"] = sound.currentMusic();

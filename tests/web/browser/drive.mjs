@@ -136,3 +136,29 @@ export async function playCase(page, level, touch) {
   await dragGlass(page);
   return lineUp(page);
 }
+
+// Every call of the frame's function timed by the browser's main-loop hooks
+// (the same call the page hands to the animation frame): when it started and
+// how long it ran, in a ring the figures read. The hooks are set on the
+// page's Module as it is made, before game.js sees it.
+export function timeFrames() {
+  const ring = { starts: [], spans: [], first: null };
+  window.bramblewickFrames = ring;
+  let held;
+  let began = 0;
+  Object.defineProperty(window, "Module", {
+    configurable: true,
+    get: () => held,
+    set: (m) => {
+      held = m;
+      m.preMainLoop = () => { began = performance.now(); };
+      m.postMainLoop = () => {
+        const now = performance.now();
+        if (ring.first === null) ring.first = now;
+        if (ring.starts.length >= 20000) { ring.starts.length = 0; ring.spans.length = 0; }
+        ring.starts.push(began);
+        ring.spans.push(now - began);
+      };
+    },
+  });
+}

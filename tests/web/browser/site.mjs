@@ -23,7 +23,8 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 //    is there, as a host that serves precompressed files does;
 //  - fault(name, n): called for the n-th request (from 1) of each file;
 //    "404" answers 404, "reset" sends the headers and half the body and then
-//    drops the connection; anything else serves the file.
+//    drops the connection; anything else serves the file. A promise holds
+//    the answer until it settles, and its value is the fault.
 // Resolves to { server, url, served, requests }; requests lists each
 // request's name and the time it ended, in ms since the server started.
 export async function serveSite(site, options = {}) {
@@ -40,7 +41,11 @@ export async function serveSite(site, options = {}) {
       return;
     }
     counts[name] = (counts[name] || 0) + 1;
-    const fault = options.fault ? options.fault(name, counts[name]) : null;
+    const asked = options.fault ? options.fault(name, counts[name]) : null;
+    // A promise holds the answer until it settles, to what it settles to.
+    Promise.resolve(asked).then((fault) => answer(req, res, name, file, fault));
+  });
+  function answer(req, res, name, file, fault) {
     if (fault === "404") {
       res.writeHead(404, { "Content-Type": "text/plain" });
       res.end("not here today");
@@ -73,7 +78,7 @@ export async function serveSite(site, options = {}) {
     const stream = fs.createReadStream(body);
     stream.pipe(res);
     res.on("finish", () => requests.push({ name, t: Date.now() - t0 }));
-  });
+  }
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { server, url: `http://127.0.0.1:${server.address().port}/`, served, requests };
 }
