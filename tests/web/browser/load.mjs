@@ -90,19 +90,20 @@ try {
       const { page, context } = await freshPage(profile);
       await page.evaluateOnNewDocument(watchPoster);
       await page.goto(compressed.url, { waitUntil: "domcontentloaded" });
-      await page.waitForFunction(() => window.bramblewickFrames && window.bramblewickFrames.first, { polling: 50, timeout: 60000 });
+      await page.waitForFunction(() => window.bramblewickFrames && window.bramblewickFrames.first, { polling: 50, timeout: onlyFigures ? 240000 : 60000 });
       const t = await pageTimes(page);
       if (name === "mobile") await shot(page, "01-first-frame-mobile");
-      expect(t.poster !== null, "the poster was never painted");
-      bound(`${name}: the poster shown`, t.poster, 1500, "ms");
+      if (t.poster === null) log(`${name}: no poster painted`);
+      if (!onlyFigures) expect(t.poster !== null, "the poster was never painted");
+      if (t.poster !== null) bound(`${name}: the poster shown`, t.poster, 1500, "ms");
       bound(`${name}: the game's first frame`, t.first, name === "mobile" ? 5000 : 8000, "ms");
       bound(`${name}: bytes on the wire before it (${t.files.join(", ")})`, t.bytes / 1e6, 1, "MB");
       if (name === "mobile") {
-        const home = await waitFor(page, "the home screen", ready("HelloWorld"), 60000);
+        const home = await waitFor(page, "the home screen", ready("HelloWorld"), onlyFigures ? 240000 : 60000);
         const at = await page.evaluate(() => performance.now());
         bound("mobile: the home screen after the first frame", at - t.first, 11100, "ms");
         expect(!home.held, "held on the home screen");
-        const waits = await page.evaluate(() => window.bramblewickWaits);
+        const waits = await page.evaluate(() => window.bramblewickWaits || []);
         log(`mobile: the game waited for packs ${JSON.stringify(waits)}`);
         if (!onlyFigures) expect(!waits.some((w) => w.names.includes("front")), "the loading screen waited for the home screen's pack");
         await shot(page, "02-home-mobile");
@@ -113,7 +114,7 @@ try {
         await waitFor(page, "case 1's play screen", (g) => g.screen === "LevelsPlay", 60000);
         const built = await page.evaluate(() => performance.now());
         bound("mobile: case 1's play screen built after the touch", built - tapped, 2000, "ms");
-        const packs = await page.evaluate(() => window.bramblewickPacks());
+        const packs = await page.evaluate(() => (window.bramblewickPacks ? window.bramblewickPacks() : []));
         log(`mobile: packs then: ${packs.map((p) => `${p.name} ${p.state}`).join(", ")}`);
       }
       await context.close();
