@@ -127,7 +127,27 @@ double mp3Bytes(std::ifstream& in, const MixFormat& format) {
     return atMixFormat(seconds, 1, format);
 }
 
-enum class SoundKind { Wav, Mp3 };
+// An Ogg Vorbis stream's rate, from the identification header that its
+// first page holds whole (the first packet of a stream is alone on its page).
+std::optional<std::uint32_t> oggVorbisRate(std::ifstream& in, std::string* error) {
+    // The page header (27 bytes), its segment table, then the packet.
+    unsigned char page[27 + 255 + 30] = {};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(page), sizeof page);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    in.clear();
+    if (got < 27) return fail(error, "its Ogg header does not read");
+    const std::size_t packetAt = 27 + std::size_t{page[26]};
+    const unsigned char* packet = page + packetAt;
+    if (packetAt + 30 > got || (page[5] & 0x02) == 0) return fail(error, "its Ogg header does not read");
+    if (packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0)
+        return fail(error, "it is an Ogg file of another kind than Vorbis");
+    const std::uint32_t version = littleEndian(packet + 7, 4), rate = littleEndian(packet + 12, 4);
+    if (version != 0 || packet[11] == 0 || rate == 0) return fail(error, "its Vorbis header does not read");
+    return rate;
+}
+
+enum class SoundKind { Wav, Mp3, OggVorbis };
 
 // The kind by the first bytes; nothing for a file of another kind.
 std::optional<SoundKind> soundKind(std::ifstream& in, std::uint64_t* fileBytes, std::string* error) {
@@ -143,7 +163,8 @@ std::optional<SoundKind> soundKind(std::ifstream& in, std::uint64_t* fileBytes, 
     if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
         return SoundKind::Wav;
     if (startsAsMp3(head, got)) return SoundKind::Mp3;
-    return fail(error, "it is not a WAV or MP3 file");
+    if (got >= 4 && std::memcmp(head, "OggS", 4) == 0) return SoundKind::OggVorbis;
+    return fail(error, "it is not a WAV, MP3 or Ogg Vorbis file");
 }
 
 std::uint64_t wholeBytes(double bytes) {
@@ -159,6 +180,9 @@ std::optional<std::uint64_t> decodedEffectBytes(const std::string& path, const M
     std::uint64_t size = 0;
     const auto kind = soundKind(in, &size, error);
     if (!kind) return std::nullopt;
+    // Nothing in an Ogg stream bounds what it decodes to: an effect, decoded
+    // whole, is never one.
+    if (*kind == SoundKind::OggVorbis) return fail(error, "it is not a WAV or MP3 file");
     const auto bytes = *kind == SoundKind::Wav ? wavBytes(in, size, format, error) : mp3Bytes(in, format);
     if (!bytes) return std::nullopt;
     return wholeBytes(*bytes);
@@ -176,6 +200,10 @@ std::optional<std::uint64_t> musicBufferBytes(const std::string& path, const Mix
         const auto wav = wavFormat(in, size, error);
         if (!wav) return std::nullopt;
         rate = std::max<std::uint32_t>(wav->rate, 1);
+    } else if (*kind == SoundKind::OggVorbis) {
+        const auto vorbis = oggVorbisRate(in, error);
+        if (!vorbis) return std::nullopt;
+        rate = *vorbis;
     }
     return wholeBytes(atMixFormat(kMusicReadFrames, rate, format));
 }

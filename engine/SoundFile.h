@@ -1,9 +1,10 @@
 // What a sound effect takes once decoded, told from its file before anything
 // decodes it. An effect is decoded whole, at the rate, channels and sample
 // size the device mixes at: a WAV whose header says 1 Hz grows 44100 times,
-// and a few kilobytes become gigabytes. Effects are WAV or MP3 files, told by
-// their first bytes whatever their names; nothing bounds what the other
-// kinds a general decoder knows would decode to, so they are not measured.
+// and a few kilobytes become gigabytes. Effects are WAV or MP3 files, music
+// WAV, MP3 or Ogg Vorbis, each told by its first bytes whatever its name;
+// nothing bounds what the other kinds a general decoder knows (an Ogg
+// effect among them) would decode to, so they are not measured.
 #pragma once
 
 #include "engine/Limits.h"
@@ -31,8 +32,8 @@ std::optional<std::uint64_t> decodedEffectBytes(const std::string& path, const M
 // The bytes of one buffer of a piece of music at the format: music is
 // streamed, each read of kMusicReadFrames frames of the file converted to
 // the device's rate as it is read, so a WAV at 1 Hz grows 44100 times a
-// read; nothing, and why in *error, for a file that is not a WAV or MP3 or
-// whose header does not read.
+// read; nothing, and why in *error, for a file that is not a WAV, MP3 or Ogg
+// Vorbis or whose header does not read.
 std::optional<std::uint64_t> musicBufferBytes(const std::string& path, const MixFormat& format,
                                               std::string* error);
 

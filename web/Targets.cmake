@@ -48,9 +48,16 @@ find_program(BW_SOX sox REQUIRED)
 set(BW_PAGE_ASSET_DIR ${CMAKE_BINARY_DIR}/page-assets)
 add_custom_command(OUTPUT ${BW_PAGE_ASSET_DIR}/.stamp
   COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_assets.py ${BW_ASSET_DIR} ${BW_PAGE_ASSET_DIR} --sox ${BW_SOX}
+    --report ${CMAKE_BINARY_DIR}/page-assets.txt
   DEPENDS ${BW_ASSET_DIR}/.stamp ${CMAKE_SOURCE_DIR}/tools/page_assets.py VERBATIM)
 add_custom_target(page_assets DEPENDS ${BW_PAGE_ASSET_DIR}/.stamp)
 add_dependencies(page_assets assets)
+# The page's copy plays the same game: the native harness's traces on it
+# and on the build's folder, alike.
+add_test(NAME page_assets_play_alike
+  COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_assets_play_alike.py
+    --native ${BW_NATIVE_BINARY} --assets ${BW_ASSET_DIR} --page-assets ${BW_PAGE_ASSET_DIR})
+set_tests_properties(page_assets_play_alike PROPERTIES TIMEOUT 900)
 
 add_executable(bramblewick_page app/PageMain.cpp)
 target_link_libraries(bramblewick_page PRIVATE bw_app PkgConfig::SDL2)

@@ -18,14 +18,16 @@ PREFIX=$CACHE/prefix
 STAMPS=$CACHE/stamps
 # A library's recipe number, raised whenever its recipe below changes, so
 # that it is built again (1 where not given).
-declare -A RECIPE=([libsdl2-ttf]=2)
+declare -A RECIPE=([zlib]=2 [freetype]=2 [harfbuzz]=4 [libsdl2]=2 [libsdl2-image]=2
+    [libsdl2-ttf]=3 [libsdl2-mixer]=2 [pugixml]=2)
 
 # Emscripten's tools are node scripts that need Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # The system libraries come prebuilt with Debian's emscripten (its cache is
-# frozen); our flags must not ask for a variant it lacks.
-export CFLAGS="-O2"
-export CXXFLAGS="-O2"
+# frozen); our flags must not ask for a variant it lacks. Every library is
+# built for size: the page downloads all of it before its first frame.
+export CFLAGS="-Oz"
+export CXXFLAGS="-Oz"
 
 mkdir -p "$SRC" "$BUILD" "$PREFIX" "$STAMPS"
 
@@ -102,23 +104,47 @@ build_zlib() {
 }
 
 build_freetype() {
-    cmake_lib freetype "$1" \
+    # Only what the game's TrueType font needs: its driver, the sfnt tables,
+    # the anti-aliased renderer and the hinters; the other font formats and
+    # renderers are left out of the module list, so nothing links them.
+    rm -rf "$BUILD/freetype-src"
+    cp -a "$1" "$BUILD/freetype-src"
+    cat >"$BUILD/freetype-src/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+    cmake_lib freetype "$BUILD/freetype-src" \
         -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX" \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 build_harfbuzz() {
     # Debian's SDL2_ttf shapes text with it: without it some pairs of
-    # glyphs (a kerned "11") come out a pixel wider or narrower.
-    cmake_lib harfbuzz "$1" \
+    # glyphs (a kerned "11") come out a pixel wider or narrower. Built lean:
+    # without the tables and APIs that the drawing of the game's text never
+    # asks for (Apple's layout, colour, drawing, variations, threads) and the
+    # fallbacks of scripts the game never writes. Its legacy part stays: the
+    # font's 'kern' table and cmap forms make the labels' widths.
+    local lean=(-DHB_LEAN -DHB_NO_AAT -DHB_NO_BORING_EXPANSION -DHB_NO_MT -DHB_NO_UCD_UNASSIGNED
+        -DHB_NO_OT_SHAPER_ARABIC_FALLBACK -DHB_NO_OT_SHAPER_HEBREW_FALLBACK -DHB_NO_OT_SHAPER_THAI_FALLBACK
+        -DHB_NO_OT_SHAPER_MYANMAR_ZAWGYI -DHB_NO_OT_SHAPER_VOWEL_CONSTRAINTS)
+    CXXFLAGS="$CXXFLAGS ${lean[*]}" cmake_lib harfbuzz "$1" \
         -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
         -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF
 }
 
 build_libsdl2() {
-    # No threads: the page runs without cross-origin isolation.
-    cmake_lib sdl2 "$1" \
-        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+    # No threads: the page runs without cross-origin isolation. Nor the
+    # subsystems the game never opens (joysticks, haptics, sensors, power,
+    # locale, the opener of web addresses), nor the YUV formats
+    # and run-length-encoded surfaces that nothing of it makes.
+    CFLAGS="$CFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" cmake_lib sdl2 "$1" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+        -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 }
 
 build_libsdl2-image() {
@@ -141,11 +167,12 @@ build_libsdl2-ttf() {
 }
 
 build_libsdl2-mixer() {
-    # WAV and MP3 (its built-in decoder), nothing loaded at run time.
+    # WAV, MP3 and Ogg Vorbis (their built-in decoders), nothing loaded at
+    # run time: the page's music is Ogg Vorbis.
     cmake_lib sdl2-mixer "$1" \
         -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
         -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
+        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
         -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
         -DSDL2MIXER_WAVE=ON
 }

@@ -1,15 +1,16 @@
 #!/bin/sh
 # The web build's tools: Debian's emscripten (its clang, lld, binaryen and
 # node come with it), chromium for the browser tests, the packaging tools
-# that unpack a source package, and the source list that `apt-get source`
-# reads; npm where the machine's node lacks it. Does nothing when all is
-# there already.
+# that unpack a source package, the encoders of the page's assets (Pillow
+# for its pictures, fontTools for its font, sox for its music), and the
+# source list that `apt-get source` reads; npm where the machine's node
+# lacks it. Does nothing when all is there already.
 set -eu
 
 SUDO=
 [ "$(id -u)" = 0 ] || SUDO=sudo
 
-PACKAGES="emscripten dpkg-dev cmake ninja-build make python3 xz-utils bzip2 chromium"
+PACKAGES="emscripten dpkg-dev cmake ninja-build make python3 xz-utils bzip2 chromium python3-pil python3-fonttools sox"
 SOURCES=/etc/apt/sources.list.d/bramblewick-deb-src.sources
 
 missing=

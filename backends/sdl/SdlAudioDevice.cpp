@@ -88,7 +88,10 @@ void AudioDevice::playMusic(const std::string& path, bool loop) {
     if (path != musicPath_ || !music_) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
-        music_ = Mix_LoadMUS(path.c_str());
+        // Its kind told by its content, as the engine's measure of it tells
+        // it (the mixer's loader by file name would take any *.wav for a WAV).
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        music_ = file ? Mix_LoadMUS_RW(file, SDL_TRUE) : nullptr;
         musicPath_ = path;
         if (!music_) {
             if (badMusic_.insert(path).second)

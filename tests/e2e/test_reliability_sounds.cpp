@@ -227,3 +227,20 @@ TEST_F(ReliabilitySounds, AnEffectIsMeasuredAtNoLessThanTheMixerMakesOfIt) {
         Mix_FreeChunk(chunk);
     }
 }
+
+// The page carries its music as Ogg Vorbis under the WAV's name: the mixer
+// tells the kind by the content, and so does the engine's measure of it.
+TEST_F(ReliabilitySounds, OggVorbisMusicUnderAWavNamePlays) {
+    const std::string tune = std::string(BW_SOURCE_DIR) + "/tests/engine/data/tone-vorbis.wav";
+    std::string error;
+    const auto bytes = engine::musicBufferBytes(tune, device_->mixFormat(), &error);
+    ASSERT_TRUE(bytes) << error;
+    // 4096 frames at 22050 Hz become 8192 at 44100 Hz, of four bytes.
+    EXPECT_EQ(*bytes, 8192u * 4u);
+    LogLines log;
+    device_->playMusic(tune, true);
+    EXPECT_TRUE(device_->isMusicPlaying());
+    EXPECT_EQ(device_->currentMusic(), tune);
+    device_->stopMusic();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}

@@ -237,3 +237,52 @@ TEST_F(AudioTest, AnEffectPlaysOnlyAsAWavOrMp3ThatDecodesToAtMost64MiB) {
         EXPECT_EQ(observer.logsContaining(c.file), c.plays ? 0 : 1);
     }
 }
+
+TEST_F(AudioTest, MusicPlaysAsAWavMp3OrOggVorbisWhoseReadsStayWithin16MiB) {
+    // Music is streamed: each read of 4096 frames becomes 4096 frames at the
+    // device's rate, so a file at 1 Hz grows 44100 times a read. Its kind is
+    // told by its first bytes, whatever its name; Ogg holding another codec
+    // than Vorbis is refused like any other kind.
+    std::string opus = bwtest::oggVorbisStart(48000, 2);
+    opus.replace(28, 7, "OpusHea");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"tune.wav", bwtest::wavFile(44100, 2, 16, 4410), true},
+        {"tune.mp3", "ID3", true},
+        {"vorbis.ogg", bwtest::oggVorbisStart(44100, 2), true},
+        {"vorbis-named.wav", bwtest::oggVorbisStart(32000, 1), true},
+        {"vorbis-named.mp3", bwtest::oggVorbisStart(48000, 2), true},
+        {"slow-vorbis.wav", bwtest::oggVorbisStart(8000, 2), true},
+        {"one-hertz.wav", bwtest::wavFile(1, 1, 16, 4000), false},
+        {"one-hertz-vorbis.wav", bwtest::oggVorbisStart(1, 2), false},
+        {"no-rate-vorbis.wav", bwtest::oggVorbisStart(0, 2), false},
+        {"no-channels-vorbis.wav", bwtest::oggVorbisStart(44100, 0), false},
+        {"cut-vorbis.wav", bwtest::oggVorbisStart(44100, 2).substr(0, 40), false},
+        {"opus.wav", opus, false},
+        {"bare-ogg.wav", "OggS" + std::string(60, '\0'), false},
+        {"words.wav", "this is not a sound at all", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        enginetest::writeFile(dir.file(c.file), c.bytes);
+        observer.logs.clear();
+        const std::uint64_t played = device.musicPlayCount();
+        audio.playMusic(c.file, true);
+        audio.playMusic(c.file, true);
+        EXPECT_EQ(observer.musicCalls.back(), (RecordingObserver::MusicCall{"play", c.file, true}));
+        EXPECT_EQ(device.musicPlayCount() - played, c.plays ? 2u : 0u);
+        EXPECT_EQ(device.isMusicPlaying(), c.plays);
+        EXPECT_EQ(observer.logsContaining(c.file), c.plays ? 0 : 1) << "told once, when it is refused";
+    }
+}
+
+TEST_F(AudioTest, AnOggVorbisEffectIsRefusedSinceNothingBoundsWhatItDecodesTo) {
+    enginetest::writeFile(dir.file("vorbis.wav"), bwtest::oggVorbisStart(44100, 2));
+    audio.playEffect("vorbis.wav");
+    EXPECT_EQ(device.effectCount(), 0u);
+    EXPECT_EQ(observer.logsContaining("vorbis.wav\": it is not a WAV or MP3 file"), 1);
+}

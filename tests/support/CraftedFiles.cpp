@@ -242,4 +242,27 @@ std::string wavFile(std::uint32_t rate, std::uint16_t channels, std::uint16_t bi
     return out + std::string(data, '\0');
 }
 
+std::string oggVorbisStart(std::uint32_t rate, std::uint8_t channels) {
+    std::string packet = "\x01vorbis";
+    put32(packet, 0); // the version
+    packet += static_cast<char>(channels);
+    put32(packet, rate);
+    put32(packet, 0);      // the most bits a second
+    put32(packet, 128000); // the nominal bits a second
+    put32(packet, 0);      // the least
+    packet += '\xb8';      // blocks of 256 and 2048 samples
+    packet += '\x01';      // the framing bit
+    std::string page = "OggS";
+    page += '\0';   // the version
+    page += '\x02'; // the stream's first page
+    put32(page, 0); // the granule position, in two halves
+    put32(page, 0);
+    put32(page, 1); // the stream's serial number
+    put32(page, 0); // the page's sequence number
+    put32(page, 0); // its checksum, which nothing here checks
+    page += '\x01';
+    page += static_cast<char>(packet.size());
+    return page + packet;
+}
+
 } // namespace bwtest

@@ -32,4 +32,9 @@ std::string fontWithUnitsPerEm(std::string ttf, std::uint16_t unitsPerEm);
 // A PCM WAV file: its header, then `samples` frames of silence.
 std::string wavFile(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t samples);
 
+// The first page of an Ogg stream that holds a Vorbis identification header
+// of the rate and channels given, and nothing after it: what a player reads
+// to know the stream before it decodes any sound.
+std::string oggVorbisStart(std::uint32_t rate, std::uint8_t channels);
+
 } // namespace bwtest
