@@ -4,6 +4,7 @@
 // browser owns the loop: main() launches the game and hands it one frame at
 // a time on the animation frame, then returns; what it made lives on with
 // the page, which is never taken down.
+#include "ads/PageAdSink.h"
 #include "app/Launch.h"
 #include "app/PagePacks.h"
 #include "app/TraceWriter.h"
@@ -27,6 +28,7 @@ namespace {
 
 struct Page {
     TraceWriter trace; // never opened: the clock of the nodes' records
+    PageAdSink ads;    // the advertising requests, to the page's script
     // The log goes to the trace, which writes nothing, and to the console.
     Launch launch{&trace};
     std::unique_ptr<backend::sdl::FrameLoop> loop;
@@ -35,6 +37,11 @@ struct Page {
 
     // The page hears which packs the game waits for, most needed first.
     static void askForPacks(const std::vector<std::string>& names);
+    // The game is in the background while the page is hidden or anything
+    // covers it (bw_page_set_covered), whichever comes or goes first.
+    bool hidden = false;
+    int coveredBy = 0;
+    bool inFrame = false;
 };
 // The one page, made by main() and kept for as long as the page is open.
 Page* thePage = nullptr;
@@ -62,16 +69,31 @@ void Page::askForPacks(const std::vector<std::string>& names) {
     bw_page_wait_for(list.c_str());
 }
 
+// A change told during a frame (a page's script called from inside it)
+// waits for the frame's end, so that no step runs in the background.
+void applyBackground(Page& page) {
+    if (page.loop && !page.inFrame) page.loop->setBackground(page.hidden || page.coveredBy != 0);
+}
+
 void pageFrame(void* data) {
     auto* page = static_cast<Page*>(data);
-    if (!page->loop->frame()) emscripten_cancel_main_loop();
+    page->inFrame = true;
+    const bool going = page->loop->frame();
+    page->inFrame = false;
+    if (!going) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    applyBackground(*page);
 }
 
 // The browser stops the animation frames of a hidden page, so its frame
 // loop would hear of it only once it is shown again: the page's own event
 // tells the game at once.
 EM_BOOL pageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
-    static_cast<Page*>(data)->loop->setBackground(event->hidden != 0);
+    auto* page = static_cast<Page*>(data);
+    page->hidden = event->hidden != 0;
+    applyBackground(*page);
     return EM_FALSE;
 }
 
@@ -88,6 +110,7 @@ int runPage() {
     }
     backend::web::Platform* canvas = created.get();
     page->launch.installPlatform(std::move(created));
+    page->launch.reportAdsTo(page->ads);
     engine::logLine("main", "Bramblewick native code loaded");
     GameApp& app = page->launch.makeApp();
     engine::StageConfig config;
@@ -115,9 +138,20 @@ int runPage() {
 
 } // namespace
 
+// The page covers the game or uncovers it; `by` is one bit of who covers
+// it (1: another tab of the page plays the game, web/tabs.js; 2: a
+// full-screen advertisement shows, web/ads.js). While any covers it the game
+// is in the background exactly as while the page is hidden: the frame loop
+// stopped, the music paused, and the music left paused when it comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_set_covered(int by, int covered) {
+    if (!thePage) return;
+    thePage->coveredBy = covered ? (thePage->coveredBy | by) : (thePage->coveredBy & ~by);
+    applyBackground(*thePage);
+}
+
 // For the page's tests: the running screen's nodes, as the trace's "nodes"
-// record, with its "state" record, whether the game is in the background and
-// what the sound device says of the music.
+// record, with its "state" record, whether the game is in the background
+// (and what covers it) and what the sound device says of the music.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     engine::Stage* stage = thePage ? thePage->launch.stage() : nullptr;
     if (!stage) return "null";
@@ -132,6 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_page_nodes() {
     record["background"] = thePage->loop && thePage->loop->inBackground();
     // Held for a pack the next screen needs.
     record["held"] = thePage->loop && thePage->loop->held();
+    record["coveredBy"] = thePage->coveredBy;
     // The sound device's own word, not the game's wish: paused is paused.
     engine::AudioDevice& sound = stage->audio().device();
     record["music"] = sound.currentMusic();

@@ -14,10 +14,10 @@ public:
     // nullptr, with why in *error, when SDL cannot open the canvas.
     static std::unique_ptr<Platform> create(engine::Size viewSize, std::string* error);
 
+    // SDL's view on the canvas; with SDL's software renderer (a browser
+    // without WebGL) the canvas draws at the view's own size.
     std::unique_ptr<engine::View> createView(const std::string& title,
-                                             const engine::GLContextAttributes& attrs) override {
-        return sdl_->createView(title, attrs);
-    }
+                                             const engine::GLContextAttributes& attrs) override;
     const std::string& viewError() const { return sdl_->viewError(); }
     engine::AudioDevice& audioDevice() override { return sdl_->audioDevice(); }
     engine::ImageReader& imageReader() override { return sdl_->imageReader(); }

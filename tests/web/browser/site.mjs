@@ -83,13 +83,14 @@ export async function serveSite(site, options = {}) {
   return { server, url: `http://127.0.0.1:${server.address().port}/`, served, requests };
 }
 
-// The browser, started without any autoplay-policy flag; close() ends it
-// and removes its profile.
-export async function launchChromium(chromium, protocolTimeout) {
+// The browser, started without any autoplay-policy flag; extraFlags are
+// added to its own (a script's, e.g. WebGL turned off). close() ends it and
+// removes its profile.
+export async function launchChromium(chromium, protocolTimeout, extraFlags = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bramblewick-chromium-"));
   const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--use-gl=angle", "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader"];
+    "--enable-unsafe-swiftshader", ...extraFlags];
   if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args: flags, ignoreDefaultArgs: true,
     userDataDir: profile, protocolTimeout });
