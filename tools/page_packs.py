@@ -15,8 +15,9 @@ A file that two packs would hold goes into the earlier. A pack is its files
 one after another; SITE/packs/NAME.HASH.pack, named by its content so that
 no cache ever mixes two builds' packs. SITE/index.html is the page with the
 packs' table (each file's place in its pack, each pack's size) written in,
-and the poster it shows until the game draws: the loading screen's first
-frame as the native harness draws it (--native), small.
+the poster it shows until the game draws (the loading screen's first frame
+as the native harness draws it, --native, small), and the page's own small
+scripts (web/*.js named in a <script src>) written in.
 
 --check plays the native harness's autoplay over each run of packs in order
 (boot; boot and front; ... ; all) and fails if the game asks for a file that
@@ -161,6 +162,15 @@ def write_page(template, out, table, poster_url):
         if marker not in html:
             sys.exit(f"page_packs: {template} has no {marker}")
         html = html.replace(marker, value)
+    # The page's small scripts are written into it: each would be one more
+    # round trip before the game's downloads start.
+    folder = os.path.dirname(os.path.abspath(template))
+
+    def inline(m):
+        with open(os.path.join(folder, m.group(1)), encoding="utf-8") as f:
+            return "<script>\n" + f.read().replace("</script", "<\\/script") + "</script>"
+
+    html = re.sub(r'<script src="([a-z]+\.js)"></script>', inline, html)
     tmp = os.path.join(out, "index.html.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(html)

@@ -86,7 +86,7 @@ add_custom_target(page_scripts ALL DEPENDS ${BW_PAGE_SCRIPT_COPIES})
 # The packs and the page with their table and its poster (the native
 # harness draws the loading screen's first frame). The page records the
 # sizes of game.js and game.wasm, so it is written after them.
-file(GLOB BW_PAGE_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/page_packs.py)
+file(GLOB BW_PAGE_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/page_packs.py ${CMAKE_SOURCE_DIR}/web/*.js)
 add_custom_command(OUTPUT ${BW_SITE_DIR}/index.html
   COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_packs.py --assets ${BW_PAGE_ASSET_DIR} --out ${BW_SITE_DIR}
     --html ${CMAKE_SOURCE_DIR}/web/index.html --native ${BW_NATIVE_BINARY}
