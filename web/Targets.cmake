@@ -69,6 +69,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
 add_custom_target(page_html ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
 # The page's own scripts beside it, as they are.
 file(GLOB BW_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+# But the service worker, which web/Install.cmake writes for each build.
+list(FILTER BW_PAGE_SCRIPTS EXCLUDE REGEX "/sw\\.js$")
 foreach(script ${BW_PAGE_SCRIPTS})
   get_filename_component(name ${script} NAME)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
@@ -76,3 +78,4 @@ foreach(script ${BW_PAGE_SCRIPTS})
   list(APPEND BW_PAGE_SCRIPT_COPIES ${CMAKE_BINARY_DIR}/${name})
 endforeach()
 add_custom_target(page_scripts ALL DEPENDS ${BW_PAGE_SCRIPT_COPIES})
+include(web/Install.cmake)
