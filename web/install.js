@@ -23,8 +23,12 @@
     },
   };
 
+  // Registered once the page has loaded, so that the worker's downloads do
+  // not slow the page's own on a first visit.
   if ("serviceWorker" in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.log(`Bramblewick: no offline play: ${e}`));
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.log(`Bramblewick: no offline play: ${e}`));
+    });
     navigator.serviceWorker.ready.then((registration) => {
       worker = registration.active;
       send();

@@ -22,10 +22,12 @@ const START = new Set([scope, INDEX]);
 const listed = (url) => CORE.has(url) || PACKS.has(url);
 
 self.addEventListener("install", (event) => {
-  // Past the browser's own cache, so that nothing of an older build slips in;
-  // one missing file fails the whole install and the old build stays.
+  // Each file checked with the host, so that nothing of an older build
+  // slips in from the browser's own cache, yet one the page has just
+  // downloaded costs no second download (the host answers "not modified").
+  // One missing file fails the whole install and the old build stays.
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(SITE.core.map((name) => new Request(absolute(name), { cache: "reload" })))));
+    cache.addAll(SITE.core.map((name) => new Request(absolute(name), { cache: "no-cache" })))));
 });
 
 self.addEventListener("activate", (event) => {

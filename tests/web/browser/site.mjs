@@ -16,7 +16,7 @@ export function parseArgs(argv) {
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
 
 // Serves the folder on a free port of 127.0.0.1; served[name] counts the
-// bytes sent of each file. Resolves to { server, url, served }.
+// bytes sent of each file (a 304 sends none). Resolves to { server, url, served }.
 export async function serveSite(site) {
   const served = {};
   const server = http.createServer((req, res) => {
@@ -27,9 +27,19 @@ export async function serveSite(site) {
       res.end();
       return;
     }
-    const size = fs.statSync(file).size;
+    const { size, mtime } = fs.statSync(file);
+    // As a static host does: the file's time, and a 304 (no body) to a
+    // request that has the same copy already.
+    const modified = new Date(Math.floor(mtime.getTime() / 1000) * 1000);
+    const since = Date.parse(req.headers["if-modified-since"] || "");
+    if (!Number.isNaN(since) && since >= modified.getTime()) {
+      res.writeHead(304, { "Last-Modified": modified.toUTCString() });
+      res.end();
+      return;
+    }
     served[name] = (served[name] || 0) + size;
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size });
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Content-Length": size,
+      "Last-Modified": modified.toUTCString() });
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
