@@ -55,12 +55,13 @@ async function cacheFirst(event, url) {
   return response;
 }
 
+// Any other page of the site from the network; offline, the start page
+// instead, at its own address so that the files it names are found.
 async function navigate(event) {
   try {
     return await fetch(event.request);
   } catch (offline) {
-    const page = await caches.match(INDEX, { cacheName: CACHE });
-    if (page) return page;
+    if (await caches.match(INDEX, { cacheName: CACHE })) return Response.redirect(scope, 302);
     throw offline;
   }
 }

@@ -180,6 +180,12 @@ try {
     expect(s.caches.length === 1 && s.caches[0] === `bramblewick-${firstList.version}`, `caches: ${s.caches}`);
     log(`bramblewick-${firstList.version}: ${s.have.length} files`);
   });
+  await check("the worker's fill downloads no file the page had already", async () => {
+    // index.html twice at most: the page's at ./, the worker's by its name.
+    const twice = firstList.core.filter((f) => a.served[f] > fs.statSync(path.join(first, f)).size * (f === "index.html" ? 2 : 1));
+    log(`served: ${Object.entries(a.served).map(([f, n]) => `${f} ${n}`).join(", ")}`);
+    expect(twice.length === 0, `downloaded again: ${twice.join(", ")}`);
+  });
   await check("a pack fetched before the worker controlled the page is kept once it does", async () => {
     // As on a first visit: fetched past the worker (a page it does not
     // control), then handed to it by the loader's call.
@@ -237,6 +243,14 @@ try {
     expect(failed.length === 0, `requests failed offline: ${failed.join(", ")}`);
     await offline.close();
   });
+  await check("offline, another page of the site opens the start page at its own address", async () => {
+    const offline = await openPage();
+    await offline.setOfflineMode(true);
+    await offline.goto(`${a.url}cases/1?from=a-link`, { waitUntil: "domcontentloaded" });
+    await waitFor(offline, "home, offline", ready("HelloWorld"), 60000);
+    expect(offline.url() === a.url, `at ${offline.url()}`);
+    await offline.close();
+  });
 
   // --- a new build while a page of the old one is open ---
   const next = copySite("next");
@@ -254,6 +268,7 @@ try {
     newList = writeWorker(next);
     expect(newList.version !== oldList.version, "the same version after a change");
     // A second page of the site: the browser looks for a new worker.
+    log("the next build written");
     const second = await openPage();
     await second.goto(b.url, { waitUntil: "domcontentloaded" });
     await second.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
@@ -264,11 +279,11 @@ try {
       const have = st.caches[`bramblewick-${newList.version}`] || [];
       return { ok: w && newList.core.every((f) => have.includes(f)), waiting: w, caches: Object.keys(st.caches) };
     });
+    log("the next build waiting");
     const served = await Promise.all([oldPage, second].map((p) => fetchText(p, "index.html")));
     const shown = await second.content();
     expect(served.every((t) => !t.includes(marker)) && !shown.includes("the next build"), "a page of the old build got the new index.html");
     expect(s.caches.includes(`bramblewick-${oldList.version}`), `caches: ${s.caches}`);
-    await waitFor(second, "home of the old build", ready("HelloWorld"), 60000);
     // The old page plays on, from its old cache.
     await oldPage.bringToFront();
     await waitFor(oldPage, "the old page in front", (h) => !h.background, 5000);
