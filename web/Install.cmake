@@ -14,16 +14,17 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifest.webmanifest
   DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest VERBATIM)
 add_custom_target(page_install ALL DEPENDS ${BW_PAGE_ICON_FILES} ${CMAKE_BINARY_DIR}/manifest.webmanifest)
 
-# Run on every build, after each target that writes a file of the site
-# (a new one joins the add_dependencies below); sw.js is rewritten only when
-# the list or a file changed. The node programs beside the page are not of it.
+# Run on every build, after every target that writes into the folder (a new
+# one joins the add_dependencies below), so that nothing is half-written
+# while the list is made; sw.js is rewritten only when the list or a file
+# changed. The node programs beside the page are not of the site.
 add_custom_target(page_worker ALL
   COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_sw.py ${CMAKE_BINARY_DIR}
     --template ${CMAKE_SOURCE_DIR}/web/sw.js
     --exclude $<TARGET_FILE_NAME:bramblewick> --exclude $<TARGET_FILE_NAME:web_decimal_text>
   BYPRODUCTS ${CMAKE_BINARY_DIR}/sw.js
   COMMENT "The page's service worker" VERBATIM)
-add_dependencies(page_worker bramblewick_page page_html page_scripts page_install)
+add_dependencies(page_worker bramblewick_page page_html page_scripts page_install bramblewick web_decimal_text)
 
 # The worker's list, and the icons and manifest as built.
 add_test(NAME web_sw_list COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/test_web_sw.py)
