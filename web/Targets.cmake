@@ -75,6 +75,8 @@ target_link_options(bramblewick_page PRIVATE
 
 # The page's own scripts beside it, as they are.
 file(GLOB BW_PAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+# But the service worker, which web/Install.cmake writes for each build.
+list(FILTER BW_PAGE_SCRIPTS EXCLUDE REGEX "/sw\\.js$")
 foreach(script ${BW_PAGE_SCRIPTS})
   get_filename_component(name ${script} NAME)
   add_custom_command(OUTPUT ${BW_SITE_DIR}/${name}
@@ -99,12 +101,15 @@ add_dependencies(page_site page_assets)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site-compressed.stamp
   COMMAND ${BW_NODE} ${CMAKE_SOURCE_DIR}/tools/compress_site.mjs ${BW_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-compressed.stamp
-  DEPENDS ${BW_SITE_DIR}/index.html ${BW_PAGE_SCRIPT_COPIES} ${CMAKE_SOURCE_DIR}/tools/compress_site.mjs VERBATIM)
+  DEPENDS ${BW_SITE_DIR}/index.html ${BW_SITE_DIR}/sw.js ${BW_PAGE_SCRIPT_COPIES}
+    ${CMAKE_SOURCE_DIR}/tools/compress_site.mjs VERBATIM)
 add_custom_target(page_compressed ALL DEPENDS ${CMAKE_BINARY_DIR}/site-compressed.stamp)
-add_dependencies(page_compressed page_site page_scripts)
+add_dependencies(page_compressed page_site page_scripts page_worker)
 
 # The packs cover every screen: the native autoplay over each run of packs
 # in order never asks for a file before its pack is due.
 add_test(NAME web_packs_cover_each_screen
   COMMAND ${BW_PYTHON} ${CMAKE_SOURCE_DIR}/tools/page_packs.py --assets ${BW_PAGE_ASSET_DIR} --out ${BW_SITE_DIR}
     --html ${CMAKE_SOURCE_DIR}/web/index.html --native ${BW_NATIVE_BINARY} --check)
+
+include(web/Install.cmake)

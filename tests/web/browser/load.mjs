@@ -125,7 +125,9 @@ try {
     await check("a compressed host: every file arrives encoded, and the page plays", async () => {
       const { page, context } = await freshPage(null, { width: 1024, height: 768 });
       const encodings = {};
-      page.on("response", (r) => { encodings[r.url().replace(compressed.url, "")] = r.headers()["content-encoding"] || "none"; });
+      page.on("response", (r) => {
+        if (r.url().startsWith(compressed.url)) encodings[r.url().replace(compressed.url, "")] = r.headers()["content-encoding"] || "none";
+      });
       await page.goto(compressed.url, { waitUntil: "domcontentloaded" });
       await waitFor(page, "the home screen", ready("HelloWorld"), 60000);
       await page.waitForFunction(() => window.bramblewickPacks().every((p) => p.state === "in"), { polling: 100, timeout: 60000 });

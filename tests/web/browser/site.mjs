@@ -17,7 +17,8 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
   ".webmanifest": "application/manifest+json", ".png": "image/png", ".json": "application/json" };
 
 // Serves the folder on a free port of 127.0.0.1; served[name] counts the
-// bytes sent of each file (as sent: compressed where they were). Options:
+// bytes sent of each file (as sent: compressed where they were; a 304, to a
+// request that has the same copy already, sends none). Options:
 //  - compressed: a request for FILE is answered with FILE.br or FILE.gz
 //    (Content-Encoding: br or gzip) when the browser takes it and the copy
 //    is there, as a host that serves precompressed files does;
@@ -52,8 +53,18 @@ export async function serveSite(site, options = {}) {
       requests.push({ name, fault, t: Date.now() - t0 });
       return;
     }
+    // As a static host does: the file's time, and a 304 (no body) to a
+    // request that has the same copy already.
+    const modified = new Date(Math.floor(fs.statSync(file).mtime.getTime() / 1000) * 1000);
+    const since = Date.parse(req.headers["if-modified-since"] || "");
+    if (!Number.isNaN(since) && since >= modified.getTime()) {
+      res.writeHead(304, { "Last-Modified": modified.toUTCString() });
+      res.end();
+      return;
+    }
     let body = file;
-    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
+      "Last-Modified": modified.toUTCString() };
     if (options.compressed) {
       const accepted = (req.headers["accept-encoding"] || "").split(",").map((e) => e.split(";")[0].trim());
       for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]])
