@@ -18,7 +18,12 @@
 
   window.bramblewickInstall = {
     fetched(url) {
-      waiting.add(new URL(String(url), location.href).href);
+      try {
+        waiting.add(new URL(String(url), location.href).href);
+      } catch (e) {
+        console.log(`Bramblewick: not an address to keep: ${String(url)}`);
+        return;
+      }
       send();
     },
   };

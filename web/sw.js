@@ -51,7 +51,8 @@ async function cacheFirst(event, url) {
   if (hit) return hit;
   const response = await fetch(event.request);
   if (response.status === 200 && response.type === "basic")
-    event.waitUntil(cache.put(url, response.clone()).catch(() => {}));
+    event.waitUntil(cache.put(url, response.clone()).catch((e) =>
+      console.warn(`Bramblewick: ${url} not kept for offline play: ${e}`)));
   return response;
 }
 

@@ -195,12 +195,24 @@ try {
     const got = await fresh.evaluate(async (rel) => {
       const r = await fetch(rel);
       const n = (await r.arrayBuffer()).byteLength;
+      // Not an address, and one not of the site: nothing kept, nothing thrown.
+      try {
+        window.bramblewickInstall.fetched("http://[not an address");
+        window.bramblewickInstall.fetched("no-such-file.txt");
+      } catch (e) {
+        return `thrown: ${e}`;
+      }
       window.bramblewickInstall.fetched(rel);
       return n;
     }, testPacks[0]);
     expect(got === 64 << 10, `fetched ${got} bytes`);
+    expect(consoleLines.some((l) => l.startsWith("Bramblewick: not an address to keep: http://[")), "no line for a bad address");
     await fresh.setBypassServiceWorker(false);
-    await until(`${testPacks[0]} in the cache`, async () => (await workerState(page)).caches[`bramblewick-${firstList.version}`].includes(testPacks[0]));
+    const s = await until(`${testPacks[0]} in the cache`, async () => {
+      const have = (await workerState(page)).caches[`bramblewick-${firstList.version}`];
+      return { ok: have.includes(testPacks[0]), have };
+    });
+    expect(!s.have.includes("no-such-file.txt"), "a file not of the site kept");
     log(`${testPacks[0]}: ${a.served[testPacks[0]] / (64 << 10)} downloads`);
     await fresh.close();
   });
