@@ -65,7 +65,8 @@ EM_JS(void, bw_page_waited, (), {
 
 void Page::askForPacks(const std::vector<std::string>& names) {
     std::string list;
-    for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
     bw_page_wait_for(list.c_str());
 }
 

@@ -35,7 +35,8 @@ bool PagePacks::holdTouchDown(engine::Stage& stage, engine::Point at) {
     engine::Layer* layer = stage.runningLayer();
     if (!scene || !layer || stage.isFading() || scene->screenName() != "Levels") return false;
     for (int level = 1; level <= levels::kLevelCount; ++level) {
-        const engine::Node* button = layer->lastDescendantNamed("levelButtons[" + std::to_string(level) + "]");
+        const engine::Node* button =
+            layer->lastDescendantNamed("levelButtons[" + std::to_string(level) + "]");
         if (button && button->box().contains(at)) return waitFor(caseNeeds(level));
     }
     return false;

@@ -20,7 +20,8 @@ class FrameLoop::Touches {
 public:
     using Sink = std::function<void(engine::TouchPhase, engine::Point)>;
     Touches(Sink sink, const View& view)
-        : sink_(std::move(sink)), view_(view), size_(view.frameSize()), windowID_(SDL_GetWindowID(view.window())) {}
+        : sink_(std::move(sink)), view_(view), size_(view.frameSize()),
+          windowID_(SDL_GetWindowID(view.window())) {}
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -36,7 +37,7 @@ public:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK) &&
                 active_ == Source::Mouse)
                 sink_(engine::TouchPhase::Move,
-                                  toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                      toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
@@ -104,15 +105,17 @@ std::unique_ptr<FrameLoop> FrameLoop::create(engine::Stage& stage, LoopHooks hoo
 FrameLoop::FrameLoop(engine::Stage& stage, View& view, LoopHooks hooks, Visibility visibility, LoopTime time)
     : stage_(stage), view_(view), hooks_(std::move(hooks)), visibility_(visibility), time_(std::move(time)),
       touches_(std::make_unique<Touches>(
-          [this](engine::TouchPhase phase, engine::Point at) { queueTouch(phase, at); }, view)), windowID_(SDL_GetWindowID(view.window())),
-      frequency_(static_cast<double>(time_.frequency)), last_(time_.now()) {}
+          [this](engine::TouchPhase phase, engine::Point at) { queueTouch(phase, at); }, view)),
+      windowID_(SDL_GetWindowID(view.window())), frequency_(static_cast<double>(time_.frequency)),
+      last_(time_.now()) {}
 
 FrameLoop::~FrameLoop() = default;
 
 bool FrameLoop::inBackground() const { return background_; }
 
 void FrameLoop::queueTouch(engine::TouchPhase phase, engine::Point at) {
-    if (!held_ && phase == engine::TouchPhase::Down && hooks_.holdTouchDown && hooks_.holdTouchDown(at)) hold();
+    if (!held_ && phase == engine::TouchPhase::Down && hooks_.holdTouchDown && hooks_.holdTouchDown(at))
+        hold();
     if (held_)
         heldTouches_.push_back({phase, at});
     else
@@ -127,7 +130,8 @@ void FrameLoop::resume() {
     held_ = false;
     sinceLast();
     clock_.restart();
-    for (const HeldTouch& touch : heldTouches_) stage_.queueTouch(touch.phase, touch.at);
+    for (const HeldTouch& touch : heldTouches_)
+        stage_.queueTouch(touch.phase, touch.at);
     heldTouches_.clear();
 }
 

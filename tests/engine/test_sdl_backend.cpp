@@ -374,8 +374,8 @@ TEST_F(SdlBackendTest, AHeldTouchWaitsWithTheClockAndReachesTheStepAfterTheResum
         heldAt = static_cast<int>(at.x);
         return holdTouches;
     };
-    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller,
-                                                fed.time());
+    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks),
+                                                backend::sdl::FrameLoop::Visibility::Caller, fed.time());
     ASSERT_TRUE(loop);
     fed.pass(17);
     ASSERT_TRUE(loop->frame());
@@ -412,8 +412,8 @@ TEST_F(SdlBackendTest, AHoldBeforeAStepStopsTheStepsUntilTheResume) {
     std::uint64_t holdFrom = 0;
     backend::sdl::LoopHooks hooks;
     hooks.holdStep = [&] { return holdFrom != 0 && stage->frameCount() >= holdFrom; };
-    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks), backend::sdl::FrameLoop::Visibility::Caller,
-                                                fed.time());
+    auto loop = backend::sdl::FrameLoop::create(*stage, std::move(hooks),
+                                                backend::sdl::FrameLoop::Visibility::Caller, fed.time());
     ASSERT_TRUE(loop);
     fed.pass(17);
     ASSERT_TRUE(loop->frame());
