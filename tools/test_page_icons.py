@@ -101,7 +101,9 @@ class Manifest(unittest.TestCase):
         self.assertEqual(links.get("manifest"), "manifest.webmanifest")
         self.assertEqual(links.get("icon"), "favicon.png")
         self.assertEqual(links.get("apple-touch-icon"), "apple-touch-icon.png")
-        self.assertIn('<script src="install.js"></script>', head)
+        # install.js, written into the page by the build, in its head.
+        with open(os.path.join(SOURCE, "web", "install.js"), encoding="utf-8") as f:
+            self.assertIn(f.read(), head)
         for name in [*links.values(), "install.js", "sw.js"]:
             self.assertTrue(os.path.isfile(site(name)), name)
 
