@@ -11,6 +11,12 @@ foreach(archive SDL2 SDL2_image SDL2_ttf SDL2_mixer harfbuzz freetype z pugixml)
   endif()
 endforeach()
 
+# One optimisation over the game and its libraries at the link (web/deps.sh
+# builds them as bitcode too): what no code reaches goes, and small
+# functions are inlined across them.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # CLI11 and the C++ exceptions of the command line and of nlohmann-json.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

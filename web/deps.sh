@@ -18,16 +18,17 @@ PREFIX=$CACHE/prefix
 STAMPS=$CACHE/stamps
 # A library's recipe number, raised whenever its recipe below changes, so
 # that it is built again (1 where not given).
-declare -A RECIPE=([zlib]=2 [freetype]=2 [harfbuzz]=4 [libsdl2]=2 [libsdl2-image]=2
-    [libsdl2-ttf]=3 [libsdl2-mixer]=2 [pugixml]=2)
+declare -A RECIPE=([zlib]=3 [freetype]=4 [harfbuzz]=5 [libsdl2]=3 [libsdl2-image]=3
+    [libsdl2-ttf]=4 [libsdl2-mixer]=3 [pugixml]=3)
 
 # Emscripten's tools are node scripts that need Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # The system libraries come prebuilt with Debian's emscripten (its cache is
 # frozen); our flags must not ask for a variant it lacks. Every library is
-# built for size: the page downloads all of it before its first frame.
-export CFLAGS="-Oz"
-export CXXFLAGS="-Oz"
+# built for size, the page downloads all of it before its first frame, and
+# as bitcode for the link's own optimisation across them (web/Libraries.cmake).
+export CFLAGS="-Oz -flto"
+export CXXFLAGS="-Oz -flto"
 
 mkdir -p "$SRC" "$BUILD" "$PREFIX" "$STAMPS"
 
@@ -104,13 +105,14 @@ build_zlib() {
 }
 
 build_freetype() {
-    # Only what the game's TrueType font needs: its driver, the sfnt tables,
-    # the anti-aliased renderer and the hinters; the other font formats and
-    # renderers are left out of the module list, so nothing links them.
+    # Only what the game's TrueType font needs: its driver (and hinter),
+    # the sfnt tables and the anti-aliased renderer; the other font formats,
+    # renderers and the auto-hinter (which FreeType takes only for a font
+    # without hinting of its own, or for light hinting, which SDL_ttf never
+    # asks for) are left out of the module list, so nothing links them.
     rm -rf "$BUILD/freetype-src"
     cp -a "$1" "$BUILD/freetype-src"
     cat >"$BUILD/freetype-src/include/freetype/config/ftmodule.h" <<'MODULES'
-FT_USE_MODULE( FT_Module_Class, autofit_module_class )
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, psnames_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
