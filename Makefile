@@ -114,7 +114,7 @@ fuzz: setup $(BUILD_DIR)/build.ninja $(FUZZ_DIR)/build.ninja
 # (the window's under xvfb-run when there is no display, the LOVE peer when
 # love is installed). Each goal that is a ratio to a yardstick is taken over
 # BENCH_ROUNDS interleaved rounds.
-BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present
+BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present bw_teardown
 BENCH_ROUNDS  ?= 5
 
 bench: setup $(BUILD_DIR)/build.ninja

@@ -8,6 +8,8 @@
 namespace engine {
 
 Action* ActionRunner::add(Node* target, std::unique_ptr<Action> action, std::uint64_t frame) {
+    // A new node may stand where a gone one stood.
+    if (!gone_.empty() && !stepping_) sweep();
     action->start(target);
     Action* raw = action.get();
     entries_.push_back({target, std::move(action), frame});
@@ -15,23 +17,42 @@ Action* ActionRunner::add(Node* target, std::unique_ptr<Action> action, std::uin
 }
 
 void ActionRunner::removeAllFrom(Node* target) {
-    if (stepping_) {
-        // Entries are only marked while the loop below walks them.
-        for (auto& e : entries_)
-            if (e.target == target) e.target = nullptr;
-        needsSweep_ = true;
+    if (!stepping_) {
+        gone_.insert(target);
         return;
     }
-    std::erase_if(entries_, [target](const Entry& e) { return e.target == target; });
+    // While the loop below walks the entries, a node made during it may take
+    // a gone one's address and add actions: those must live, so the gone
+    // node's entries are marked at once.
+    for (auto& e : entries_) {
+        ++visited_;
+        if (e.target == target) e.target = nullptr;
+    }
+    needsSweep_ = true;
+}
+
+std::size_t ActionRunner::size() const {
+    if (gone_.empty()) return entries_.size();
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) { return !gone(e.target); }));
 }
 
 int ActionRunner::countFor(const Node* target) const {
+    if (gone(target)) return 0;
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) {
         return e.target == target && !e.action->isDone();
     }));
 }
 
+void ActionRunner::sweep() {
+    visited_ += entries_.size();
+    std::erase_if(entries_, [this](const Entry& e) { return e.target == nullptr || gone(e.target); });
+    gone_.clear();
+    needsSweep_ = false;
+}
+
 void ActionRunner::step(Ticks dt, std::uint64_t frame) {
+    if (!gone_.empty()) sweep();
     stepping_ = true;
     // Actions added by a callback during this loop land past `count` and wait
     // for the next frame anyway; index access survives the vector growing.
@@ -44,10 +65,7 @@ void ActionRunner::step(Ticks dt, std::uint64_t frame) {
         }
     }
     stepping_ = false;
-    if (needsSweep_) {
-        std::erase_if(entries_, [](const Entry& e) { return e.target == nullptr; });
-        needsSweep_ = false;
-    }
+    if (needsSweep_) sweep();
 }
 
 } // namespace engine
