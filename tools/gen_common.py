@@ -20,6 +20,10 @@ SANS_BOLD = os.path.join(FONT_DIR, "LiberationSans-Bold.ttf")
 SERIF_BOLD = os.path.join(FONT_DIR, "LiberationSerif-Bold.ttf")
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 EMOJI_SIZE = 109  # the only size at which the colour bitmaps load
+# The smallest type drawn into a picture: Liberation Sans Bold at 22 has
+# capitals 15 units high, which still read at half the design size, on a
+# phone held sideways.
+CAPTION = 22
 
 # The night palette every screen draws from.
 NAVY = (14, 20, 38)
@@ -95,8 +99,12 @@ def emoji(char, longest, upright=False):
 
 
 def emoji_sized(char, size, upright=False):
-    """The emoji's art stretched to exactly `size` (nearly its own aspect)."""
-    return _emoji_bitmap(char, upright).resize(size, Image.LANCZOS)
+    """The emoji's art stretched to exactly `size` (nearly its own aspect),
+    its solid part filling it: the soft rim outside goes, so that the box
+    of what is drawn is the picture's own."""
+    art = _emoji_bitmap(char, upright)
+    solid = art.getchannel("A").point(lambda v: 255 if v > 128 else 0).getbbox()
+    return art.crop(solid).resize(size, Image.LANCZOS)
 
 
 def emoji_aspect(char, upright=False):

@@ -87,7 +87,7 @@ def figure(size, coat, hat="fedora", stripes=False, placard=None, body=None, rai
     if placard:
         d.rectangle((*P(0.22, 0.5), *P(0.78, 0.66)), fill=(30, 30, 34))
         d.rectangle((*P(0.24, 0.515), *P(0.76, 0.645)), outline=(200, 196, 180), width=K)
-        face = font(SANS_BOLD, int(H * 0.055))
+        face = font(SANS_BOLD, int(H * 0.06))
         d.text(P(0.5, 0.58), placard, font=face, fill=CREAM, anchor="mm")
         d.ellipse((*P(0.16, 0.55), *P(0.26, 0.61)), fill=SHADOWED_SKIN)
         d.ellipse((*P(0.74, 0.55), *P(0.84, 0.61)), fill=SHADOWED_SKIN)

@@ -15,12 +15,16 @@ from gen_common import emoji_aspect, rng
 from gen_level_table import parse
 
 PLAY_AREA = (0, 90, 1024, 630)  # x0, y0, x1, y1 in design units, y up
+VIEW_W = 1024
 FREE_SIDE = 24
 MARGIN = 1  # kept clear on top of the rule, so rounding never breaks it
-MIN_SHORT = 32  # the shorter side of an object, so its free square fits
-MAX_LONG = 96
-HANG_BOTTOM = 586  # where the art of a hanging object ends, below the panel edge
-PANEL_OVERLAP = 12  # how far an object may reach up under the panel
+# The shorter side of an object: about 20 CSS pixels on a phone held
+# sideways, and a finger's width when the player zooms in.
+MIN_SHORT = 40
+MAX_LONG = 110
+MAX_STRETCH = 1.2  # how much wider than its own shape a thin thing may be drawn
+PANEL_EDGE = PLAY_AREA[3]  # the panel is opaque from here up and drawn over the objects
+HANG_GAP = 2  # between the panel's edge and the top of a hanging object's art
 MIN_VISIBLE = 0.7  # of an object's box, not covered by objects drawn after it
 
 
@@ -81,16 +85,27 @@ def _short_side(thing, longest):
 
 
 def _size(thing, longest, centre):
+    """(width, height, art height) of the object's picture.
+
+    Its shorter side is at least MIN_SHORT; a thin thing is drawn up to
+    MAX_STRETCH wider than its shape rather than ever longer. Where its place allows, it stands whole in the view
+    and below the panel: a side it cannot keep there gives way, down to
+    MIN_SHORT. A hanging object's art hangs whole below the panel's edge on
+    a cord from its place under the panel.
+    """
     aspect = emoji_aspect(thing.char, upright=True)
     stretch = min(aspect, 1 / aspect)
-    longest = min(MAX_LONG, max(longest, MIN_SHORT / stretch))
-    w, h = (longest, longest / aspect) if aspect >= 1 else (longest * aspect, longest)
-    room = 2 * (PLAY_AREA[3] + PANEL_OVERLAP - centre[1])
-    if not thing.hangs and h > room:  # the panel would hide most of it
-        w, h = w * room / h, room
-    w, h = max(1, round(w)), max(1, round(h))
+    longest = min(MAX_LONG, max(longest, MIN_SHORT / min(1.0, stretch * MAX_STRETCH)))
+    short = max(longest * stretch, MIN_SHORT)
+    w, h = (longest, short) if aspect >= 1 else (short, longest)
+    x, y = centre
+    tall = h if thing.hangs else max(1.0, 2 * (PANEL_EDGE - y))
+    wide = max(1.0, 2 * min(x, VIEW_W - x))
+    k = min(1.0, tall / h, wide / w)  # keeps its shape, then neither side under the bound
+    w, h = round(max(MIN_SHORT, w * k)), round(max(MIN_SHORT, h * k))
     if thing.hangs:
-        return w, round(2 * (centre[1] - HANG_BOTTOM)), h
+        bottom = PANEL_EDGE - HANG_GAP - h
+        return w, round(2 * (y - bottom)), h
     return w, h, h
 
 
@@ -111,7 +126,7 @@ def plan_level(level):
         ]
 
         def shrinkable(j):
-            return not things[j].hangs and _short_side(things[j], longest[j]) > MIN_SHORT
+            return not things[j].hangs and _short_side(things[j], longest[j]) > MIN_SHORT + 0.5
 
         # Objects are drawn in order, so a later one may hide an earlier one;
         # the later ones shrink while they can.
@@ -163,7 +178,7 @@ def plan_clutter(level, placed, extra=14):
     for p in placed:
         x, y = p.centre
         if p.thing.hangs:  # only its art shows, below the panel
-            y = HANG_BOTTOM + p.art_height / 2
+            y = PANEL_EDGE - HANG_GAP - p.art_height / 2
         size = max(p.width, p.art_height)
         half_diagonal = math.hypot(p.width, p.art_height) / 2
         wanted = 3

@@ -7,6 +7,7 @@ from PIL import Image, ImageChops, ImageDraw
 from gen_catalogue import CASES
 from gen_common import (
     BRASS,
+    CAPTION,
     CREAM,
     LAMP,
     SANS_BOLD,
@@ -95,7 +96,7 @@ def loading_overlay():
         d.line([(0, VIEW_H - y), (VIEW_W, VIEW_H - y)], fill=BRASS + (255,), width=3)
     face = font(SERIF_BOLD, 46)
     d.text((662, VIEW_H - 440), "LOADING", font=face, fill=CREAM, anchor="rm")
-    d.text((512, VIEW_H - 248), "the next case is on its way", font=font(SANS_BOLD, 18), fill=(200, 180, 140), anchor="mm")
+    d.text((512, VIEW_H - 248), "The next case is on its way", font=font(SANS_BOLD, CAPTION), fill=(200, 180, 140), anchor="mm")
     glass = magnifier((110, 103))
     img.alpha_composite(glass.rotate(-15, expand=True), (150, VIEW_H - 470))
     return img
@@ -154,7 +155,7 @@ def level_card(n):
     body = rounded_panel((w, h - 14), 10, (206, 174, 118), (168, 134, 84), outline=(96, 70, 40), width=3)
     img.alpha_composite(body, (0, 14))
     d = ImageDraw.Draw(img)
-    d.text((14, 30), "CASE", font=font(SANS_BOLD, 18), fill=(70, 44, 24))
+    d.text((14, 28), "CASE", font=font(SANS_BOLD, CAPTION), fill=(70, 44, 24))
     number = f"{n:02d}"
     d.text((14, 52), number, font=fit_font(SERIF_BOLD, number, 70, 56, 54), fill=(50, 30, 18))
     case = CASES[n - 1]
@@ -197,7 +198,7 @@ def evidence_frame():
     cx, cy = w / 2 + 25, h / 2 - 10
     d.ellipse((cx - 110, cy - 100, cx + 110, cy + 100), fill=(54, 48, 52), outline=(110, 86, 50), width=3)
     hint = "Drag the magnifying glass onto the clue"
-    d.text((40, h - 40), hint, font=font(SANS_BOLD, 20), fill=(214, 196, 150), anchor="lm")
+    d.text((40, h - 40), hint, font=font(SANS_BOLD, CAPTION), fill=(214, 196, 150), anchor="lm")
     return img
 
 
@@ -229,7 +230,7 @@ def cell(seed):
     d = ImageDraw.Draw(img)
     for k in range(3, 8):
         y = 100 + foot * k
-        d.text((290, VIEW_H - y), f"{k} FT", font=font(SANS_BOLD, 20), fill=(210, 204, 186), anchor="rm")
+        d.text((290, VIEW_H - y), f"{k} FT", font=font(SANS_BOLD, CAPTION), fill=(210, 204, 186), anchor="rm")
     return finish_scene(img, seed, 0.5)
 
 
@@ -253,8 +254,8 @@ def bars():
         d.line([(wx * k, (VIEW_H - 318) * k), (wx * k, (VIEW_H - y1) * k)], fill=(40, 40, 46), width=2 * k)
     d.rectangle((x0 * k, (VIEW_H - y1) * k, x1 * k, (VIEW_H - y0) * k), fill=BRASS)
     d.rectangle(((x0 + 3) * k, (VIEW_H - y1 + 3) * k, (x1 - 3) * k, (VIEW_H - y0 - 3) * k), fill=(28, 30, 38))
-    for y, line in ((y1 - 15, "BRAMBLEWICK"), (y1 - 34, "POLICE"), (y1 - 52, "LINE-UP")):
-        face = fit_font(SERIF_BOLD, line, (x1 - x0 - 20) * k, 15 * k, 17 * k)
+    for y, line in ((y1 - 20, "POLICE"), (y1 - 45, "LINE-UP")):
+        face = font(SERIF_BOLD, (CAPTION + 1) * k)
         d.text(((x0 + x1) / 2 * k, (VIEW_H - y) * k), line, font=face, fill=(226, 214, 180), anchor="mm")
     return img.resize((VIEW_W, VIEW_H), Image.LANCZOS)
 

@@ -11,6 +11,7 @@ from PIL import Image, ImageDraw
 from gen_level_table import parse
 from gen_common import (
     BRASS,
+    CAPTION,
     CREAM,
     INK,
     LAMP,
@@ -49,6 +50,7 @@ ROUND_BUTTONS = {
     "sound_off.png": ("sound off", 84),
 }
 LEVEL_CARD = (150, 124)
+PLAQUES = ((350, 84, "SCORE"), (514, 72, "HINTS"), (672, 100, "TIME"))  # centre x, width, caption
 STAR_SPOT = (48, 48)
 
 
@@ -94,7 +96,9 @@ def round_button(kind, side):
     face = rounded_panel((S - 8 * k, S - 8 * k), (S - 8 * k) // 2, FACE_TOP, FACE_BOTTOM)
     big.alpha_composite(face, (4 * k, 4 * k))
     d.ellipse((6 * k, 6 * k, S - 6 * k, S - 6 * k), outline=(120, 96, 60), width=k)
-    cx, cy, s = S / 2, S * 0.42, S * 0.2
+    # The sign in the upper half, the word under it where the face is still
+    # wide enough for it.
+    cx, cy, s = S / 2, S * 0.31, S * 0.18
     if kind == "hint":
         _bulb(d, cx, cy, s)
         label = "HINT"
@@ -107,8 +111,23 @@ def round_button(kind, side):
         _speaker(d, cx - s * 0.4, cy, s * 0.9, on)
         label = "ON" if on else "OFF"
     img = big.resize((side, side), Image.LANCZOS)
-    draw_text(img, (side / 2, side * 0.76), label, font(SANS_BOLD, max(11, side // 6)), CREAM, shadow=(0, 1, INK))
+    img.alpha_composite(_label(label, side * 0.72), (0, round(side * 0.65 - 10)))
     return img
+
+
+def _label(text, room):
+    """A round button's word in caption type, narrowed to `room` if wider,
+    on a transparent strip as wide as `room`, 20 high, the text centred."""
+    face = font(SANS_BOLD, CAPTION)
+    box = face.getbbox(text, anchor="mm")
+    w = box[2] - box[0] + 2
+    strip = Image.new("RGBA", (w, 20), (0, 0, 0, 0))
+    draw_text(strip, (w / 2, 10), text, face, CREAM, shadow=(0, 1, INK))
+    if w > room:
+        strip = strip.resize((int(room), 20), Image.LANCZOS)
+    out = Image.new("RGBA", (round(room / 0.72), 20), (0, 0, 0, 0))
+    out.alpha_composite(strip, ((out.width - strip.width) // 2, 0))
+    return out
 
 
 def star(size, fill=(246, 200, 80), rim=(140, 90, 30), points=5, inner=0.45):
@@ -135,7 +154,7 @@ def title_plate(text, size, sub=None):
     ty = h * (0.4 if sub else 0.5)
     draw_text(img, (w / 2, ty), text, face, (246, 222, 160), shadow=(2, 3, INK))
     if sub:
-        draw_text(img, (w / 2, h * 0.76), sub, fit_font(SANS_BOLD, sub, w - 80, h * 0.2, 20), CREAM)
+        draw_text(img, (w / 2, h * 0.76), sub, fit_font(SANS_BOLD, sub, w - 80, h * 0.2, CAPTION), CREAM)
     return img
 
 
@@ -151,11 +170,13 @@ def panel(icon_xs, width=1026, height=158, band=138):
     for x in icon_xs:
         slot = rounded_panel((68, 68), 12, (16, 14, 18), (34, 28, 28), outline=(110, 86, 50), width=2)
         img.alpha_composite(slot, (round(x - 34), 768 - 724 - 34))
-    # Plaques behind the score, the hint count and the clock.
-    for cx, w, caption in ((350, 120, "SCORE"), (514, 84, "HINTS"), (672, 124, "TIME")):
+    # Plaques behind the score, the hint count and the clock, each with its
+    # caption on its left: wide enough for "-100", "99" and "00:00" in the
+    # game's type, narrow enough that the captions fit between them.
+    for cx, w, caption in PLAQUES:
         plaque = rounded_panel((w, 40), 10, (18, 16, 22), (30, 26, 30), outline=(110, 86, 50), width=2)
         img.alpha_composite(plaque, (cx - w // 2, 768 - 658 - 20))
-        d.text((cx - w // 2 - 6, 768 - 658), caption, font=font(SANS_BOLD, 12), fill=(200, 170, 110), anchor="rm")
+        d.text((cx - w // 2 - 6, 768 - 658), caption, font=font(SANS_BOLD, CAPTION), fill=(200, 170, 110), anchor="rm")
     d.line([(0, band - 2), (width, band - 2)], fill=RIM, width=3)
     return img
 

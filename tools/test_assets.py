@@ -528,6 +528,187 @@ class Levels(unittest.TestCase):
                     self.assertGreater(vivid, 0.04)
 
 
+# What a finger and an eye need of the play screen's objects, in design
+# units: the drawn part of an object at least this on its smaller side, its
+# picture close around it (a soft edge of a pixel or two), and at least this
+# share of it in sight, not under the panel nor under an object drawn after it.
+FINGER = 40
+SOFT_EDGE = 2
+SEEN = 2 / 3
+PANEL_EDGE = PLAY_AREA[3]  # the panel's opaque band starts here
+
+
+def drawn_box(name):
+    """The box of the picture's opaque pixels, in image pixels."""
+    with Image.open(path(name)) as im:
+        return im.convert("RGBA").getchannel("A").point(lambda v: 255 if v > 128 else 0).getbbox()
+
+
+def level_points(level):
+    """The design points each object of `level` covers, in drawing order."""
+    return [opaque_points(f"level_{level}_big_obj_{k}.png", p) for k, p in enumerate(LEVELS[level - 1], 1)]
+
+
+def panel_points():
+    return opaque_points("pannel.png", (513, 689))
+
+
+def outside_view(points):
+    return {p for p in points if not (0 <= p[0] < VIEW[0] and 0 <= p[1] < VIEW[1])}
+
+
+def fits_below_panel(centre):
+    """Can an object FINGER high stand at `centre` clear of the panel?"""
+    return centre[1] + FINGER / 2 <= PANEL_EDGE
+
+
+class Targets(unittest.TestCase):
+    def test_objects_are_drawn_finger_sized(self):
+        small = []
+        for level in LEVEL_NUMBERS:
+            for k in OBJECT_NUMBERS:
+                b = drawn_box(f"level_{level}_big_obj_{k}.png")
+                side = min(b[2] - b[0], b[3] - b[1])
+                if side < FINGER:
+                    small.append((level, k, side))
+        self.assertEqual(small, [], f"{len(small)} objects (case, object, side) under {FINGER} units")
+
+    def test_object_pictures_are_close_around_their_drawing(self):
+        padded = []
+        for level in LEVEL_NUMBERS:
+            for k in OBJECT_NUMBERS:
+                name = f"level_{level}_big_obj_{k}.png"
+                w, h = size(name)
+                b = drawn_box(name)
+                if max(b[0], b[1], w - b[2], h - b[3]) > SOFT_EDGE:
+                    padded.append((level, k, (w, h), b))
+        self.assertEqual(padded, [], f"{len(padded)} pictures padded (case, object, size, drawn box)")
+
+    def test_objects_are_two_thirds_in_sight_and_whole_clear_of_the_panel(self):
+        panel = panel_points()
+        for level in LEVEL_NUMBERS:
+            points = level_points(level)
+            for k, centre in enumerate(LEVELS[level - 1], 1):
+                if centre[1] >= PANEL_EDGE:
+                    continue  # placed under the panel: see the test below
+                own = points[k - 1]
+                later = set().union(*points[k:])
+                with self.subTest(level=level, object=k):
+                    seen = len(own - later - panel - outside_view(own)) / len(own)
+                    self.assertGreaterEqual(seen, SEEN, f"{seen:.2f} of it in sight")
+                    if 2 * min(centre[0], VIEW[0] - centre[0]) >= FINGER:
+                        self.assertFalse(outside_view(own), "it could stand whole in the view")
+                    if fits_below_panel(centre):
+                        under = len(own & panel)
+                        self.assertEqual(under, 0, f"{under} of its points under the panel, which it could clear")
+
+    def test_objects_placed_under_the_panel_show_enough_below_it(self):
+        # Case 7 hangs two objects from the panel: what shows below it is
+        # what a tap can find, so that part must be finger sized and in sight.
+        panel = panel_points()
+        placed_under = 0
+        for level in LEVEL_NUMBERS:
+            points = level_points(level)
+            for k, centre in enumerate(LEVELS[level - 1], 1):
+                if centre[1] < PANEL_EDGE:
+                    continue
+                placed_under += 1
+                own = {p for p in points[k - 1] if p[1] < PANEL_EDGE}
+                shown = own - set().union(*points[k:]) - panel
+                with self.subTest(level=level, object=k):
+                    self.assertTrue(shown, "nothing of it shows below the panel")
+                    xs, ys = [x for x, _ in shown], [y for _, y in shown]
+                    side = min(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+                    self.assertGreaterEqual(side, FINGER, "its part below the panel")
+                    self.assertGreaterEqual(len(shown) / len(own), SEEN)
+                    b = box(f"level_{level}_big_obj_{k}.png", centre)
+                    self.assertGreaterEqual(PANEL_EDGE - b[1], FINGER, "its hit box below the panel")
+        self.assertEqual(placed_under, 2)  # case 7's coat and bulb
+
+
+# The captions and labels drawn into the pictures: (file, the text's colour,
+# a region of the picture in image pixels, x0, y0, x1, y1, whose every line
+# of that colour begins with a capital or a digit). A glyph's cap height as
+# drawn must be at least CAPS, so that it reads on a phone.
+CAPS = 14
+CREAM_TEXT = (238, 222, 188)
+PLATE_TEXT = (246, 222, 160)
+
+
+def _round_button_label(name, side):
+    return (name, CREAM_TEXT, (0, side // 2, side, side))
+
+
+CAPTIONS = [
+    ("pannel.png", (200, 170, 110), (150, 88, 305, 132)),  # SCORE
+    ("pannel.png", (200, 170, 110), (395, 88, 476, 132)),  # HINTS
+    ("pannel.png", (200, 170, 110), (552, 88, 620, 132)),  # TIME
+    *(_round_button_label(n, 80) for n in ("hint_btn.png", "pause_btn.png", "soundON.png", "soundOff.png")),
+    *(_round_button_label(n, 84) for n in ("sound_on.png", "sound_off.png")),
+    *((n, CREAM_TEXT, (0, 0, 240, 88)) for n in (
+        "main_screen_play.png", "main_screen_more.png", "level_home.png", "pause screen_play.png",
+        "pause screen_restart.png", "pause screen_home.png", "complete_home.png", "complete_restart.png",
+        "complete_next.png")),
+    ("pause screen_label.png", PLATE_TEXT, (0, 0, 340, 84)),
+    ("complete_label.png", PLATE_TEXT, (0, 0, 480, 100)),
+    ("level_label.png", PLATE_TEXT, (0, 0, 520, 96)),
+    ("main_screen_label.png", PLATE_TEXT, (0, 0, 600, 66)),  # the title
+    ("main_screen_label.png", CREAM_TEXT, (0, 70, 600, 104)),  # the line under it
+    ("level1pop_up.png", PLATE_TEXT, (185, 18, 485, 84)),  # EVIDENCE
+    ("level1pop_up.png", (214, 196, 150), (30, 526, 56, 572)),  # Drag the glass ...
+    ("loading_landscape.png", CREAM_TEXT, (330, 298, 670, 358)),  # LOADING
+    ("loading_landscape.png", (200, 180, 140), (330, 504, 420, 536)),  # the line under the bar
+    *((f"level_{n:02d}.png", (70, 44, 24), (8, 28, 75, 58)) for n in LEVEL_NUMBERS),  # CASE
+    ("jail00.png", (210, 204, 186), (200, 410, 295, 510)),  # 4 FT, 5 FT
+    ("complete_bg.png", (214, 196, 150), (300, 394, 420, 422)),  # The suspect is ...
+    ("Jail_Bg.png", (226, 214, 180), (861, 468, 1005, 532)),  # the station's sign
+    ("Criminal-0.png", (214, 200, 170), (50, 215, 170, 250)),  # the placard, lit from the right
+]
+
+
+def cap_heights(name, colour, region, tolerance=70):
+    """The height of the first glyph of each line of `colour` in `region`."""
+    with Image.open(path(name)) as im:
+        rgba = im.convert("RGBA").crop(region)
+    w, h = rgba.size
+    ink = [[False] * w for _ in range(h)]
+    px = rgba.load()
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            ink[y][x] = a > 128 and math.dist((r, g, b), colour) < tolerance
+
+    def runs(flags):
+        out, start = [], None
+        for i, f in enumerate(flags + [False]):
+            if f and start is None:
+                start = i
+            elif not f and start is not None:
+                out.append((start, i))
+                start = None
+        return out
+
+    heights = []
+    for top, bottom in runs([any(r) for r in ink]):
+        cols = runs([any(ink[y][x] for y in range(top, bottom)) for x in range(w)])
+        if not cols:
+            continue
+        x0, x1 = cols[0]
+        rows = [y for y in range(top, bottom) if any(ink[y][x0:x1])]
+        if sum(ink[y][x] for y in range(top, bottom) for x in range(x0, x1)) >= 6:  # not a speck
+            heights.append(rows[-1] - rows[0] + 1)
+    return heights
+
+
+class Captions(unittest.TestCase):
+    def test_captions_are_drawn_big_enough_to_read(self):
+        for name, colour, region in CAPTIONS:
+            with self.subTest(name, region=region):
+                heights = cap_heights(name, colour, region)
+                self.assertTrue(heights, "no text found")
+                self.assertGreaterEqual(min(heights), CAPS, heights)
+
+
 def thumb(name, hangs=False):
     """A 12 x 12 colour thumbnail on black; a hanging object's art is at its bottom."""
     with Image.open(path(name)) as im:
@@ -625,7 +806,7 @@ def main():
     ASSETS = os.path.abspath(args[0])
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
-    for case in (Files, Screens, Cards, Levels, Effects) + ((Reproducible,) if repro else ()):
+    for case in (Files, Screens, Cards, Levels, Targets, Captions, Effects) + ((Reproducible,) if repro else ()):
         suite.addTests(loader.loadTestsFromTestCase(case))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1

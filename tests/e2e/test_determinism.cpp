@@ -39,11 +39,11 @@ struct PinnedRun {
 // The pinned hashes, the one place they are kept.
 const PinnedRun kAutoplay = {"autoplay of the ten cases",
                              {"--autoplay"},
-                             "4d62396305480fc126720ae31bbe5628d90f408ee23cc73eddddf13f46b4a1bd",
+                             "948803c0cf21d5b4cea53db6efcbc79da81fc9ba6ecd15f13ddf4830c157cc66",
                              "autoplay.jsonl"};
 const PinnedRun kMonkey = {"monkey, seed 7",
                            {"--monkey", "3000", "--seed", "7"},
-                           "867821d4004e253fb502642a6c5cda8b562a0b1eddc684e5cd4d2ef0bd2d8756",
+                           "57f54c47ceddb2c2919bf045011b5e99f90b64f4e97e102b93fc64415afe3bdc",
                            "monkey-seed-7.jsonl"};
 
 std::string pinnedBinary() {

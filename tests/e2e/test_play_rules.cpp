@@ -40,7 +40,7 @@ std::vector<int> flagsWith(const std::vector<int>& found) {
 } // namespace
 
 TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
-    // Level 3's object 5 reaches over the left edge; level 7's object 9 hangs
+    // Level 3's object 5 reaches to the left edge; level 7's object 9 hangs
     // from under the panel across the top band's line. 1280 x 720 makes the
     // lines 84.375 and 590.625, both exact.
     const View v = kWideView;
@@ -57,7 +57,7 @@ TEST(PlayRules, TapsOnTheBandLinesAndTheSideEdgesNeitherFindNorCost) {
     const Json level7 = playLayout(h, 7, v);
 
     const Box object5 = objectBox(level3, 5);
-    ASSERT_LT(object5.x0, 0);
+    ASSERT_LE(object5.x0, 0);
     std::vector<Box> notObject5;
     for (int k = 1; k <= 10; ++k)
         if (k != 5) notObject5.push_back(objectBox(level3, k));
