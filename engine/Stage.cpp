@@ -145,8 +145,8 @@ bool Stage::secondDownFollows() const {
 void Stage::moveView(const TwoFingers::Step& step) {
     Layer* layer = runningLayer();
     if (!step.moves || !layer || isFading()) return;
-    if (step.pan != Point{}) layer->panBy(step.pan);
     if (step.factor != 1) layer->zoomBy(step.factor, step.at);
+    if (step.pan != Point{}) layer->panBy(step.pan);
 }
 
 void Stage::deliverViewInput(const ViewInput& input) {

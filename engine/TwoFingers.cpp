@@ -21,8 +21,9 @@ TwoFingers::Step TwoFingers::motion(Point first, Point second) const {
     const float apartBefore = distance(first_, second_);
     const float apartAfter = distance(first, second);
     step.pan = after - before;
-    if (apartBefore >= kNearestFingers && apartAfter >= kNearestFingers) step.factor = apartAfter / apartBefore;
-    step.at = after;
+    if (apartBefore >= kNearestFingers && apartAfter >= kNearestFingers)
+        step.factor = apartAfter / apartBefore;
+    step.at = before;
     step.moves = step.pan != Point{} || step.factor != 1;
     return step;
 }

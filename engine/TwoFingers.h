@@ -24,7 +24,9 @@ public:
         // The game's touch in progress (the first finger's) is to be
         // cancelled: the gesture took that finger.
         bool cancelGameTouch = false;
-        // The view moves: pan by `pan`, then zoom by `factor` about `at`.
+        // The view moves: zoom by `factor` about `at` (the fingers' old
+        // midpoint), then pan by `pan`, so that the place of the picture
+        // that was between the fingers is between them again.
         bool moves = false;
         Point pan;
         float factor = 1;
