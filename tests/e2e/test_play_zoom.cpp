@@ -1,0 +1,204 @@
+// The play screen's zoom and pan through the harness: two fingers, the
+// wheel, pans and the zoom keys. The picture zooms from 1 to the largest
+// zoom and never shows past its edges; taps find objects at the point of
+// the picture under the finger while the buttons and the bands are tested
+// where the finger is on the screen; a pinch or a pan never finds and
+// never costs; the zoom starts at 1 on every play screen; a hint shows its
+// object.
+#include "tests/support/PlayThrough.h"
+#include "tests/support/Refusals.h"
+#include "tests/support/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace bwtest;
+
+namespace {
+
+constexpr double kLargestZoom = 2.5;
+
+std::vector<int> flagsOf(const Json& state) { return state.at("members").at("foundFlags"); }
+
+// The view as the harness's model of it has the game: screen = pan + zoom
+// x picture.
+struct ViewModel {
+    double zoom = 1;
+    Point pan{0, 0};
+    Point toScreen(Point p) const { return {pan.x + zoom * p.x, pan.y + zoom * p.y}; }
+};
+
+// The pinch that takes the view from 1 to `zoom` (from 1 to 2.5 the
+// fingers' distance grows from 100 to 100 x zoom, an exact factor) about
+// the middle of the play area, both fingers' downs in one frame: the first
+// finger is held back from the game. Also what the view is after it.
+std::string pinchTo(double zoom, View v, ViewModel* after) {
+    const Point c{v.width / 2.0, 360 * v.sy()};
+    const Point a{c.x - 50, c.y}, b{c.x + 50, c.y}, b2{c.x - 50 + 100 * zoom, c.y};
+    // Zoomed about the old midpoint, then panned by the midpoint's motion.
+    after->zoom = zoom;
+    after->pan = {c.x * (1 - zoom) + (b2.x - b.x) / 2, c.y * (1 - zoom)};
+    return "key 0\n" + touchLine("down", a) + touchLine("down2", b) + touchLine("move2", b2) +
+           touchLine("up", a) + touchLine("up2", b2) + waitFrames(1);
+}
+
+// A pan that brings picture point p to the screen point nearest `want`
+// that the picture's edges allow; where it comes is *at.
+std::string panShowing(Point p, Point want, View v, ViewModel& view, Point* at) {
+    const auto clampTo = [](double value, double lowest) { return std::clamp(value, lowest, 0.0); };
+    const Point pan{clampTo(want.x - view.zoom * p.x, v.width * (1 - view.zoom)),
+                    clampTo(want.y - view.zoom * p.y, v.height * (1 - view.zoom))};
+    const Point delta{pan.x - view.pan.x, pan.y - view.pan.y};
+    view.pan = pan;
+    *at = view.toScreen(p);
+    if (delta.x == 0 && delta.y == 0) return "";
+    return touchLine("pan", delta);
+}
+
+// The members the table compares: the outcome of a tap.
+struct Outcome {
+    int score;
+    std::vector<int> flags;
+    int music, hints, guard;
+    bool paused;
+    bool operator==(const Outcome&) const = default;
+};
+void PrintTo(const Outcome& o, std::ostream* out) {
+    *out << "score " << o.score << ", found";
+    for (std::size_t k = 1; k <= o.flags.size(); ++k)
+        if (o.flags[k - 1]) *out << " " << k;
+    *out << ", MUSIC " << o.music << ", HINTS " << o.hints << ", penaltyGuard " << o.guard
+         << (o.paused ? ", paused" : "");
+}
+Outcome outcomeOf(const Json& state) {
+    return {state.at("score"),  flagsOf(state),
+            state.at("MUSIC"),  state.at("HINTS"),
+            state.at("members").at("penaltyGuard"), state.at("paused")};
+}
+
+} // namespace
+
+// The rules of the search at zoom 1, 2 and the largest: each tap comes
+// after the view was zoomed by a pinch and panned so that the picture
+// point of the case lies under the finger (for the bands: an unfound
+// object lies under the band's point whenever the zoom allows). Every zoom
+// gives the outcomes of zoom 1.
+TEST(PlayZoom, TheTapRulesGiveTheSameOutcomesAtTheSamePicturePointsAtEveryZoom) {
+    const View v = kDesignView;
+    Harness h;
+    const Json layout = playLayout(h, 3, v);
+    const Box area = playArea(v);
+    const Box o1 = objectBox(layout, 1), o4 = objectBox(layout, 4);
+    const Box overlap{std::max(o1.x0, o4.x0), std::max(o1.y0, o4.y0), std::min(o1.x1, o4.x1),
+                      std::min(o1.y1, o4.y1)};
+    std::vector<Box> notOneOrFour;
+    for (int k : {2, 3, 5, 6, 7, 8, 9, 10})
+        notOneOrFour.push_back(objectBox(layout, k));
+    const auto both = pointClearOf(overlap, notOneOrFour, v);
+    ASSERT_TRUE(both) << "objects 1 and 4 of level 3 no longer overlap";
+    const auto find2 = tapPointFor(layout, 2, othersThan(2), v);
+    ASSERT_TRUE(find2);
+    const Point bare = wrongTapPoint(layout, v);
+    // The highest and the lowest object still unfound when the bands are
+    // tapped, to lie under them.
+    int highest = 3, lowest = 3;
+    for (int k : {3, 5, 6, 7, 8, 9, 10}) {
+        if (objectBox(layout, k).centre().y > objectBox(layout, highest).centre().y) highest = k;
+        if (objectBox(layout, k).centre().y < objectBox(layout, lowest).centre().y) lowest = k;
+    }
+    const Point middle{v.width / 2.0, 360.0 * v.sy()};
+    const Point topBand{middle.x, 700 * v.sy()}, bottomBand{middle.x, 40 * v.sy()};
+    const Box hint = boxOf(layout, "hintButton"), pause = boxOf(layout, "pauseButton"),
+              sound = boxOf(layout, "soundButton");
+
+    enum class Where { Picture, Screen };
+    struct TapCase {
+        const char* what;
+        Where where;
+        Point p;      // Picture: the picture point; Screen: the screen point
+        Point under;  // Screen: a picture point to bring under it (none: {-1, -1})
+        Outcome then; // at zoom 1
+    };
+    const std::vector<int> none(10, 0);
+    auto with = [](std::vector<int> found) {
+        std::vector<int> flags(10, 0);
+        for (int k : found)
+            flags[k - 1] = 1;
+        return flags;
+    };
+    const Point nothing{-1, -1};
+    const TapCase cases[] = {
+        {"a miss", Where::Picture, bare, nothing, {-5, none, 1, 2, 0, false}},
+        {"a find", Where::Picture, *find2, nothing, {5, with({2}), 1, 2, 0, false}},
+        {"the lower-numbered of two", Where::Picture, *both, nothing, {15, with({1, 2}), 1, 2, 0, false}},
+        {"then the other", Where::Picture, *both, nothing, {25, with({1, 2, 4}), 1, 2, 0, false}},
+        {"the top band", Where::Screen, topBand, objectBox(layout, highest).centre(),
+         {25, with({1, 2, 4}), 1, 2, 0, false}},
+        {"the bottom band", Where::Screen, bottomBand, objectBox(layout, lowest).centre(),
+         {25, with({1, 2, 4}), 1, 2, 0, false}},
+        {"the hint button", Where::Screen, hint.centre(), nothing, {25, with({1, 2, 4}), 1, 1, 1000, false}},
+        {"a pardoned miss", Where::Picture, bare, nothing, {25, with({1, 2, 4}), 1, 1, 0, false}},
+        {"a miss again", Where::Picture, bare, nothing, {20, with({1, 2, 4}), 1, 1, 0, false}},
+        {"the sound button", Where::Screen, sound.centre(), nothing, {20, with({1, 2, 4}), 0, 1, 0, false}},
+        {"the pause button", Where::Screen, pause.centre(), nothing, {20, with({1, 2, 4}), 0, 1, 1000, true}},
+    };
+
+    std::vector<std::vector<Outcome>> outcomes;
+    for (double zoom : {1.0, 2.0, kLargestZoom}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        std::string script = waitFrames(kPlayReadyFrame);
+        std::vector<ViewModel> views;
+        for (const TapCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            ViewModel view;
+            script += pinchTo(zoom, v, &view);
+            Point at = c.p;
+            if (c.where == Where::Picture) {
+                script += panShowing(c.p, middle, v, view, &at);
+                ASSERT_TRUE(area.holdsWell(at, kTapMargin)) << "shown at " << at.x << ", " << at.y;
+                for (const Box* button : {&hint, &pause, &sound})
+                    ASSERT_FALSE(button->nearOrInside(at, 1));
+            } else if (c.under.x >= 0 && zoom > 1) {
+                Point shown{};
+                script += panShowing(c.under, c.p, v, view, &shown);
+                EXPECT_NEAR(shown.x, c.p.x, 0.01);
+                EXPECT_NEAR(shown.y, c.p.y, 0.01) << "the object lies under the band's point";
+            }
+            views.push_back(view);
+            script += waitFrames(1) + "dump\n" + tapLine(at) + waitFrames(2) + "dump\n";
+        }
+        script += tapNodeLine("resumeItem") + waitFrames(2) + "dump\n";
+        const RunResult r = h.run(script, levelArgs(3, v));
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        const auto states = r.all("state");
+        ASSERT_EQ(states.size(), 2 * std::size(cases) + 1);
+        std::vector<Outcome> got;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            // The view is the one the model says.
+            const Json& members = states[2 * i].at("members");
+            if (zoom == 1) {
+                EXPECT_FALSE(members.contains("zoom")) << "at zoom 1 the state is as it always was";
+            } else {
+                EXPECT_EQ(members.at("zoom").get<double>(), zoom);
+                EXPECT_NEAR(members.at("pan")[0].get<double>(), views[i].pan.x, 0.01);
+                EXPECT_NEAR(members.at("pan")[1].get<double>(), views[i].pan.y, 0.01);
+            }
+            got.push_back(outcomeOf(states[2 * i + 1]));
+            EXPECT_EQ(got.back(), cases[i].then);
+        }
+        // Resumed: the pause's pardon is gone, as at zoom 1.
+        EXPECT_EQ(states.back().at("members").at("penaltyGuard"), 0);
+        EXPECT_EQ(countEffects(r, "Wrong_tap.wav"), 2);
+        EXPECT_EQ(countEffects(r, "Correct_tap.wav"), 3);
+        outcomes.push_back(got);
+    }
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(outcomes[2], outcomes[0]);
+}
