@@ -76,9 +76,12 @@ void PrintTo(const Outcome& o, std::ostream* out) {
          << (o.paused ? ", paused" : "");
 }
 Outcome outcomeOf(const Json& state) {
-    return {state.at("score"),  flagsOf(state),
-            state.at("MUSIC"),  state.at("HINTS"),
-            state.at("members").at("penaltyGuard"), state.at("paused")};
+    return {state.at("score"),
+            flagsOf(state),
+            state.at("MUSIC"),
+            state.at("HINTS"),
+            state.at("members").at("penaltyGuard"),
+            state.at("paused")};
 }
 
 } // namespace
@@ -137,9 +140,15 @@ TEST(PlayZoom, TheTapRulesGiveTheSameOutcomesAtTheSamePicturePointsAtEveryZoom) 
         {"a find", Where::Picture, *find2, nothing, {5, with({2}), 1, 2, 0, false}},
         {"the lower-numbered of two", Where::Picture, *both, nothing, {15, with({1, 2}), 1, 2, 0, false}},
         {"then the other", Where::Picture, *both, nothing, {25, with({1, 2, 4}), 1, 2, 0, false}},
-        {"the top band", Where::Screen, topBand, objectBox(layout, highest).centre(),
+        {"the top band",
+         Where::Screen,
+         topBand,
+         objectBox(layout, highest).centre(),
          {25, with({1, 2, 4}), 1, 2, 0, false}},
-        {"the bottom band", Where::Screen, bottomBand, objectBox(layout, lowest).centre(),
+        {"the bottom band",
+         Where::Screen,
+         bottomBand,
+         objectBox(layout, lowest).centre(),
          {25, with({1, 2, 4}), 1, 2, 0, false}},
         {"the hint button", Where::Screen, hint.centre(), nothing, {25, with({1, 2, 4}), 1, 1, 1000, false}},
         {"a pardoned miss", Where::Picture, bare, nothing, {25, with({1, 2, 4}), 1, 1, 0, false}},
@@ -201,4 +210,102 @@ TEST(PlayZoom, TheTapRulesGiveTheSameOutcomesAtTheSamePicturePointsAtEveryZoom) 
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[1], outcomes[0]);
     EXPECT_EQ(outcomes[2], outcomes[0]);
+}
+
+// Pinches, two-finger pans, wheel zooms, pans and keys with their fingers
+// and points on unfound objects and on bare picture: nothing is found,
+// nothing costs, no sound, no label. The first finger of each pinch went
+// down in the same frame as the second, as a touch screen's platform gives
+// it after waiting for the second finger.
+TEST(PlayZoom, APinchOrAPanNeitherFindsNorCosts) {
+    const View v = kDesignView;
+    Harness h;
+    const Json layout = playLayout(h, 1, v);
+    const Point o1 = objectBox(layout, 1).centre(), o2 = objectBox(layout, 2).centre();
+    const Point bare = wrongTapPoint(layout, v);
+    const std::string script =
+        waitFrames(kPlayReadyFrame) +
+        // A pinch out from two objects, then back in.
+        touchLine("down", o1) + touchLine("down2", o2) + waitFrames(1) +
+        touchLine("move2", {o2.x + 150, o2.y + 60}) + touchLine("move", {o1.x - 90, o1.y}) + waitFrames(1) +
+        touchLine("move", o1) + touchLine("move2", o2) + waitFrames(1) + touchLine("up", o1) +
+        touchLine("up2", o2) + waitFrames(1) +
+        // A two-finger pan from bare picture onto an object.
+        touchLine("down", bare) + touchLine("down2", {bare.x + 80, bare.y}) + waitFrames(1) +
+        touchLine("move", o2) + touchLine("move2", {o2.x + 80, o2.y}) + waitFrames(1) +
+        touchLine("up2", {o2.x + 80, o2.y}) + touchLine("up", o2) + waitFrames(1) +
+        // The wheel over an object, pans and the keys.
+        "wheel " + std::to_string(o1.x) + " " + std::to_string(o1.y) + " 3\n" + touchLine("pan", {-40, 25}) +
+        "key +\nkey -\nkey +\n" + waitFrames(2) + "dump\nnodes\n";
+    const RunResult r = h.run(script, levelArgs(1, v));
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const Json* state = r.lastState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->at("score"), 0);
+    EXPECT_EQ(flagsOf(*state), std::vector<int>(10, 0));
+    EXPECT_EQ(state->at("members").at("penaltyGuard"), 0);
+    EXPECT_GT(state->at("members").at("zoom").get<double>(), 1) << "the view did zoom";
+    EXPECT_EQ(countEffects(r, "Wrong_tap.wav") + countEffects(r, "Correct_tap.wav"), 0);
+    const Json nodes = r.all("nodes").back();
+    EXPECT_TRUE(nodesNamed(nodes, "penaltyLabel").empty());
+    EXPECT_TRUE(nodesNamed(nodes, "rewardLabel").empty());
+    // Every first-finger touch was the gesture's: none reached the screen.
+    for (const Json& t : sinceBuild(r, "LevelsPlay", 0, "touch")) {
+        if (t.value("finger", 1) == 2) continue;
+        if (t.at("frame").get<int>() < kPlayReadyFrame) continue;
+        EXPECT_EQ(t.value("ignored", ""), "pinch") << t.dump();
+    }
+    EXPECT_FALSE(r.all("view").empty());
+}
+
+// The view never leaves its bounds: the zoom from 1 to the largest, the
+// picture covering the whole view (its box in the nodes record), whatever
+// the wheel, the pans and the keys ask.
+TEST(PlayZoom, TheZoomStaysFromOneToTheLargestAndThePanWithinThePicture) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        double zoom;
+        Point pan;
+    };
+    const View v = kWideView; // 1280 x 720
+    const Case cases[] = {
+        {"a wheel far in, at the lower left corner", "wheel 0 0 100\n", kLargestZoom, {0, 0}},
+        {"a wheel far in, at the upper right corner", "wheel 1280 720 100\n", kLargestZoom, {-1920, -1080}},
+        {"then a pan far to the right and down",
+         "wheel 640 360 100\npan 100000 100000\n",
+         kLargestZoom,
+         {0, 0}},
+        {"a pan far to the left and up",
+         "wheel 640 360 100\npan -100000 -100000\n",
+         kLargestZoom,
+         {-1920, -1080}},
+        {"a wheel far out", "wheel 640 360 100\nwheel 10 10 -100\n", 1, {0, 0}},
+        {"a pan at zoom 1", "pan 300 -200\n", 1, {0, 0}},
+        {"two wheel steps at the middle",
+         "wheel 640 360 2\n",
+         1.5625,
+         {640 * (1 - 1.5625), 360 * (1 - 1.5625)}},
+        {"the key + five times", "key +\nkey +\nkey +\nkey +\nkey +\n", kLargestZoom, {-960, -506.25}},
+        {"the key 0", "wheel 100 100 3\npan 10 10\nkey 0\n", 1, {0, 0}},
+        {"the key - at zoom 1", "key -\n", 1, {0, 0}},
+    };
+    Harness h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r =
+            h.run(waitFrames(kPlayReadyFrame) + c.lines + waitFrames(1) + "dump\nnodes\n", levelArgs(2, v));
+        ASSERT_EQ(r.status, 0) << r.stderrText;
+        const Json& members = r.lastState()->at("members");
+        const double zoom = members.contains("zoom") ? members.at("zoom").get<double>() : 1;
+        EXPECT_NEAR(zoom, c.zoom, 1e-5);
+        const Box picture = boxOf(r.all("nodes").back(), "picture");
+        EXPECT_NEAR(picture.x0, c.pan.x, 0.01);
+        EXPECT_NEAR(picture.y0, c.pan.y, 0.01);
+        EXPECT_LE(picture.x0, 0);
+        EXPECT_LE(picture.y0, 0);
+        EXPECT_GE(picture.x1, v.width - 0.01);
+        EXPECT_GE(picture.y1, v.height - 0.01);
+        EXPECT_NEAR(picture.x1 - picture.x0, v.width * c.zoom, 0.01);
+    }
 }
