@@ -309,3 +309,112 @@ TEST(PlayZoom, TheZoomStaysFromOneToTheLargestAndThePanWithinThePicture) {
         EXPECT_NEAR(picture.x1 - picture.x0, v.width * c.zoom, 0.01);
     }
 }
+
+namespace {
+
+// A box of the picture as the view shows it on the screen.
+Box onScreen(const Box& b, const ViewModel& view) {
+    const Point lo = view.toScreen({b.x0, b.y0}), hi = view.toScreen({b.x1, b.y1});
+    return {lo.x, lo.y, hi.x, hi.y};
+}
+
+} // namespace
+
+// Each play screen starts at zoom 1: after a restart from the pause popup
+// and for a new case, a tap finds where it finds at zoom 1.
+TEST(PlayZoom, TheZoomIsOneAgainAfterARestartAndForANewCase) {
+    const View v = kDesignView;
+    Harness h;
+    const Json layout1 = playLayout(h, 1, v);
+    const Json layout2 = playLayout(h, 2, v);
+    const auto find1 = tapPointFor(layout1, 1, othersThan(1), v);
+    const auto find2 = tapPointFor(layout2, 1, othersThan(1), v);
+    ASSERT_TRUE(find1 && find2);
+    const std::string zoomIn = "wheel 900 500 100\n" + waitFrames(1) + "dump\n";
+    const std::string script = waitFrames(kPlayReadyFrame) + zoomIn + tapNodeLine("pauseButton") +
+                               waitFrames(2) + tapNodeLine("restartItem") + waitFrames(kFadeFrames) +
+                               "dump\n" + tapLine(*find1) + waitFrames(2) + "dump\n" + zoomIn +
+                               tapNodeLine("pauseButton") + waitFrames(2) + tapNodeLine("homeItem") +
+                               waitFrames(kFadeFrames) + tapNodeLine("playButton") + waitFrames(kFadeFrames) +
+                               tapNodeLine("levelButtons[2]") + waitFrames(kFadeFrames) + "dump\n" +
+                               tapLine(*find2) + waitFrames(2) + "dump\n";
+    const RunResult r = h.run(script, levelArgs(1, v));
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto states = r.all("state");
+    ASSERT_EQ(states.size(), 6u);
+    const char* what[] = {"zoomed",       "restarted", "found after the restart",
+                          "zoomed again", "case 2",    "found in case 2"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(what[i]);
+        EXPECT_EQ(states[i].at("screen"), "LevelsPlay");
+        EXPECT_EQ(states[i].at("members").contains("zoom"), i == 0 || i == 3);
+    }
+    EXPECT_EQ(states[2].at("score"), 10);
+    EXPECT_EQ(flagsOf(states[2])[0], 1);
+    EXPECT_EQ(states[5].at("LEVEL"), 2);
+    EXPECT_EQ(states[5].at("score"), 10);
+    EXPECT_EQ(flagsOf(states[5])[0], 1);
+    // The trace tells each change: in, back to 1 with the new screen, in,
+    // back to 1.
+    const auto views = r.all("view");
+    ASSERT_EQ(views.size(), 4u);
+    for (int i : {1, 3}) {
+        EXPECT_EQ(views[i].at("zoom"), 1.0);
+        EXPECT_EQ(views[i].at("panX"), 0.0);
+        EXPECT_EQ(views[i].at("panY"), 0.0);
+    }
+}
+
+// A hint whose object the zoomed view does not show brings it to the
+// middle of the play area at once, swell and sparkle with it.
+TEST(PlayZoom, AHintPansTheViewToAnObjectOutOfView) {
+    const View v = kDesignView;
+    Harness h;
+    const RunResult r = h.run(waitFrames(kPlayReadyFrame) + "wheel 0 0 100\n" + waitFrames(1) + "nodes\n" +
+                                  tapNodeLine("hintButton") + "nodes\n",
+                              levelArgs(1, v));
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto nodes = r.all("nodes");
+    ASSERT_EQ(nodes.size(), 2u);
+    const Box area = playArea(v);
+    const Point before = boxOf(nodes[0], objectName(1)).centre();
+    EXPECT_FALSE(area.contains(before)) << "object 1 is out of view before the hint";
+    const Point after = boxOf(nodes[1], objectName(1)).centre();
+    EXPECT_NEAR(after.x, v.width / 2.0, 1);
+    EXPECT_NEAR(after.y, 360 * v.sy(), 1);
+    const Point sparkle = boxOf(nodes[1], "hintEffect").centre();
+    EXPECT_NEAR(sparkle.x, after.x, 1);
+    EXPECT_NEAR(sparkle.y, after.y, 1);
+    EXPECT_EQ(r.all("view").size(), 2u) << "zoomed, then moved by the hint";
+}
+
+// Case 7's objects 9 and 10 lie under the panel; zoomed in at the top of
+// the picture they show below it, and a tap on what shows finds them.
+TEST(PlayZoom, Case7sObjects9And10AreFoundWhereTheZoomShowsThemBelowThePanel) {
+    const View v = kDesignView;
+    Harness h;
+    const Json layout = playLayout(h, 7, v);
+    // Zoomed at the upper left corner: the picture's upper left corner
+    // stays there.
+    const ViewModel view{kLargestZoom, {0, v.height * (1 - kLargestZoom)}};
+    std::string script = waitFrames(kPlayReadyFrame) + "wheel 0 " + std::to_string(v.height) + " 100\n" +
+                         waitFrames(1) + "dump\n";
+    for (int k : {9, 10}) {
+        std::vector<Box> others;
+        for (int j = 1; j <= 10; ++j)
+            if (j != k && j != 9) others.push_back(onScreen(objectBox(layout, j), view));
+        const auto at = pointClearOf(onScreen(objectBox(layout, k), view), others, v);
+        ASSERT_TRUE(at) << "object " << k << " shows nowhere below the panel";
+        script += tapLine(*at) + waitFrames(2) + "dump\n";
+    }
+    const RunResult r = h.run(script, levelArgs(7, v));
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto states = r.all("state");
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0].at("members").at("zoom"), kLargestZoom);
+    EXPECT_EQ(states[0].at("members").at("pan")[1].get<double>(), view.pan.y);
+    EXPECT_EQ(flagsOf(states[1])[8], 1);
+    EXPECT_EQ(states[1].at("score"), 10);
+    EXPECT_EQ(flagsOf(states[2])[9], 1);
+    EXPECT_EQ(states[2].at("score"), 20);
+}
