@@ -36,14 +36,14 @@ TEST(RecordView, PinchesPansWheelsAndKeysRecordedPlayTheSameGameAgain) {
     const Point o3 = objectBox(layout, 3).centre();
     const std::string script =
         waitFrames(kPlayReadyFrame) + "down 300 300\ndown2 400 320\n" + waitFrames(1) +
-        "move2 470 350\nmove 280 290\n" + waitFrames(3) + "move2 520 360\n" + waitFrames(1) +
-        "up 280 290\n" + waitFrames(2) + "up2 520 360\n" + waitFrames(1) +
+        "move2 470 350\nmove 280 290\n" + waitFrames(3) + "move2 520 360\n" + waitFrames(1) + "up 280 290\n" +
+        waitFrames(2) + "up2 520 360\n" + waitFrames(1) +
         // The first finger is the game's for a frame: a tap, then the pinch.
         "down 600 400\n" + waitFrames(1) + "down2 700 420\nmove2 760 400\n" + waitFrames(1) +
         "up2 760 400\nup 600 400\n" + waitFrames(1) + "wheel 512 400 0.37\nwheel 100.5 200.25 -1.3\n" +
         waitFrames(1) + "pan -33.3 12.7\nkey +\n" + waitFrames(1) + touchLine("tap", o3) + "tap 20 400\n" +
-        "key -\nkey 0\nwheel 700 300 2.9\n" + waitFrames(1) + "background\nwait 0.5\ndown2 10 10\nup2 10 10\n" +
-        "pan 5 5\nforeground\n" + waitFrames(2) + "dump\n";
+        "key -\nkey 0\nwheel 700 300 2.9\n" + waitFrames(1) +
+        "background\nwait 0.5\ndown2 10 10\nup2 10 10\n" + "pan 5 5\nforeground\n" + waitFrames(2) + "dump\n";
     const auto recording = h.dir() / "played.txt";
     const RunResult played = h.run(script, {"--level", "4", "--record", recording.string()});
     ASSERT_EQ(played.status, 0) << played.stderrText;
@@ -51,9 +51,10 @@ TEST(RecordView, PinchesPansWheelsAndKeysRecordedPlayTheSameGameAgain) {
     ASSERT_GE(played.all("zoom").size(), 3u);
 
     const std::string text = readFile(recording);
-    for (const char* line : {"\ndown2 400 320\n", "\nmove2 470 350\n", "\nup2 520 360\n", "\npan -33.3 12.7\n",
-                             "\nkey +\n", "\nkey -\n", "\nkey 0\n", "\nwheel 512 400 ", "\nwheel 100.5 200.25 -",
-                             "\nbackground\nwait 0.5\ndown2 10 10\nup2 10 10\npan 5 5\nforeground\n"})
+    for (const char* line :
+         {"\ndown2 400 320\n", "\nmove2 470 350\n", "\nup2 520 360\n", "\npan -33.3 12.7\n", "\nkey +\n",
+          "\nkey -\n", "\nkey 0\n", "\nwheel 512 400 ", "\nwheel 100.5 200.25 -",
+          "\nbackground\nwait 0.5\ndown2 10 10\nup2 10 10\npan 5 5\nforeground\n"})
         EXPECT_NE(text.find(line), std::string::npos) << "no '" << line << "' in\n" << text;
 
     const RunResult again = h.runRaw({"--headless", "--assets", BW_ASSETS, "--script", recording.string(),
