@@ -25,6 +25,8 @@ inline constexpr double kLongestWaitSeconds = 86400;
 inline constexpr std::int64_t kMostScriptFrames = static_cast<std::int64_t>(kLongestWaitSeconds) * 60;
 // A touch's coordinate, either way from the view's origin.
 inline constexpr double kLargestCoordinate = 1e6;
+// A wheel line's steps, either way: 1.25 to the 100th is far past any zoom.
+inline constexpr int kMostWheelSteps = 100;
 // Each snapshot encodes a picture of the view: a script of nothing else
 // would otherwise keep the game busy for days within a few megabytes.
 inline constexpr int kMostSnapshots = 10000;

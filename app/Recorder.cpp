@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,21 @@ std::string waitSeconds(std::int64_t frames) {
         if (result.ec == std::errc() && ScriptReader::framesOf(back) == frames) return text;
     }
     return decimal(static_cast<double>(frames) / 60.0);
+}
+
+// The wheel's steps that the reader turns back into this very factor: the
+// fewest digits of log(factor) / log(step) that do. A float's step is far
+// coarser than a double's, so 17 significant digits always find it.
+std::string wheelSteps(float factor) {
+    const double steps = std::log(static_cast<double>(factor)) / std::log(engine::kWheelStepFactor);
+    char text[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, steps);
+        double back = 0;
+        const auto result = engine::fromChars(text, text + std::strlen(text), back);
+        if (result.ec == std::errc() && engine::wheelZoomFactor(back) == factor) return decimal(back);
+    }
+    return decimal(steps);
 }
 
 // A key or a text as a message shows it: short.
@@ -172,6 +188,28 @@ void Recorder::touch(Clock now, engine::TouchPhase phase, engine::Point point) {
     if (!away_ && now.run > 0) --now.run;
     waitUntil(now);
     line(std::string(phaseWord(phase)) + " " + decimal(point.x) + " " + decimal(point.y));
+}
+
+void Recorder::viewInput(Clock now, const engine::ViewInput& input) {
+    if (!away_ && now.run > 0) --now.run;
+    waitUntil(now);
+    using Kind = engine::ViewInput::Kind;
+    switch (input.kind) {
+    case Kind::SecondTouch:
+        line(std::string(phaseWord(input.phase)) + "2 " + decimal(input.point.x) + " " +
+             decimal(input.point.y));
+        return;
+    case Kind::Zoom:
+        line("wheel " + decimal(input.point.x) + " " + decimal(input.point.y) + " " +
+             wheelSteps(input.factor));
+        return;
+    case Kind::Pan:
+        line("pan " + decimal(input.point.x) + " " + decimal(input.point.y));
+        return;
+    case Kind::Key:
+        line("key " + std::string(zoomKeyWord(input.key)));
+        return;
+    }
 }
 
 void Recorder::lifecycle(Clock at, bool background) {

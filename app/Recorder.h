@@ -2,7 +2,7 @@
 // own language as it happens, so that `--headless --script FILE` plays the
 // same game again, touch for touch. It begins with the launch lines (the
 // view's size, LEVEL and the settings store's contents at launch), then
-// every touch (also a script's in the background, which the game never has
+// every touch and the view's input (also a script's in the background, which the game never has
 // but the trace tells) and every trip to the background and back, each
 // after a wait that brings it to its moment, and ends with a wait to the
 // run's last frame. The clock is the game's own: whole 1/60 s frames, in
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/Touch.h"
+#include "engine/ViewInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,10 @@ public:
     // given at the start of frame `now.run`, or, in the background, one it
     // never had.
     void touch(Clock now, engine::TouchPhase phase, engine::Point point);
+    // The view's input likewise: `down2`, `move2`, `up2`, `wheel` (its
+    // steps written so that they read back as the very zoom factor), `pan`
+    // and `key` lines.
+    void viewInput(Clock now, const engine::ViewInput& input);
     // The application went to the background (true) or came back.
     void lifecycle(Clock at, bool background);
     // The run ended: the last wait, and the file closed. False when any of

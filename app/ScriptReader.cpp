@@ -33,7 +33,15 @@ constexpr CommandWord kCommands[] = {
     {"nodes", CommandKind::Nodes},
     {"snapshot", CommandKind::Snapshot},
     {"quit", CommandKind::Quit},
+    {"down2", CommandKind::Down2},
+    {"move2", CommandKind::Move2},
+    {"up2", CommandKind::Up2},
+    {"wheel", CommandKind::Wheel},
+    {"pan", CommandKind::Pan},
+    {"key", CommandKind::Key},
 };
+
+constexpr engine::ZoomKey kZoomKeys[] = {engine::ZoomKey::In, engine::ZoomKey::Out, engine::ZoomKey::Reset};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -108,11 +116,33 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd, 
         cmd.frames = static_cast<std::int32_t>(ScriptReader::framesOf(*seconds));
         return std::nullopt;
     }
+    case CommandKind::Key:
+        if (auto bad = expect(1)) return bad;
+        for (engine::ZoomKey key : kZoomKeys)
+            if (zoomKeyWord(key) == w[1]) {
+                cmd.key = key;
+                return std::nullopt;
+            }
+        return "key: " + shown(w[1]) + " is not a zoom key (+, - or 0)";
+    case CommandKind::Wheel: {
+        if (auto bad = expect(3)) return bad;
+        const auto steps = number(w[3]);
+        if (!steps) return "wheel: " + shown(w[3]) + " is not a number of steps";
+        if (std::fabs(*steps) > harness::kMostWheelSteps)
+            return "wheel: steps must be within " + std::to_string(harness::kMostWheelSteps);
+        cmd.factor = engine::wheelZoomFactor(*steps);
+        [[fallthrough]];
+    }
     case CommandKind::Down:
     case CommandKind::Move:
     case CommandKind::Up:
-    case CommandKind::Tap: {
-        if (auto bad = expect(2)) return bad;
+    case CommandKind::Tap:
+    case CommandKind::Down2:
+    case CommandKind::Move2:
+    case CommandKind::Up2:
+    case CommandKind::Pan: {
+        if (known->kind != CommandKind::Wheel)
+            if (auto bad = expect(2)) return bad;
         float xy[2];
         for (int i = 0; i < 2; ++i) {
             const auto v = number(w[1 + i]);
@@ -211,6 +241,18 @@ std::string_view phaseWord(engine::TouchPhase phase) {
         return "move";
     case engine::TouchPhase::Up:
         return "up";
+    }
+    return "?";
+}
+
+std::string_view zoomKeyWord(engine::ZoomKey key) {
+    switch (key) {
+    case engine::ZoomKey::In:
+        return "+";
+    case engine::ZoomKey::Out:
+        return "-";
+    case engine::ZoomKey::Reset:
+        return "0";
     }
     return "?";
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Touch.h"
+#include "engine/ViewInput.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,20 +26,33 @@ enum class CommandKind : std::uint8_t {
     Dump,
     Nodes,
     Snapshot,
-    Quit
+    Quit,
+    // The view's input (engine/ViewInput.h), added after the rest.
+    Down2,
+    Move2,
+    Up2,
+    Wheel,
+    Pan,
+    Key
 };
 
 // The script's word for a touch phase ("down", "move", "up"), which the
 // trace's touch records use as well.
 std::string_view phaseWord(engine::TouchPhase phase);
+// The script's word for a zoom key: "+", "-", "0".
+std::string_view zoomKeyWord(engine::ZoomKey key);
 
 // Small, as a long recording holds millions: the texts of the few commands
 // that have one are kept beside them, in Script::texts.
 struct ScriptCommand {
-    engine::Point point;     // down, move, up, tap: screen coordinates
-    std::int32_t frames = 0; // wait: round(seconds x 60), at most a day
-    std::int32_t line = 0;   // in the script file, from 1
-    std::uint32_t text = 0;  // tapnode: its node's name; snapshot: its file (in Script::texts)
+    engine::Point point; // down, move, up, tap, down2, move2, up2, wheel: screen coordinates; pan: the delta
+    union {
+        std::int32_t frames = 0; // wait: round(seconds x 60), at most a day
+        float factor;            // wheel: the zoom factor its steps ask for
+        engine::ZoomKey key;     // key
+    };
+    std::int32_t line = 0;  // in the script file, from 1
+    std::uint32_t text = 0; // tapnode: its node's name; snapshot: its file (in Script::texts)
     CommandKind kind = CommandKind::Quit;
 };
 

@@ -55,6 +55,8 @@ std::int64_t ScriptRunner::framesDue() {
         steps_.pop_front();
         if (step.kind == Step::Touch) {
             touch(step.phase, step.point);
+        } else if (step.kind == Step::View) {
+            viewInput(step.input);
         } else if (step.frames > 0) {
             // A wait in the background runs no frame: only the clock moves.
             if (!inBackground_) {
@@ -71,20 +73,42 @@ std::int64_t ScriptRunner::framesDue() {
 void ScriptRunner::start(const ScriptCommand& cmd) {
     switch (cmd.kind) {
     case CommandKind::Wait:
-        steps_.push_back({Step::Frames, {}, {}, cmd.frames});
+        steps_.push_back({Step::Frames, {}, {}, cmd.frames, {}});
         break;
     case CommandKind::Down:
-        steps_.push_back({Step::Touch, engine::TouchPhase::Down, cmd.point, 0});
+        steps_.push_back({Step::Touch, engine::TouchPhase::Down, cmd.point, 0, {}});
         break;
     case CommandKind::Move:
-        steps_.push_back({Step::Touch, engine::TouchPhase::Move, cmd.point, 0});
+        steps_.push_back({Step::Touch, engine::TouchPhase::Move, cmd.point, 0, {}});
         break;
     case CommandKind::Up:
-        steps_.push_back({Step::Touch, engine::TouchPhase::Up, cmd.point, 0});
+        steps_.push_back({Step::Touch, engine::TouchPhase::Up, cmd.point, 0, {}});
         break;
     case CommandKind::Tap:
         tap(cmd.point);
         break;
+    case CommandKind::Down2:
+    case CommandKind::Move2:
+    case CommandKind::Up2: {
+        const engine::TouchPhase phase = cmd.kind == CommandKind::Down2   ? engine::TouchPhase::Down
+                                         : cmd.kind == CommandKind::Move2 ? engine::TouchPhase::Move
+                                                                          : engine::TouchPhase::Up;
+        steps_.push_back({Step::View, {}, {}, 0, {engine::ViewInput::Kind::SecondTouch, phase, cmd.point}});
+        break;
+    }
+    case CommandKind::Wheel:
+        steps_.push_back({Step::View, {}, {}, 0, {engine::ViewInput::Kind::Zoom, {}, cmd.point, cmd.factor}});
+        break;
+    case CommandKind::Pan:
+        steps_.push_back({Step::View, {}, {}, 0, {engine::ViewInput::Kind::Pan, {}, cmd.point}});
+        break;
+    case CommandKind::Key: {
+        engine::ViewInput input;
+        input.kind = engine::ViewInput::Kind::Key;
+        input.key = cmd.key;
+        steps_.push_back({Step::View, {}, {}, 0, input});
+        break;
+    }
     case CommandKind::TapNode:
         tapNode(script_.textOf(cmd));
         break;
@@ -120,10 +144,10 @@ void ScriptRunner::start(const ScriptCommand& cmd) {
 }
 
 void ScriptRunner::tap(engine::Point point) {
-    steps_.push_back({Step::Touch, engine::TouchPhase::Down, point, 0});
-    steps_.push_back({Step::Frames, {}, {}, 1});
-    steps_.push_back({Step::Touch, engine::TouchPhase::Up, point, 0});
-    steps_.push_back({Step::Frames, {}, {}, 1});
+    steps_.push_back({Step::Touch, engine::TouchPhase::Down, point, 0, {}});
+    steps_.push_back({Step::Frames, {}, {}, 1, {}});
+    steps_.push_back({Step::Touch, engine::TouchPhase::Up, point, 0, {}});
+    steps_.push_back({Step::Frames, {}, {}, 1, {}});
 }
 
 void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
@@ -139,6 +163,35 @@ void ScriptRunner::touch(engine::TouchPhase phase, engine::Point point) {
     if (phase == engine::TouchPhase::Down) touchDown_ = true;
     if (phase == engine::TouchPhase::Up) touchDown_ = false;
     stage_.queueTouch(phase, point);
+    touchesQueued_ = true;
+}
+
+void ScriptRunner::viewInput(const engine::ViewInput& input) {
+    if (inBackground_) {
+        trace_.viewInput(input, "background");
+        return;
+    }
+    using Kind = engine::ViewInput::Kind;
+    switch (input.kind) {
+    case Kind::SecondTouch:
+        if (input.phase == engine::TouchPhase::Down && secondDown_) {
+            report(where() + "down2 while the second finger is already down: dropped");
+            return;
+        }
+        if (input.phase == engine::TouchPhase::Down) secondDown_ = true;
+        if (input.phase == engine::TouchPhase::Up) secondDown_ = false;
+        stage_.queueSecondTouch(input.phase, input.point);
+        break;
+    case Kind::Zoom:
+        stage_.queueZoom(input.factor, input.point);
+        break;
+    case Kind::Pan:
+        stage_.queuePan(input.point);
+        break;
+    case Kind::Key:
+        stage_.queueZoomKey(input.key);
+        break;
+    }
     touchesQueued_ = true;
 }
 

@@ -62,15 +62,17 @@ public:
 private:
     // What one command comes to: touches and frames, in order.
     struct Step {
-        enum Kind { Touch, Frames } kind;
+        enum Kind { Touch, Frames, View } kind;
         engine::TouchPhase phase = engine::TouchPhase::Down;
         engine::Point point;
         std::int64_t frames = 0;
+        engine::ViewInput input; // View
     };
 
     void start(const ScriptCommand& cmd);
     void tap(engine::Point point);
     void touch(engine::TouchPhase phase, engine::Point point);
+    void viewInput(const engine::ViewInput& input);
     void tapNode(const std::string& name);
     void snapshot(const std::string& file);
     // Why a snapshot may not write this file; nothing when it may.
@@ -94,6 +96,7 @@ private:
     std::function<void(bool)> lifecycle_;
     std::vector<OwnFile> ownFiles_;
     bool touchDown_ = false;     // as far as the script's touches go
+    bool secondDown_ = false;    // the second finger, likewise
     bool touchesQueued_ = false; // since the last frames the script asked for
     bool over_ = false;
     bool stopsTheGame_ = false;

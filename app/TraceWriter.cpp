@@ -145,6 +145,50 @@ void TraceWriter::touch(engine::TouchPhase phase, engine::Point location, bool c
     write(r);
 }
 
+void TraceWriter::viewInput(const engine::ViewInput& input, std::string_view ignored) {
+    if (viewInputListener_) viewInputListener_(input);
+    if (!enabled()) return;
+    using Kind = engine::ViewInput::Kind;
+    Record r;
+    switch (input.kind) {
+    case Kind::SecondTouch:
+        // The first finger's touch records, with the finger's number.
+        r = begin("touch");
+        r["phase"] = phaseWord(input.phase);
+        r["x"] = traceNumber(input.point.x);
+        r["y"] = traceNumber(input.point.y);
+        r["claimed"] = false;
+        r["finger"] = 2;
+        break;
+    case Kind::Zoom:
+        r = begin("zoom");
+        r["factor"] = traceNumber(input.factor);
+        r["x"] = traceNumber(input.point.x);
+        r["y"] = traceNumber(input.point.y);
+        break;
+    case Kind::Pan:
+        r = begin("pan");
+        r["dx"] = traceNumber(input.point.x);
+        r["dy"] = traceNumber(input.point.y);
+        break;
+    case Kind::Key:
+        r = begin("key");
+        r["key"] = zoomKeyWord(input.key);
+        break;
+    }
+    if (!ignored.empty()) r["ignored"] = ignored;
+    write(r);
+}
+
+void TraceWriter::view(const engine::ZoomView& view) {
+    if (!enabled()) return;
+    Record r = begin("view");
+    r["zoom"] = traceNumber(view.zoom);
+    r["panX"] = traceNumber(view.pan.x);
+    r["panY"] = traceNumber(view.pan.y);
+    write(r);
+}
+
 void TraceWriter::transition(std::string_view to, float duration) {
     if (!enabled()) return;
     Record r = begin("transition");

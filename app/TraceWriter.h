@@ -52,11 +52,16 @@ public:
     // when no trace is written (a recording of the run).
     using TouchListener = std::function<void(engine::TouchPhase, engine::Point)>;
     void setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }
+    // The same for the view's input (the second finger, zooms, pans, keys).
+    using ViewInputListener = std::function<void(const engine::ViewInput&)>;
+    void setViewInputListener(ViewInputListener listener) { viewInputListener_ = std::move(listener); }
 
     // engine::Observer
     void screenBuilt(std::string_view screenName) override;
     void touch(engine::TouchPhase phase, engine::Point location, bool claimed,
                std::string_view ignored) override;
+    void viewInput(const engine::ViewInput& input, std::string_view ignored) override;
+    void view(const engine::ZoomView& view) override;
     void transition(std::string_view to, float duration) override;
     void log(std::string_view tag, std::string_view text) override;
     void effect(std::string_view file) override;
@@ -90,6 +95,7 @@ private:
     const engine::Stage* stage_ = nullptr;
     std::int64_t skippedFrames_ = 0;
     TouchListener touchListener_;
+    ViewInputListener viewInputListener_;
 };
 
 // A float as JSON shows it best: the shortest decimal that reads back as the

@@ -181,6 +181,7 @@ public:
     TraceOfTheStage(TraceWriter& trace, engine::Stage& stage) : trace_(trace) { trace_.attach(&stage); }
     ~TraceOfTheStage() {
         trace_.setTouchListener(nullptr);
+        trace_.setViewInputListener(nullptr);
         trace_.attach(nullptr);
     }
     TraceOfTheStage(const TraceOfTheStage&) = delete;
@@ -257,6 +258,8 @@ RunEnd play(Run& run) {
         // game never has but the trace tells.
         trace.setTouchListener(
             [&](engine::TouchPhase phase, engine::Point at) { recording->touch(clockNow(), phase, at); });
+        trace.setViewInputListener(
+            [&](const engine::ViewInput& input) { recording->viewInput(clockNow(), input); });
     }
 
     LEVEL = options.level;

@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 #include "engine/Touch.h"
+#include "engine/ViewInput.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,24 @@ public:
     // Registers the one-touch-at-a-time listener at the layer's place in the
     // scene graph, calling the three handlers above.
     void listenToTouches(bool swallow);
+
+    // The view hooks (engine/ViewInput.h), each called at the start of a
+    // step, outside fades, in the order the input was queued; by default a
+    // screen has no view to move. zoomBy: a pinch or a wheel asks for the
+    // zoom times factor, keeping the screen point `at` over the same
+    // place; panBy: a pan moves the view by delta (screen pixels, y up);
+    // zoomKey: the keyboard's +, - and 0.
+    virtual void zoomBy(float /*factor*/, Point /*at*/) {}
+    virtual void panBy(Point /*delta*/) {}
+    virtual void zoomKey(ZoomKey) {}
+    // The view as it is now; the stage tells the observer when it changes.
+    virtual ZoomView zoomView() const { return {}; }
+    // Asked by a touch screen's platform before it hands over a first
+    // finger's down at this screen point: true where a second finger may
+    // follow to pinch, so the platform may hold the down back (at most
+    // 100 ms) and give both fingers in one step. Never asked headless or of
+    // a mouse, whose downs go at once.
+    virtual bool waitsForSecondFinger(Point /*screen*/) const { return false; }
 
     // The layer's own touch switch: a flag that screens read; it does not
     // affect the listener.

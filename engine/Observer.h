@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Touch.h"
+#include "engine/ViewInput.h"
 
 #include <optional>
 #include <string_view>
@@ -15,6 +16,11 @@ public:
     virtual ~Observer() = default;
     virtual void screenBuilt(std::string_view /*screenName*/) {}
     virtual void touch(TouchPhase, Point /*location*/, bool /*claimed*/, std::string_view /*ignored*/) {}
+    // View input as the stage delivers it (the second finger, a zoom, a
+    // pan, a zoom key); ignored: "fade" when the stage dropped it, else empty.
+    virtual void viewInput(const ViewInput&, std::string_view /*ignored*/) {}
+    // The running screen's view changed (a zoom, a pan, a new screen).
+    virtual void view(const ZoomView&) {}
     virtual void transition(std::string_view /*to*/, float /*duration*/) {}
     virtual void log(std::string_view /*tag*/, std::string_view /*text*/) {}
     virtual void effect(std::string_view /*file*/) {}

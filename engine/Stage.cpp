@@ -105,12 +105,97 @@ void Stage::startFrameLoop() {
     zeroNextStep_ = true;
 }
 
-void Stage::queueTouch(TouchPhase phase, Point location) { queued_.push_back({phase, location}); }
+void Stage::queueTouch(TouchPhase phase, Point location) { queued_.push_back({true, phase, location, {}}); }
+
+void Stage::queueSecondTouch(TouchPhase phase, Point location) {
+    queued_.push_back({false, phase, location, {ViewInput::Kind::SecondTouch, phase, location}});
+}
+
+void Stage::queueZoom(float factor, Point at) {
+    queued_.push_back({false, TouchPhase::Down, at, {ViewInput::Kind::Zoom, TouchPhase::Down, at, factor}});
+}
+
+void Stage::queuePan(Point delta) {
+    queued_.push_back({false, TouchPhase::Down, delta, {ViewInput::Kind::Pan, TouchPhase::Down, delta}});
+}
+
+void Stage::queueZoomKey(ZoomKey key) {
+    ViewInput input;
+    input.kind = ViewInput::Kind::Key;
+    input.key = key;
+    queued_.push_back({false, TouchPhase::Down, {}, input});
+}
+
+bool Stage::waitsForSecondFinger(Point location) const {
+    const Layer* layer = runningLayer();
+    return layer && !isFading() && layer->waitsForSecondFinger(location);
+}
+
+bool Stage::secondDownFollows() const {
+    // The queue's front is the first finger's down being delivered.
+    for (std::size_t i = 1; i < queued_.size(); ++i) {
+        const QueuedTouch& t = queued_[i];
+        if (t.firstFinger && t.phase == TouchPhase::Up) return false;
+        if (!t.firstFinger && t.input.kind == ViewInput::Kind::SecondTouch && t.phase == TouchPhase::Down)
+            return true;
+    }
+    return false;
+}
+
+void Stage::moveView(const TwoFingers::Step& step) {
+    Layer* layer = runningLayer();
+    if (!step.moves || !layer || isFading()) return;
+    if (step.factor != 1) layer->zoomBy(step.factor, step.at);
+    if (step.pan != Point{}) layer->panBy(step.pan);
+}
+
+void Stage::deliverViewInput(const ViewInput& input) {
+    observer_->viewInput(input, isFading() ? "fade" : "");
+    Layer* layer = runningLayer();
+    switch (input.kind) {
+    case ViewInput::Kind::SecondTouch: {
+        const TwoFingers::Step step = fingers_.second(input.phase, input.point);
+        if (step.cancelGameTouch) touches_.cancel();
+        moveView(step);
+        return;
+    }
+    case ViewInput::Kind::Zoom:
+        if (layer && !isFading()) layer->zoomBy(input.factor, input.point);
+        return;
+    case ViewInput::Kind::Pan:
+        if (layer && !isFading()) layer->panBy(input.point);
+        return;
+    case ViewInput::Kind::Key:
+        if (layer && !isFading()) layer->zoomKey(input.key);
+        return;
+    }
+}
+
+void Stage::reportView() {
+    const Layer* layer = runningLayer();
+    const ZoomView now = layer ? layer->zoomView() : ZoomView{};
+    if (now == reportedView_) return;
+    reportedView_ = now;
+    observer_->view(now);
+}
 
 void Stage::deliverTouches() {
     while (!queued_.empty()) {
         const QueuedTouch t = queued_.front();
+        if (!t.firstFinger) {
+            queued_.pop_front();
+            deliverViewInput(t.input);
+            continue;
+        }
+        const bool follows = t.phase == TouchPhase::Down && secondDownFollows();
         queued_.pop_front();
+        const TwoFingers::Step finger = fingers_.first(t.phase, t.location, follows);
+        if (!finger.toGame) {
+            // The gesture's: never the game's touch.
+            observer_->touch(t.phase, t.location, false, "pinch");
+            moveView(finger);
+            continue;
+        }
         if (isFading()) {
             if (t.phase == TouchPhase::Down || t.phase == TouchPhase::Up) touches_.cancel();
             observer_->touch(t.phase, t.location, false, "fade");
@@ -152,6 +237,7 @@ void Stage::step(Ticks dt) {
         retired_.clear();
         purgeStaleCaches();
     }
+    reportView();
 }
 
 float Stage::decodingDue() const {

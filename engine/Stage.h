@@ -23,6 +23,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/Timers.h"
 #include "engine/TouchRouter.h"
+#include "engine/TwoFingers.h"
 #include "engine/View.h"
 
 #include <cstdint>
@@ -79,6 +80,23 @@ public:
     bool isFrameLoopRunning() const { return frameLoopRunning_; }
     // Queues a touch for the start of the next frame, in screen coordinates.
     void queueTouch(TouchPhase phase, Point location);
+    // The view's input, queued with the touches and delivered in order at
+    // the start of the next frame (engine/ViewInput.h): a second finger in
+    // screen coordinates, which with the first pinches and pans
+    // (engine/TwoFingers.h); a zoom by factor about a screen point (a wheel
+    // or a trackpad's pinch: wheelZoomFactor()); a pan by a screen delta (a
+    // drag of the right or middle button); a zoom key. All but the second
+    // finger's are dropped during a fade; the running screen decides the
+    // rest (Layer::zoomBy, panBy, zoomKey).
+    void queueSecondTouch(TouchPhase phase, Point location);
+    void queueZoom(float factor, Point at);
+    void queuePan(Point delta);
+    void queueZoomKey(ZoomKey key);
+    // For a touch screen's platform: whether to hold a first finger's down
+    // at this screen point back for a second finger (at most 100 ms), as
+    // the running screen says (Layer::waitsForSecondFinger); never during a
+    // fade.
+    bool waitsForSecondFinger(Point location) const;
     // Runs one frame of dt ticks (ignored and replaced by 0 right after a
     // restart of the frame loop) and draws it: step(dt), then draw(). Does
     // nothing while the loop is stopped.
@@ -116,10 +134,17 @@ public:
 
 private:
     struct QueuedTouch {
-        TouchPhase phase;
+        bool firstFinger = true; // else view input
+        TouchPhase phase = TouchPhase::Down;
         Point location;
+        ViewInput input;
     };
     void deliverTouches();
+    void deliverViewInput(const ViewInput& input);
+    bool secondDownFollows() const;
+    void moveView(const TwoFingers::Step& step);
+    // Tells the observer of the running screen's view when it changed.
+    void reportView();
     void stepFade(Ticks dt);
     float decodingDue() const;
     void visit(Node& node, const Transform& parentWorld, std::uint32_t parentStamp, float parentOpacity);
@@ -146,6 +171,8 @@ private:
     TouchRouter touches_;
     std::vector<ParticleEffect*> particles_;
     std::deque<QueuedTouch> queued_;
+    TwoFingers fingers_;
+    ZoomView reportedView_;
 
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> outgoing_;

@@ -14,6 +14,7 @@
 #include "game/SoundSwitch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -138,6 +139,14 @@ bool LevelsPlay::build() {
     hintCount = HINTS;
 
     const layout::Screen screen{visibleSize, scaleX, scaleY};
+    const auto makePicture = [&](const char* name) {
+        auto node = engine::Node::create();
+        node->setName(name);
+        node->setAnchor({0, 0});
+        node->setContentSize(visibleSize);
+        return addChild(std::move(node), 0);
+    };
+    picture = makePicture("picture");
     if (LEVEL >= 1 && LEVEL <= levels::kLevelCount) {
         const auto& positions = levels::kObjectPositions[LEVEL - 1];
         // Picture k of a level, named after its member and placed from the
@@ -148,10 +157,11 @@ bool LevelsPlay::build() {
             Row row = kLayout[kind];
             row.name = name.c_str();
             row.at = at;
-            return layout::place(*this, engine::Sprite::create(levelFile(format, LEVEL, k)), row, screen);
+            engine::Node& parent = kind == Object ? *picture : static_cast<engine::Node&>(*this);
+            return layout::place(parent, engine::Sprite::create(levelFile(format, LEVEL, k)), row, screen);
         };
 
-        background = layout::place(*this, engine::Sprite::create(numbered("Bg_%d.jpg", LEVEL)),
+        background = layout::place(*picture, engine::Sprite::create(numbered("Bg_%d.jpg", LEVEL)),
                                    kLayout[Background], screen);
         for (int k = 1; k <= kObjectCount; ++k)
             panelIcons[k - 1] = levelPicture(PanelIcon, "panelIcons", k, levels::kIconPositions[k - 1],
@@ -186,6 +196,8 @@ bool LevelsPlay::build() {
         hintStar = layout::place(*this, kLayout[HintStar], screen);
         hintLabel->setVisible(false);
     }
+    // Last of the nodes at z-order 0, so what it holds draws over the panel.
+    pictureOver = makePicture("pictureOver");
 
     // Starting one hint effect here, where nobody sees it, has the effect
     // file parsed before the first hint is spent.
@@ -210,7 +222,9 @@ bool LevelsPlay::touchDown(engine::Touch* touch) {
 
     if (!isInPlayArea(touchLocation)) return true;
 
-    if (const int k = unfoundObjectAt(touch->location()); k != 0) {
+    // The bands and the buttons are where the finger is on the screen, the
+    // objects where it is on the picture.
+    if (const int k = unfoundObjectAt(picturePoint(touch->location())); k != 0) {
         foundFlags[k - 1] = 1;
         add_score(touch);
         // A hint's swell may still be running on the object; left beside the
@@ -258,13 +272,14 @@ void LevelsPlay::chargeWrongTap() {
 
     auto label = engine::Label::create("-5", kFont, 30);
     label->setName("penaltyLabel");
-    label->setPosition(touchLocation);
+    const engine::Point at = picturePoint(touchLocation);
+    label->setPosition(at);
     label->setSkewX(scaleX);
     label->setSkewY(scaleY);
     label->setColor(engine::Color::RED);
-    penaltyLabel = addChild(std::move(label), 0);
+    penaltyLabel = pictureOver->addChild(std::move(label), 0);
     // This label rises by the view's height / 1024, the "+10" by scaleY.
-    const engine::Point risen(touchLocation.x, touchLocation.y + (visibleSize.height / 1024 + 50));
+    const engine::Point risen(at.x, at.y + (visibleSize.height / 1024 + 50));
     penaltyLabel->runAction(engine::Sequence::create(engine::MoveTo::create(kLabelRiseSeconds, risen),
                                                      engine::FadeOut::create(0)));
 
@@ -286,12 +301,13 @@ void LevelsPlay::add_score(engine::Touch*) {
 
     auto label = engine::Label::create("+10", kFont, 30);
     label->setName("rewardLabel");
-    label->setPosition(touchLocation);
+    const engine::Point at = picturePoint(touchLocation);
+    label->setPosition(at);
     label->setSkewX(scaleX);
     label->setSkewY(scaleY);
     label->setColor(engine::Color::YELLOW);
-    rewardLabel = addChild(std::move(label), 0);
-    const engine::Point risen(touchLocation.x, touchLocation.y + (scaleY + 50));
+    rewardLabel = pictureOver->addChild(std::move(label), 0);
+    const engine::Point risen(at.x, at.y + (scaleY + 50));
     rewardLabel->runAction(engine::Sequence::create(engine::MoveTo::create(kLabelRiseSeconds, risen),
                                                     engine::FadeOut::create(0)));
 
@@ -299,8 +315,8 @@ void LevelsPlay::add_score(engine::Touch*) {
 
     auto effect = engine::ParticleEffect::create("Right_click.plist");
     effect->setName("tapEffect");
-    tapEffect = addChild(std::move(effect), kEffectZ);
-    tapEffect->setPosition(touchLocation);
+    tapEffect = pictureOver->addChild(std::move(effect), kEffectZ);
+    tapEffect->setPosition(at);
 
     ++scoredFinds;
     if (scoredFinds == kObjectCount) {
@@ -347,9 +363,10 @@ void LevelsPlay::showHint() {
     if (k > kObjectCount) return;
 
     engine::Sprite* object = objects[k - 1];
+    bringIntoView(*object);
     auto effect = engine::ParticleEffect::create(kHintEffectFile);
     effect->setName("hintEffect");
-    addChild(std::move(effect), kEffectZ)->setPosition(object->position());
+    pictureOver->addChild(std::move(effect), kEffectZ)->setPosition(object->position());
     object->runAction(
         engine::Sequence::create(engine::ScaleTo::create(kHintSwellSeconds, scaleX + scaleX, scaleY + scaleY),
                                  engine::ScaleTo::create(kHintSwellSeconds, scaleX, scaleY)));
@@ -366,4 +383,77 @@ void LevelsPlay::dumpMembers(engine::MemberWriter& out) const {
     out.add("touchLocation", touchLocation);
     out.add("scaleX", scaleX);
     out.add("scaleY", scaleY);
+    // Only while zoomed: at zoom 1 the record is the one it always was.
+    if (view.zoom != 1) {
+        out.add("zoom", view.zoom);
+        out.add("pan", view.pan);
+    }
+}
+
+engine::Point LevelsPlay::picturePoint(engine::Point screen) const {
+    return {(screen.x - view.pan.x) / view.zoom, (screen.y - view.pan.y) / view.zoom};
+}
+
+void LevelsPlay::showView(engine::ZoomView wanted) {
+    // Within a hair of 1 is 1, with the picture where the Parts put it.
+    if (!(wanted.zoom > 1 + 1e-4f)) wanted = {};
+    wanted.zoom = std::min(wanted.zoom, kLargestZoom);
+    const float width = visibleSize.width, height = visibleSize.height;
+    if (wanted.zoom != 1) {
+        wanted.pan.x = std::clamp(wanted.pan.x, width * (1 - wanted.zoom), 0.0f);
+        wanted.pan.y = std::clamp(wanted.pan.y, height * (1 - wanted.zoom), 0.0f);
+    }
+    if (wanted == view) return;
+    view = wanted;
+    for (engine::Node* node : {picture, pictureOver}) {
+        node->setScale(view.zoom);
+        node->setPosition(view.pan);
+    }
+}
+
+void LevelsPlay::zoomBy(float factor, engine::Point at) {
+    // Not behind the pause popup, nor once the level is over.
+    if (!isTouchEnabled() || !std::isfinite(factor) || !(factor > 0)) return;
+    const engine::Point under = picturePoint(at);
+    const float zoom = std::clamp(view.zoom * factor, 1.0f, kLargestZoom);
+    showView({zoom, {at.x - under.x * zoom, at.y - under.y * zoom}});
+}
+
+void LevelsPlay::panBy(engine::Point delta) {
+    if (!isTouchEnabled() || !std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    showView({view.zoom, view.pan + delta});
+}
+
+void LevelsPlay::zoomKey(engine::ZoomKey key) {
+    if (!isTouchEnabled()) return;
+    // About the middle of the play area.
+    const engine::Point middle(visibleSize.width / 2, (kBottomBandTop + kTopBandBottom) / 2 * scaleY);
+    switch (key) {
+    case engine::ZoomKey::In:
+        zoomBy(kZoomKeyStep, middle);
+        return;
+    case engine::ZoomKey::Out:
+        zoomBy(1 / kZoomKeyStep, middle);
+        return;
+    case engine::ZoomKey::Reset:
+        showView({});
+        return;
+    }
+}
+
+bool LevelsPlay::waitsForSecondFinger(engine::Point screen) const {
+    if (!isTouchEnabled() || !isInPlayArea(screen)) return false;
+    for (const engine::Sprite* button : {pauseButton, soundButton, hintButton})
+        if (button->box().contains(screen)) return false;
+    return true;
+}
+
+void LevelsPlay::bringIntoView(const engine::Sprite& object) {
+    const engine::Rect box = object.boxIn(this);
+    const float bottom = kBottomBandTop * scaleY, top = kTopBandBottom * scaleY;
+    if (box.minX() >= 0 && box.maxX() <= visibleSize.width && box.minY() >= bottom && box.maxY() <= top)
+        return;
+    const engine::Point middle(visibleSize.width / 2, (bottom + top) / 2);
+    const engine::Point at = object.position();
+    showView({view.zoom, {middle.x - at.x * view.zoom, middle.y - at.y * view.zoom}});
 }

@@ -48,9 +48,27 @@ public:
     void restartgame();
     void clickedHomePopup();
 
+    // The picture's zoom and pan: two fingers, the wheel, a drag of the
+    // right or middle button and the keys +, - and 0 (engine/ViewInput.h).
+    void zoomBy(float factor, engine::Point at) override;
+    void panBy(engine::Point delta) override;
+    void zoomKey(engine::ZoomKey key) override;
+    engine::ZoomView zoomView() const override { return view; }
+    // On the play area, off the buttons, while the search runs.
+    bool waitsForSecondFinger(engine::Point screen) const override;
+
     void dumpMembers(engine::MemberWriter& out) const override;
 
     static constexpr int kObjectCount = levels::kObjectCount;
+    // The largest zoom of the picture, the same on every view. The objects'
+    // pictures are at least 40 design pixels on their smaller side; a phone
+    // of 844 x 390 CSS pixels shows the 4:3 game at 520 x 390, 390 / 768 of
+    // the design, so an object there is 40 x 0.51 = 20 CSS pixels at zoom
+    // 1, and a finger wants 44: at least 2.17 times. 2.5 gives 51 there and
+    // still 47 on the narrower 740 x 360 phone (where 2.25 would give 42).
+    static constexpr float kLargestZoom = 2.5f;
+    // A zoom key's step, about the middle of the play area.
+    static constexpr float kZoomKeyStep = 1.25f;
 
 private:
     // penaltyGuard holds this after the hint or the pause button.
@@ -63,6 +81,14 @@ private:
     // frame the popup opens in does not decode them.
     void preparePausePopup();
     bool isInPlayArea(engine::Point location) const;
+    // The point of the picture under a point of the screen.
+    engine::Point picturePoint(engine::Point screen) const;
+    // The view brought within its bounds (zoom 1 to kLargestZoom, the
+    // picture covering the whole view) and given to the picture's nodes.
+    void showView(engine::ZoomView wanted);
+    // A hinted object that the view does not show whole: the view moves to
+    // centre it on the play area.
+    void bringIntoView(const engine::Sprite& object);
     // The lowest-numbered unfound object whose box holds the point, 1 to 10;
     // 0 when there is none.
     int unfoundObjectAt(engine::Point location) const;
@@ -102,4 +128,11 @@ private:
     engine::ImageButton* resumeItem = nullptr;
     engine::ImageButton* restartItem = nullptr;
     engine::ParticleEffect* tapEffect = nullptr; // the last find's effect
+
+    // What zooms: the picture, in two nodes of one view. Under the panel the
+    // background and the objects; over it (where they are drawn at zoom 1)
+    // the floating scores and the effects. Neither is ever zoomed apart.
+    engine::Node* picture = nullptr;
+    engine::Node* pictureOver = nullptr;
+    engine::ZoomView view;
 };
