@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     engine::Layer* layer = stage.runningLayer();
     for (int i = 0; i < n; ++i) {
         auto sprite = engine::Sprite::create("Bullet.png");
-        sprite->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::MoveTo::create(1.0f, {100, 100}), engine::MoveTo::create(1.0f, {0, 0}))));
+        sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::MoveTo::create(1.0f, {100, 100}), engine::MoveTo::create(1.0f, {0, 0}))));
         layer->addChild(std::move(sprite));
     }
     stage.frame(engine::kTicksPerFrame);
@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
     stage.frame(engine::kTicksPerFrame);
     stage.frame(engine::kTicksPerFrame);
     auto t1 = std::chrono::steady_clock::now();
-    std::printf("%d sprites released in %.1f ms\n", n, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    std::printf("%d sprites released in %.1f ms\n", n,
+                std::chrono::duration<double, std::milli>(t1 - t0).count());
 }

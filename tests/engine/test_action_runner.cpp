@@ -68,7 +68,7 @@ TEST(ActionRunner, ANodeAtAGoneNodesAddressStartsWithOnlyItsOwnActions) {
     int oldSteps = 0, newSteps = 0;
     runner.add(&place, std::make_unique<Counting>(&oldSteps), 0);
     runner.add(&place, std::make_unique<Counting>(&oldSteps), 0);
-    runner.removeAllFrom(&place); // the node goes...
+    runner.removeAllFrom(&place);                                 // the node goes...
     runner.add(&place, std::make_unique<Counting>(&newSteps), 1); // ...and another comes there
     EXPECT_EQ(runner.countFor(&place), 1);
     runner.step(kTicksPerFrame, 2);
