@@ -3,6 +3,7 @@
 // limits it promises, so that no script can hang the game or flood it.
 #include "app/HarnessLimits.h"
 #include "app/ScriptReader.h"
+#include "engine/ViewInput.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,10 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const double maxFrames = harness::kLongestWaitSeconds * 60;
     std::int64_t total = 0;
+    const float mostZoom = engine::wheelZoomFactor(harness::kMostWheelSteps);
     for (const ScriptCommand& cmd : result.script->commands) {
-        total += cmd.frames;
         if (cmd.line < 1) std::abort();
-        if (cmd.frames < 0 || static_cast<double>(cmd.frames) > maxFrames) std::abort();
+        // A command's frames, factor and key share one place: each is read
+        // only for its own kind.
+        if (cmd.kind == CommandKind::Wait) {
+            total += cmd.frames;
+            if (cmd.frames < 0 || static_cast<double>(cmd.frames) > maxFrames) std::abort();
+        }
+        if (cmd.kind == CommandKind::Wheel &&
+            (!std::isfinite(cmd.factor) || cmd.factor < 1 / mostZoom * 0.999f ||
+             cmd.factor > mostZoom * 1.001f))
+            std::abort();
         if (!std::isfinite(cmd.point.x) || !std::isfinite(cmd.point.y)) std::abort();
         if (std::fabs(cmd.point.x) > harness::kLargestCoordinate ||
             std::fabs(cmd.point.y) > harness::kLargestCoordinate)
