@@ -64,19 +64,22 @@ const canvasNow = (page) => page.evaluate(() => {
   return { w: c.width, h: c.height, css: [b.left, b.top, b.width, b.height], dpr: window.devicePixelRatio,
     turn: getComputedStyle(document.getElementById("turn")).display !== "none", view: window.Module.bramblewickView };
 });
-const atDeviceSize = (c) => Math.abs(c.w - Math.round(c.css[2] * c.dpr)) <= 1 && Math.abs(c.h - Math.round(c.css[3] * c.dpr)) <= 1;
+// SDL's software renderer (no WebGL) draws at the CSS size itself.
+const atDeviceSize = (c, ratio = c.dpr) =>
+  Math.abs(c.w - Math.round(c.css[2] * ratio)) <= 1 && Math.abs(c.h - Math.round(c.css[3] * ratio)) <= 1;
 const describe = (c) => `canvas ${c.w}x${c.h}, its CSS box ${c.css[2]}x${c.css[3]} at ${c.dpr}x`;
 
 // The page's size changed: the canvas draws at its CSS size times the
-// device pixel ratio, within a bounded wait for the page's resize to land.
-async function followsTo(page, viewport, what) {
+// device pixel ratio (or `ratio`), within a bounded wait for the page's
+// resize to land.
+async function followsTo(page, viewport, what, ratio) {
   await page.setViewport(viewport);
   const until = Date.now() + 10000;
   let c;
   for (;;) {
     c = await canvasNow(page);
     const boxFits = Math.abs(c.css[2] - Math.floor(Math.min(viewport.width / 4, viewport.height / 3)) * 4) <= 1;
-    if (boxFits && atDeviceSize(c)) break;
+    if (boxFits && atDeviceSize(c, ratio)) break;
     if (Date.now() > until) throw new Error(`${what}: ${describe(c)}, not at the device's size`);
     await sleep(50);
   }
@@ -85,12 +88,16 @@ async function followsTo(page, viewport, what) {
 }
 
 // How sharp the drawing is: the mean absolute difference of each device
-// pixel's brightness from its right-hand neighbour's, over the canvas's box
-// (or a part of it, as fractions of the box) in a screenshot.
-async function sharpness(page, part = [0, 0, 1, 1]) {
-  const c = await canvasNow(page);
-  const [x, y, w, h] = c.css;
-  const clip = { x: x + part[0] * w, y: y + part[1] * h, width: part[2] * w, height: part[3] * h };
+// pixel's brightness from its right-hand neighbour's, over a node's box (a
+// case's folder on the level select: its label's text and its picture) in
+// a screenshot. Over the whole screen the rain and the textures hide what
+// the text shows.
+async function sharpness(page, name = "levelButtons[1]") {
+  const box = lastNamed(await game(page), name).box;
+  const [x, y, w, h] = (await canvasNow(page)).css;
+  const view = (await canvasNow(page)).view;
+  const clip = { x: x + (box[0] / view.width) * w, y: y + (1 - (box[1] + box[3]) / view.height) * h,
+    width: (box[2] / view.width) * w, height: (box[3] / view.height) * h };
   await page.bringToFront(); // a page behind another draws no frame to take
   const png = await page.screenshot({ clip, encoding: "base64" });
   return page.evaluate(async (data) => {
@@ -248,8 +255,15 @@ try {
   await page.close();
 
   // --- a desktop window made larger ---
-  page = await openPage(desktop(1024, 768));
+  // Its pictures are drawn for 1024x768: a page opened smaller drew them
+  // smaller, and its drawing scaled up after a resize lost their detail.
+  page = await openPage(desktop(640, 480));
   await toLevels(page, false);
+  await check("a desktop page resized from 640x480 to 1024x768 redraws at its new size", async () => {
+    const c = await followsTo(page, desktop(1024, 768), "1024x768");
+    log(`1024x768: ${describe(c)}`);
+    await asSharpAsFresh(page, desktop(1024, 768), "desktop-1024", false);
+  });
   await check("a desktop page resized from 1024x768 to 1600x1200 redraws at its new size", async () => {
     const c = await followsTo(page, desktop(1600, 1200), "1600x1200");
     log(`1600x1200: ${describe(c)}`);
@@ -268,7 +282,7 @@ try {
   ({ browser, close: closeBrowser } = await launchChromium(chromium, 120000, ["--disable-webgl", "--disable-3d-apis"]));
   page = await openPage(desktop(1024, 768, 2));
   await check("without WebGL a resize to 1600x1200 at 2x fills the canvas and a tap lands", async () => {
-    await followsTo(page, desktop(1600, 1200, 2), "1600x1200").catch(() => {});
+    await followsTo(page, desktop(1600, 1200, 2), "1600x1200", 1);
     const c = await page.evaluate(() => {
       const canvas = document.getElementById("canvas");
       const b = canvas.getBoundingClientRect();
