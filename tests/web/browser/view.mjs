@@ -84,7 +84,32 @@ async function followsTo(page, viewport, what, ratio) {
     await sleep(50);
   }
   await sleep(300); // a few frames drawn at the new size
+  if (!c.turn) await drawnToEdges(page, what);
   return c;
+}
+
+// The drawing fills the canvas: each quarter of a screenshot of the canvas's
+// box shows more than a few colours, so a view drawn into one corner of a
+// larger drawing buffer (the renderer not told of its new size) fails.
+async function drawnToEdges(page, what) {
+  const [x, y, w, h] = (await canvasNow(page)).css;
+  await page.bringToFront();
+  const png = await page.screenshot({ clip: { x, y, width: w, height: h }, encoding: "base64" });
+  const colours = await page.evaluate(async (data) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const ctx = canvas.getContext("2d");
+    ctx.drawImage(bitmap, 0, 0);
+    const px = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const seen = [new Set(), new Set(), new Set(), new Set()];
+    for (let row = 0; row < bitmap.height; row += 3)
+      for (let col = 0; col < bitmap.width; col += 3) {
+        const i = (row * bitmap.width + col) * 4;
+        seen[(row < bitmap.height / 2 ? 0 : 2) + (col < bitmap.width / 2 ? 0 : 1)].add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      }
+    return seen.map((q) => q.size);
+  }, png);
+  expect(colours.every((n) => n > 20), `${what}: colours by quarter of the canvas ${colours}`);
 }
 
 // How sharp the drawing is: the mean absolute difference of each device
@@ -273,6 +298,19 @@ try {
     await tapNode(page, "levelButtons[1]", false);
     await waitFor(page, "the play screen", ready("LevelsPlay"), 60000);
     await findObject(page, false);
+  });
+  await check("a new pixel ratio alone (1600x1200 at 1x to 2x) redraws at the device's size, a click finds an object", async () => {
+    const before = stateOf(await game(page));
+    // Chromium's emulated ratio tells the page nothing (neither a resize
+    // nor its resolution query, which a real screen's does): the page is
+    // told as that query tells it, by the layout it runs.
+    await page.setViewport(desktop(1600, 1200, 2));
+    await page.evaluate(() => window.dispatchEvent(new Event("resize")));
+    const c = await followsTo(page, desktop(1600, 1200, 2), "1600x1200 at 2x");
+    log(`1600x1200 at 2x: ${describe(c)}`);
+    expect(stateOf(await game(page)) === before, "the state changed");
+    await findObject(page, false);
+    await shot(page, "desktop-ratio-2x");
   });
   await page.close();
   await closeBrowser();
