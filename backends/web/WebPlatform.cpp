@@ -54,7 +54,7 @@ void Platform::followCanvas() {
     const double ratio = emscripten_get_device_pixel_ratio();
     if (w == cssWidth_ && h == cssHeight_ && ratio == ratio_) return;
     // The renderer hears of a size that changed only: a new pixel ratio at
-    // the same CSS size (the page zoomed, another screen) passes by a size
+    // the same CSS size (the window moved to another screen) passes by a size
     // one pixel taller, never drawn.
     if (w == cssWidth_ && h == cssHeight_) SDL_SetWindowSize(window_, w, h + 1);
     SDL_SetWindowSize(window_, w, h);
