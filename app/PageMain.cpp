@@ -42,12 +42,15 @@ struct Page {
     bool hidden = false;
     int coveredBy = 0;
     bool inFrame = false;
+    // The canvas's platform, whose drawing follows the page's layout.
+    backend::web::Platform* canvas = nullptr;
 };
 // The one page, made by main() and kept for as long as the page is open.
 Page* thePage = nullptr;
 
 // The largest 4:3 view, in CSS pixels, that fits the page when it opens; it
-// keeps that size as a window does, and the page scales it on a resize.
+// keeps that size as a window does, and its drawing follows the canvas's
+// size on a resize (bw_page_layout_changed).
 // clang-format off
 EM_JS(int, bw_page_view_width, (), { return Module.bramblewickView ? Module.bramblewickView.width : 1024; });
 EM_JS(int, bw_page_view_height, (), { return Module.bramblewickView ? Module.bramblewickView.height : 768; });
@@ -110,6 +113,7 @@ int runPage() {
         return Launch::kNoWindow;
     }
     backend::web::Platform* canvas = created.get();
+    page->canvas = canvas;
     page->launch.installPlatform(std::move(created));
     page->launch.reportAdsTo(page->ads);
     engine::logLine("main", "Bramblewick native code loaded");
@@ -141,13 +145,21 @@ int runPage() {
 
 // The page covers the game or uncovers it; `by` is one bit of who covers
 // it (1: another tab of the page plays the game, web/tabs.js; 2: a
-// full-screen advertisement shows, web/ads.js). While any covers it the game
+// full-screen advertisement shows, web/ads.js; 4: a phone held upright is
+// asked to turn, web/index.html). While any covers it the game
 // is in the background exactly as while the page is hidden: the frame loop
 // stopped, the music paused, and the music left paused when it comes back.
 extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_set_covered(int by, int covered) {
     if (!thePage) return;
     thePage->coveredBy = covered ? (thePage->coveredBy | by) : (thePage->coveredBy & ~by);
     applyBackground(*thePage);
+}
+
+// The page has laid the canvas out again (a turn, the address bar, a
+// resize, the full screen): the drawing follows it, the view and the
+// game's state as they were.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_page_layout_changed() {
+    if (thePage && thePage->canvas) thePage->canvas->followCanvas();
 }
 
 // For the page's tests: the running screen's nodes, as the trace's "nodes"

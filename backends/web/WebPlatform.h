@@ -14,10 +14,19 @@ public:
     // nullptr, with why in *error, when SDL cannot open the canvas.
     static std::unique_ptr<Platform> create(engine::Size viewSize, std::string* error);
 
-    // SDL's view on the canvas; with SDL's software renderer (a browser
-    // without WebGL) the canvas draws at the view's own size.
+    // SDL's view on the canvas, drawing at the canvas's size as the page
+    // lays it out (followCanvas).
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes& attrs) override;
+    // The page has laid the canvas out again (a phone turned, its address
+    // bar shown or hidden, a resize, the full screen): the view keeps its
+    // size, and so its layout, while the canvas draws at its new CSS size
+    // times the device pixel ratio, SDL's renderer scaling the view into it
+    // and taps back into the view. With SDL's software renderer (a browser
+    // without WebGL) the canvas draws at its CSS size instead: that
+    // renderer puts a surface of the window's size at the canvas's corner.
+    // Nothing is done when neither size nor ratio changed.
+    void followCanvas();
     const std::string& viewError() const { return sdl_->viewError(); }
     engine::AudioDevice& audioDevice() override { return sdl_->audioDevice(); }
     engine::ImageReader& imageReader() override { return sdl_->imageReader(); }
@@ -29,6 +38,12 @@ private:
     explicit Platform(std::unique_ptr<sdl::Platform> sdl) : sdl_(std::move(sdl)) {}
 
     std::unique_ptr<sdl::Platform> sdl_;
+    SDL_Window* window_ = nullptr; // the view's, once made; the view outlives the page's calls
+    bool software_ = false;
+    // What the canvas last followed: its CSS size and the pixel ratio.
+    int cssWidth_ = 0;
+    int cssHeight_ = 0;
+    double ratio_ = 0;
 };
 
 } // namespace backend::web
