@@ -2,6 +2,8 @@
 // without a display: the frame loop turns mouse events into touches in the
 // view's coordinates and window events into background and foreground, and
 // a snapshot reads back what the window draws.
+#include "app/Recorder.h"
+#include "app/TraceWriter.h"
 #include "backends/sdl/MainLoop.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/sdl/SdlView.h"
@@ -13,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +43,8 @@ public:
 
 class SdlBackendTest : public ::testing::Test {
 protected:
-    SdlBackendTest() {
+    // heard: the stage's observer instead of `observer`.
+    explicit SdlBackendTest(Observer* heard = nullptr) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string error;
@@ -45,7 +52,7 @@ protected:
         if (!platform) throw std::runtime_error(error);
         installed.emplace(*platform);
         logRoute.emplace(&observer, false);
-        stage = std::make_unique<Stage>(StageConfig{dir.path(), "", {}}, &observer);
+        stage = std::make_unique<Stage>(StageConfig{dir.path(), "", {}}, heard ? heard : &observer);
         stage->setView(View::create("Bramblewick"));
         view = dynamic_cast<backend::sdl::View*>(stage->view());
     }
@@ -478,7 +485,7 @@ struct Listener : Layer {
 
 class SdlInputTest : public SdlBackendTest {
 protected:
-    SdlInputTest() {
+    explicit SdlInputTest(Observer* heard = nullptr) : SdlBackendTest(heard) {
         stage->start(Layer::makeScene<Listener>("Test"));
         listener = dynamic_cast<Listener*>(stage->runningLayer());
         listener->stage = stage.get();
@@ -793,4 +800,75 @@ TEST_F(SdlInputTest, AHoldKeepsTheViewsInputBackInOrder) {
     const std::uint64_t next = frameAfter(loop, 17);
     EXPECT_EQ(listener->heard, f(next) + "down 700,468; " + f(next) + "up 700,468; " + f(next) +
                                    "zoom 1.25 at 600,468; " + f(next) + "key out; " + f(next) + "pan 10,0; ");
+}
+
+// --record hears the stage (the trace's listeners, as the window's run
+// wires them): a finger's down that waited is recorded at the step it was
+// delivered, not when the finger landed, and a pinch's two downs in one
+// step, so that the replay gives the game what it had.
+namespace {
+struct WithTrace {
+    TraceWriter trace;
+};
+class SdlRecordTest : public WithTrace, public SdlInputTest {
+protected:
+    SdlRecordTest() : SdlInputTest(&trace) {}
+    ~SdlRecordTest() override { stage.reset(); }
+};
+} // namespace
+
+TEST_F(SdlRecordTest, ARecordingStoresAWaitedTouchAtTheStepItWasDelivered) {
+    Recorder recording;
+    std::string error;
+    const std::string path = dir.file("recorded.txt");
+    ASSERT_TRUE(recording.open(path, &error)) << error;
+    trace.attach(stage.get());
+    const auto clock = [&] { return Recorder::Clock{stage->frameCount(), 0}; };
+    trace.setTouchListener([&](TouchPhase phase, Point at) { recording.touch(clock(), phase, at); });
+    trace.setViewInputListener([&](const ViewInput& input) { recording.viewInput(clock(), input); });
+    recording.launch(1024, 768, 0, {});
+    {
+        auto loop = makeLoop();
+        frameAfter(loop, 17);
+        pushFinger(SDL_FINGERDOWN, 1, 200, 300);
+        std::uint64_t delivered = 0;
+        for (int i = 0; i < 10 && listener->heard.empty(); ++i)
+            delivered = frameAfter(loop, 17);
+        ASSERT_NE(listener->heard, "") << "the down never came";
+        pushFinger(SDL_FINGERUP, 1, 200, 300);
+        frameAfter(loop, 17);
+        pushFinger(SDL_FINGERDOWN, 2, 200, 300);
+        frameAfter(loop, 17);
+        pushFinger(SDL_FINGERDOWN, 3, 400, 300);
+        frameAfter(loop, 17);
+        pushFinger(SDL_FINGERUP, 2, 200, 300);
+        pushFinger(SDL_FINGERUP, 3, 400, 300);
+        frameAfter(loop, 17);
+        ASSERT_TRUE(recording.finish(clock()));
+        trace.setTouchListener(nullptr);
+        trace.setViewInputListener(nullptr);
+        trace.attach(nullptr);
+        stage.reset();
+
+        // The script's lines after the launch: each wait as frames.
+        std::ifstream in(path);
+        std::string line, lines;
+        std::uint64_t waited = 0, downAt = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("wait ", 0) == 0) {
+                const long frames = std::lround(std::stod(line.substr(5)) * 60);
+                waited += static_cast<std::uint64_t>(frames);
+                lines += "wait " + std::to_string(frames) + "; ";
+            } else if (line.rfind("down", 0) == 0 || line.rfind("up", 0) == 0) {
+                if (downAt == 0) downAt = waited;
+                lines += line + "; ";
+            }
+        }
+        // A line is given to the game at the start of the frame after it.
+        EXPECT_EQ(downAt + 1, delivered) << lines;
+        EXPECT_NE(lines.find("down 200 468; wait 1; up 200 468; wait 2; down 200 468; down2 400 468; wait 1; "
+                             "up 200 468; up2 400 468; "),
+                  std::string::npos)
+            << lines;
+    }
 }
