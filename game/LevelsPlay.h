@@ -67,7 +67,7 @@ public:
     // 1, and a finger wants 44: at least 2.17 times. 2.5 gives 51 there and
     // still 47 on the narrower 740 x 360 phone (where 2.25 would give 42).
     static constexpr float kLargestZoom = 2.5f;
-    // A zoom key's step, and the zoom below which the view counts as at 1.
+    // A zoom key's step, about the middle of the play area.
     static constexpr float kZoomKeyStep = 1.25f;
 
 private:

@@ -13,13 +13,15 @@ using namespace bwtest;
 
 namespace {
 
-// Drawing order of the play screen as built, before any tap.
+// Drawing order of the play screen as built, before any tap. The picture
+// that zooms is two nodes: the background and the objects under the panel,
+// and over it (empty until a tap) the floating scores and the effects.
 std::vector<std::string> expectedDrawingOrder() {
-    std::vector<std::string> names{"background"};
+    std::vector<std::string> names{"picture", "background"};
     for (int k = 1; k <= 10; ++k)
         names.push_back(objectName(k));
-    for (const char* n :
-         {"panel", "hintButton", "pauseButton", "timerLabel", "scoreLabel", "hintLabel", "soundButton"})
+    for (const char* n : {"panel", "hintButton", "pauseButton", "timerLabel", "scoreLabel", "hintLabel",
+                          "soundButton", "pictureOver"})
         names.push_back(n);
     for (int k = 1; k <= 10; ++k)
         names.push_back(iconName(k));
@@ -44,6 +46,16 @@ void checkLayout(const Json& nodes, int level, View v) {
     const float sx = v.sx(), sy = v.sy();
 
     EXPECT_EQ(nodeNames(nodes), expectedDrawingOrder());
+    // Unzoomed, the picture lies where the screen does, covering the view.
+    for (const char* name : {"picture", "pictureOver"}) {
+        SCOPED_TRACE(name);
+        const Json* picture = nodeNamed(nodes, name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->at("box"), Json::array({0.0, 0.0, v.width * 1.0, v.height * 1.0}));
+        EXPECT_EQ(num(*picture, "scaleX"), 1);
+        EXPECT_EQ(num(*picture, "scaleY"), 1);
+        EXPECT_EQ(picture->at("z"), 0);
+    }
 
     const Json* bg = nodeNamed(nodes, "background");
     ASSERT_NE(bg, nullptr);

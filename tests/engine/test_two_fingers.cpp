@@ -85,10 +85,16 @@ TEST(TwoFingers, APinchOrPanNeverReachesTheGameAsATouch) {
          {{{1, D, {10, 10}}}, {{1, M, {20, 10}}}, {{1, U, {20, 10}}}},
          "down 10,10; move 20,10; up 20,10; "},
         {"both downs in one step: the first never reaches the game",
-         {{{1, D, {100, 100}}, {2, D, {200, 100}}}, {{2, M, {300, 100}}}, {{1, U, {100, 100}}, {2, U, {300, 100}}}},
+         {{{1, D, {100, 100}}, {2, D, {200, 100}}},
+          {{2, M, {300, 100}}},
+          {{1, U, {100, 100}}, {2, U, {300, 100}}}},
          "zoom 2 at 150,100; pan 50,0; "},
         {"a second finger on a touch in progress ends it for the game",
-         {{{1, D, {100, 100}}}, {{2, D, {200, 100}}}, {{1, M, {50, 100}}}, {{1, U, {50, 100}}}, {{2, U, {200, 100}}}},
+         {{{1, D, {100, 100}}},
+          {{2, D, {200, 100}}},
+          {{1, M, {50, 100}}},
+          {{1, U, {50, 100}}},
+          {{2, U, {200, 100}}}},
          "down 100,100; zoom 1.5 at 150,100; pan -25,0; "},
         {"a first finger's down while the second is down",
          {{{2, D, {200, 100}}}, {{1, D, {100, 100}}}, {{1, M, {100, 200}}}},
@@ -97,10 +103,15 @@ TEST(TwoFingers, APinchOrPanNeverReachesTheGameAsATouch) {
          {{{1, D, {10, 10}}, {1, U, {10, 10}}, {2, D, {50, 50}}}},
          "down 10,10; up 10,10; "},
         {"one finger left of a gesture moves nothing",
-         {{{1, D, {100, 100}}, {2, D, {200, 100}}}, {{2, U, {200, 100}}}, {{1, M, {10, 10}}}, {{1, U, {10, 10}}}},
+         {{{1, D, {100, 100}}, {2, D, {200, 100}}},
+          {{2, U, {200, 100}}},
+          {{1, M, {10, 10}}},
+          {{1, U, {10, 10}}}},
          ""},
         {"after both are up the first finger is the game's again",
-         {{{1, D, {100, 100}}, {2, D, {200, 100}}}, {{1, U, {100, 100}}, {2, U, {200, 100}}}, {{1, D, {7, 7}}}},
+         {{{1, D, {100, 100}}, {2, D, {200, 100}}},
+          {{1, U, {100, 100}}, {2, U, {200, 100}}},
+          {{1, D, {7, 7}}}},
          "down 7,7; "},
         {"fingers at one point tell no zoom, only a pan",
          {{{1, D, {100, 100}}, {2, D, {100, 100}}}, {{2, M, {140, 130}}}},
@@ -113,8 +124,10 @@ TEST(TwoFingers, APinchOrPanNeverReachesTheGameAsATouch) {
         stage.start(Layer::makeScene<Listener>("Screen"));
         for (const Frame& frame : c.frames) {
             for (const Event& e : frame) {
-                if (e.finger == 1) stage.queueTouch(e.phase, e.at);
-                else stage.queueSecondTouch(e.phase, e.at);
+                if (e.finger == 1)
+                    stage.queueTouch(e.phase, e.at);
+                else
+                    stage.queueSecondTouch(e.phase, e.at);
             }
             engine.run(1);
         }
