@@ -125,8 +125,8 @@ public:
         }
     }
 
-    // Input that does not come from this class (the zoom keys): in order
-    // after a waiting down.
+    // Input for the stage (also the loop's zoom keys): a waiting down goes
+    // first, so that the order holds.
     void give(const Input& input) {
         flushWaiting();
         loop_.queue(input);

@@ -29,7 +29,8 @@ std::vector<View> views(const std::vector<Json>& trace) {
     std::vector<View> out;
     for (const Json& r : trace)
         if (r.value("ev", "") == "view")
-            out.push_back({r.at("zoom").get<double>(), r.at("panX").get<double>(), r.at("panY").get<double>()});
+            out.push_back(
+                {r.at("zoom").get<double>(), r.at("panX").get<double>(), r.at("panY").get<double>()});
     return out;
 }
 
@@ -43,7 +44,8 @@ protected:
     // The n-th view record of the run, once it is written.
     std::optional<Json> nthView(int n) const {
         int seen = 0;
-        return waitForRecord(h.tracePath(), 60, [&](const Json& r) { return r.value("ev", "") == "view" && ++seen == n; });
+        return waitForRecord(h.tracePath(), 60,
+                             [&](const Json& r) { return r.value("ev", "") == "view" && ++seen == n; });
     }
 
     XServer x{true, "1280x1024x24"};
@@ -56,16 +58,19 @@ protected:
 TEST_F(WindowZoom, TheWheelZoomsAtThePointerAndARightDragPansAndNeitherIsATouch) {
     ASSERT_FALSE(x.display().empty()) << x.why();
     const auto recording = h.dir() / "zoomed.txt";
-    window = std::make_unique<GameWindow>(x, h, std::vector<std::string>{"--level", "1", "--record", recording.string()});
+    window = std::make_unique<GameWindow>(
+        x, h, std::vector<std::string>{"--level", "1", "--record", recording.string()});
     ASSERT_GT(window->id(), 0) << "no game window";
-    ASSERT_EQ(window->waitForGeometry(30, [](const WindowGeometry& g) { return g.width == 1024; }).width, 1024);
+    ASSERT_EQ(window->waitForGeometry(30, [](const WindowGeometry& g) { return g.width == 1024; }).width,
+              1024);
     ASSERT_TRUE(window->waitForScreen("LevelsPlay", 120)) << "the play screen never came";
     xdo("windowactivate --sync " + window->idText() + " 2>/dev/null");
     const std::string win = "--window " + window->idText() + " ";
 
     // A wheel notch up, at a point of the play area: zoom 1.25 about it.
     ASSERT_NO_FATAL_FAILURE(xdo("mousemove " + win + "600 400 click 4"));
-    const auto zoom = waitForRecord(h.tracePath(), 60, [](const Json& r) { return r.value("ev", "") == "zoom"; });
+    const auto zoom =
+        waitForRecord(h.tracePath(), 60, [](const Json& r) { return r.value("ev", "") == "zoom"; });
     ASSERT_TRUE(zoom) << "the wheel never reached the game";
     EXPECT_NEAR(zoom->at("factor").get<double>(), 1.25, 1e-6);
     EXPECT_NEAR(zoom->at("x").get<double>(), 600, 0.5);
@@ -81,7 +86,8 @@ TEST_F(WindowZoom, TheWheelZoomsAtThePointerAndARightDragPansAndNeitherIsATouch)
     ASSERT_NO_FATAL_FAILURE(xdo("mousemove " + win + "500 400 mousedown 3"));
     ASSERT_NO_FATAL_FAILURE(xdo("mousemove " + win + "450 375"));
     ASSERT_NO_FATAL_FAILURE(xdo("mousemove " + win + "400 350 mouseup 3"));
-    const double wantX = zoomed->at("panX").get<double>() - 100, wantY = zoomed->at("panY").get<double>() + 50;
+    const double wantX = zoomed->at("panX").get<double>() - 100,
+                 wantY = zoomed->at("panY").get<double>() + 50;
     const auto panned = waitForRecord(h.tracePath(), 60, [&](const Json& r) {
         return r.value("ev", "") == "view" && std::abs(r.at("panX").get<double>() - wantX) < 0.01 &&
                std::abs(r.at("panY").get<double>() - wantY) < 0.01;
@@ -119,8 +125,8 @@ TEST_F(WindowZoom, TheWheelZoomsAtThePointerAndARightDragPansAndNeitherIsATouch)
 
     // The recording plays the same views again.
     Harness replayer;
-    const RunResult again = replayer.runRaw({"--headless", "--assets", BW_ASSETS, "--script", recording.string(),
-                                             "--trace", replayer.tracePath().string()});
+    const RunResult again = replayer.runRaw({"--headless", "--assets", BW_ASSETS, "--script",
+                                             recording.string(), "--trace", replayer.tracePath().string()});
     ASSERT_EQ(again.status, 0) << again.stderrText;
     const std::vector<View> a = views(played), b = views(again.trace);
     ASSERT_EQ(a.size(), b.size()) << readFile(recording);

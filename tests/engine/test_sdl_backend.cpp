@@ -872,3 +872,18 @@ TEST_F(SdlRecordTest, ARecordingStoresAWaitedTouchAtTheStepItWasDelivered) {
             << lines;
     }
 }
+
+// Other input while a first finger waits (a key, the wheel) lets the
+// waiting down go first: the stage hears them in the order they came.
+TEST_F(SdlInputTest, InputWhileAFingerWaitsComesAfterItsDown) {
+    auto loop = makeLoop();
+    frameAfter(loop, 17);
+    pushFinger(SDL_FINGERDOWN, 1, 200, 300);
+    frameAfter(loop, 17);
+    EXPECT_EQ(listener->heard, "") << "the down did not wait";
+    pushKey(SDLK_PLUS);
+    const std::uint64_t next = frameAfter(loop, 17);
+    EXPECT_EQ(listener->heard, f(next) + "down 200,468; " + f(next) + "key in; ");
+    pushFinger(SDL_FINGERUP, 1, 200, 300);
+    frameAfter(loop, 17);
+}
