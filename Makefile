@@ -169,7 +169,7 @@ web-test: web build
 # The page played in Debian's chromium, headless, from a local server; the
 # screenshots of each screen are kept in build-web/browser-test/.
 # Each script of BROWSER_SCRIPTS in turn, its screenshots in a folder of its own.
-BROWSER_SCRIPTS := play load install tabs ads software view
+BROWSER_SCRIPTS := play load install tabs ads software view zoom
 web-browser-test: web
 	@set -e; for t in $(BROWSER_SCRIPTS); do \
 	  echo "web-browser-test: $$t"; \

@@ -4,6 +4,7 @@
 #include "engine/Geometry.h"
 #include "engine/StepClock.h"
 #include "engine/Touch.h"
+#include "engine/ViewInput.h"
 
 #include <SDL.h>
 
@@ -51,14 +52,28 @@ struct LoopTime {
     std::function<void(Uint32 ms)> sleep = SDL_Delay;
 };
 
+// How long a touch screen's first finger may wait, where the running
+// screen asks for it, for a second finger to make a pinch of it.
+inline constexpr Uint32 kSecondFingerWaitMs = 100;
+
 // One displayed frame of the window at a time, for a loop that calls it:
 // the desktop's own (runMainLoop) or the browser's animation frame. Each:
 //  - SDL's events: a left-button press, a drag with the left button down
-//    and its release, and finger events (one finger at a time) become
-//    touches queued on the stage, in the view's screen coordinates (a
-//    press in the letterbox bars is ignored); minimising or hiding the
-//    window sends the application to the background, restoring or showing
-//    it brings it back;
+//    and its release, and a first finger become touches queued on the
+//    stage, in the view's screen coordinates (a press in the letterbox bars
+//    is ignored); a second finger while the first is down is the stage's
+//    second touch (a third is ignored); the wheel zooms at the pointer, a
+//    drag with the right or middle button pans (Stage::queueZoom,
+//    queuePan); minimising or hiding the window sends the application to
+//    the background, restoring or showing it brings it back;
+//  - a first finger's down where the stage waits for a second finger
+//    (Stage::waitsForSecondFinger) is kept back until the finger moves or
+//    lifts, a second finger comes (both downs then reach the same step) or
+//    kSecondFingerWaitMs of the loop's time have passed; no other input
+//    waits;
+//  - '+' ('=', the keypad's plus), '-' (the keypad's minus) and '0' (the
+//    keypad's 0), without Ctrl, Alt or the system key, are the zoom keys
+//    (Stage::queueZoomKey), in the window and the page;
 //  - on the desktop, F11 and Alt+Enter switch desktop fullscreen on and
 //    off, Escape leaves it, Ctrl+Q quits as the window's close button does;
 //    no other key does anything;
@@ -107,8 +122,17 @@ private:
     bool handleKey(const SDL_Event& e);
     // The real time since the last call, in seconds.
     double sinceLast();
-    // A touch of the view for the game, or for the hold's queue.
-    void queueTouch(engine::TouchPhase phase, engine::Point at);
+    // Input for the stage, or for the hold's queue, in the order it came.
+    struct Input {
+        enum class Kind : std::uint8_t { Touch, SecondTouch, Zoom, Pan, Key };
+        Kind kind = Kind::Touch;
+        engine::TouchPhase phase = engine::TouchPhase::Down;
+        engine::Point at; // Pan: the delta
+        float factor = 1;
+        engine::ZoomKey key = engine::ZoomKey::In;
+    };
+    void queue(const Input& input);
+    void toStage(const Input& input);
     void hold();
 
     engine::Stage& stage_;
@@ -125,11 +149,7 @@ private:
     std::int64_t stepsAway_ = 0; // in this stretch of the background
     bool background_ = false;
     bool held_ = false;
-    struct HeldTouch {
-        engine::TouchPhase phase;
-        engine::Point at;
-    };
-    std::vector<HeldTouch> heldTouches_;
+    std::vector<Input> heldInput_;
 };
 
 // Runs frames until the window is closed or afterStep returns false; both
