@@ -65,7 +65,14 @@ export async function findObject(page, touch) {
   const g = await game(page);
   const found = g.state.members.foundFlags;
   const boxes = [];
-  for (let k = 1; k <= found.length; k++) if (!found[k - 1]) boxes.push([k, lastNamed(g, `objects[${k}]`).box]);
+  // What shows of each: below the panel, where taps reach the picture.
+  const panel = lastNamed(g, "panel");
+  const below = panel ? panel.box[1] : Infinity;
+  for (let k = 1; k <= found.length; k++) {
+    if (found[k - 1]) continue;
+    const [x, y, w, h] = lastNamed(g, `objects[${k}]`).box;
+    if (Math.min(y + h, below) - y > 0) boxes.push([k, [x, y, w, Math.min(y + h, below) - y]]);
+  }
   expect(boxes.length > 0, "no object left to find");
   const buttons = ["pauseButton", "soundButton", "hintButton"].map((n) => lastNamed(g, n)).filter(Boolean).map((n) => n.box);
   for (const [k, box] of boxes) {

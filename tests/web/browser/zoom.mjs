@@ -10,7 +10,7 @@
 //   node zoom.mjs --site build-web/site --out build-web/browser-test/zoom [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, game, lastNamed, middle, ready, sleep, tapNode, toPage, waitFor } from "./drive.mjs";
+import { expect, findAll, game, lastNamed, middle, ready, sleep, tapNode, toPage, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -252,6 +252,24 @@ async function desktop() {
     expectNothingCounted(before, g, "the keys");
   });
   await page.close();
+  await check("desktop: every object of case 7 found by a tap on what shows of it", async () => {
+    const seven = await openPage({ width: 1024, height: 768 });
+    await seven.goto(url, { waitUntil: "domcontentloaded" });
+    await waitFor(seven, "home", ready("HelloWorld"), 60000);
+    await tapNode(seven, "playButton");
+    await waitFor(seven, "the level select", ready("Levels"));
+    await tapNode(seven, "levelButtons[7]");
+    const start = await waitFor(seven, "case 7", ready("LevelsPlay"), 30000);
+    const panel = lastNamed(start, "panel").box;
+    for (const k of [9, 10]) {
+      const b = lastNamed(start, `objects[${k}]`).box;
+      log(`case 7, object ${k}: ${(Math.min(b[1] + b[3], panel[1]) - b[1]).toFixed(0)} of its ${b[3].toFixed(0)} px show below the panel`);
+    }
+    await findAll(seven, false);
+    const g = await game(seven);
+    expect(g.state.score === 100, `score ${g.state.score}: a tap missed`);
+    await seven.close();
+  });
 }
 
 try {
