@@ -2,6 +2,26 @@
 // "nodes" record, taps and drags at the CSS pixels of its nodes, and a case
 // played from the play screen to the line-up's stars.
 export function expect(ok, what) { if (!ok) throw new Error(what); }
+
+// A script's named checks: each says PASS or FAIL with its name and the
+// seconds since the run began; a failing one throws on, so that the run
+// stops there. run.failures counts them for the exit status.
+export function namedChecks() {
+  const started = Date.now();
+  const run = { failures: 0 };
+  run.log = (text) => console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`);
+  run.check = async (name, body) => {
+    try {
+      await body();
+      run.log(`PASS ${name}`);
+    } catch (e) {
+      run.failures++;
+      run.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+      throw e;
+    }
+  };
+  return run;
+}
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export const game = (page) => page.evaluate(() => (window.bramblewickNodes ? window.bramblewickNodes() : null));

@@ -11,7 +11,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { expect, game, playCase, ready, sleep, tapNode, waitFor } from "./drive.mjs";
+import { expect, game, namedChecks, playCase, ready, sleep, tapNode, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -22,19 +22,8 @@ const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-let failures = 0;
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 // Polls test() until it gives a true value, at most `timeout` ms.
 async function until(what, test, timeout = 30000) {
   const end = Date.now() + timeout;
@@ -361,12 +350,12 @@ try {
     expect(errors.length === 0, errors.join("\n"));
   });
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
   if (errors.length) log(`console errors:\n${errors.join("\n")}`);
 } finally {
   await closeBrowser();
   for (const s of servers) if (s.listening) await stop(s);
   fs.rmSync(tmp, { recursive: true, force: true });
 }
-log(failures ? "install tests failed" : "install tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "install tests failed" : "install tests passed");
+process.exit(run.failures ? 1 : 0);

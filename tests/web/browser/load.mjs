@@ -7,7 +7,7 @@
 // machine; --figures prints the measured figures only (BENCH.md).
 import fs from "node:fs";
 import path from "node:path";
-import { expect, game, ready, sleep, tapNode, timeFrames, waitFor } from "./drive.mjs";
+import { expect, game, namedChecks, ready, sleep, tapNode, timeFrames, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -26,19 +26,8 @@ const PROFILES = {
 };
 
 const { browser, close: closeBrowser } = await launchChromium(chromium, 180000);
-let failures = 0;
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 const shot = (page, name) => page.screenshot({ path: path.join(out, `${name}.png`) });
 function bound(what, value, limit, unit) {
   log(`${what}: ${value.toFixed(unit === "MB" ? 3 : 0)} ${unit} (target ${limit} ${unit}${unit === "MB" ? "" : `, at most ${(limit * MARGIN).toFixed(0)} here`})`);
@@ -215,10 +204,10 @@ try {
     });
   }
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
 } finally {
   await closeBrowser();
   compressed.server.close();
 }
-log(failures ? "load tests failed" : "load tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "load tests failed" : "load tests passed");
+process.exit(run.failures ? 1 : 0);

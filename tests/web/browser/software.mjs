@@ -6,7 +6,7 @@
 //   node software.mjs --site build-web --out build-web/browser-test/software [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, lastNamed, middle, press, ready, sleep, waitFor } from "./drive.mjs";
+import { expect, lastNamed, middle, namedChecks, press, ready, sleep, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -19,19 +19,8 @@ fs.mkdirSync(out, { recursive: true });
 const { server, url } = await serveSite(site);
 const { browser, close: closeBrowser } = await launchChromium(chromium, 120000, ["--disable-webgl", "--disable-3d-apis"]);
 
-let failures = 0;
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 
 // What the canvas holds: its drawing size, how much of it the game drew
 // (the box of the pixels it made opaque) and how many colours each quarter
@@ -85,10 +74,10 @@ try {
     await page.close();
   }
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
 } finally {
   await closeBrowser();
   server.close();
 }
-log(failures ? "browser tests failed" : "browser tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "browser tests failed" : "browser tests passed");
+process.exit(run.failures ? 1 : 0);

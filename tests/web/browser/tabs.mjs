@@ -5,7 +5,7 @@
 //   node tabs.mjs --site build-web --out build-web/browser-test/tabs [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, game, playCase, ready, sleep, tapNode, waitFor } from "./drive.mjs";
+import { expect, game, namedChecks, playCase, ready, sleep, tapNode, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -18,20 +18,9 @@ fs.mkdirSync(out, { recursive: true });
 const { server, url } = await serveSite(site);
 const { browser, close: closeBrowser } = await launchChromium(chromium, 120000);
 
-let failures = 0;
 const errors = [];
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 
 async function openTab(name) {
   const page = await browser.newPage();
@@ -187,11 +176,11 @@ try {
     expect(errors.length === 0, errors.join("\n"));
   });
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
   if (errors.length) log(`console errors:\n${errors.join("\n")}`);
 } finally {
   await closeBrowser();
   server.close();
 }
-log(failures ? "browser tests failed" : "browser tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "browser tests failed" : "browser tests passed");
+process.exit(run.failures ? 1 : 0);

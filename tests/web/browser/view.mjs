@@ -10,7 +10,7 @@
 //   node view.mjs --site build-web/site --out build-web/browser-test/view [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, findObject, game, lastNamed, ready, sleep, tapNode, waitFor } from "./drive.mjs";
+import { expect, findObject, game, lastNamed, namedChecks, ready, sleep, tapNode, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -23,20 +23,9 @@ fs.mkdirSync(out, { recursive: true });
 const { server, url } = await serveSite(site);
 let browser = null, closeBrowser = async () => {};
 
-let failures = 0;
 const errors = [];
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 
 const phone = (width, height) => ({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 const desktop = (width, height, deviceScaleFactor = 1) => ({ width, height, deviceScaleFactor });
@@ -344,10 +333,10 @@ try {
   await page.close();
   expect(errors.length === 0, `page errors: ${errors.join("; ")}`);
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
 } finally {
   await closeBrowser();
   server.close();
 }
-log(failures ? "browser tests failed" : "browser tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "browser tests failed" : "browser tests passed");
+process.exit(run.failures ? 1 : 0);

@@ -10,7 +10,7 @@
 //   node zoom.mjs --site build-web/site --out build-web/browser-test/zoom [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, findAll, game, lastNamed, middle, ready, sleep, tapNode, toPage, waitFor } from "./drive.mjs";
+import { expect, findAll, game, lastNamed, middle, namedChecks, ready, sleep, tapNode, toPage, waitFor } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -24,20 +24,9 @@ const { server, url } = await serveSite(site);
 const { browser, close: closeBrowser } = await launchChromium(chromium, 120000);
 
 const kLargestZoom = 2.5; // the play screen's
-let failures = 0;
 const errors = [];
-const started = Date.now();
-function log(text) { console.log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}`); }
-async function check(name, body) {
-  try {
-    await body();
-    log(`PASS ${name}`);
-  } catch (e) {
-    failures++;
-    log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-    throw e;
-  }
-}
+const run = namedChecks();
+const { log, check } = run;
 async function openPage(viewport) {
   const page = await browser.newPage();
   page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
@@ -280,11 +269,11 @@ try {
     expect(errors.length === 0, errors.join("\n"));
   });
 } catch (e) {
-  if (!failures) { failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
+  if (!run.failures) { run.failures++; log(`FAIL ${e && e.stack ? e.stack : e}`); }
   if (errors.length) log(`console errors:\n${errors.join("\n")}`);
 } finally {
   await closeBrowser();
   server.close();
 }
-log(failures ? "zoom browser tests failed" : "zoom browser tests passed");
-process.exit(failures ? 1 : 0);
+log(run.failures ? "zoom browser tests failed" : "zoom browser tests passed");
+process.exit(run.failures ? 1 : 0);
