@@ -12,6 +12,10 @@
 #include <numeric>
 #include <vector>
 
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
+
 namespace figures {
 
 // The smallest value that at least percent % of the values stay within;
@@ -21,6 +25,16 @@ inline double nearestRank(std::vector<double> values, int percent) {
     std::sort(values.begin(), values.end());
     const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
     return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// The page faults the process has taken so far, all its threads (a graphics
+// driver's among them); 0 where the system does not count them.
+inline long minorPageFaults() {
+#if __has_include(<sys/resource.h>)
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_minflt;
+#endif
+    return 0;
 }
 
 // A small linear congruential generator: the same numbers on every machine.
@@ -50,7 +64,11 @@ public:
     // Frame number `frame` (from 0) ran from started to ended; true when the
     // run has measured enough.
     bool frameRan(int frame, Clock::time_point started, Clock::time_point ended) {
-        if (frame < kWarmUpFrames) return false;
+        if (frame < kWarmUpFrames) {
+            faultsBefore_ = faultsAfter_ = minorPageFaults();
+            return false;
+        }
+        faultsAfter_ = minorPageFaults();
         milliseconds_.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
         const double seconds = std::chrono::duration<double>(ended - measuring_).count();
         const auto measured = static_cast<int>(milliseconds_.size());
@@ -65,6 +83,12 @@ public:
     }
     double medianMs() const { return nearestRank(milliseconds_, 50); }
     double p99Ms() const { return nearestRank(milliseconds_, 99); }
+    // The page faults a measured frame took, on average.
+    double faultsPerFrame() const {
+        return milliseconds_.empty() ? 0
+                                     : static_cast<double>(faultsAfter_ - faultsBefore_) /
+                                           static_cast<double>(milliseconds_.size());
+    }
     double maxMs() const {
         return milliseconds_.empty() ? 0 : *std::max_element(milliseconds_.begin(), milliseconds_.end());
     }
@@ -76,6 +100,8 @@ private:
     static constexpr int kMinFrames = 30;
     std::vector<double> milliseconds_;
     Clock::time_point measuring_ = Clock::now();
+    long faultsBefore_ = 0; // at the end of the warm-up's last frame
+    long faultsAfter_ = 0;
 };
 
 } // namespace figures

@@ -94,9 +94,10 @@ int runSpriteBench(int sprites, const std::string& image, const std::string& ass
     if (run.frames() == 0) return 0;
 
     std::printf("{\"bench\":\"sprites\",\"sprites\":%d,\"image\":%s,\"device\":\"%s\",\"warmup_frames\":%d,"
-                "\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f}\n",
+                "\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,\"max_ms\":%.4f,"
+                "\"faults_per_frame\":%.1f}\n",
                 sprites, jsonText(image).c_str(), inWindow ? rendererName(stage).c_str() : device.c_str(),
                 figures::SpriteBenchRun::kWarmUpFrames, run.frames(), run.meanMs(), run.medianMs(),
-                run.p99Ms(), run.maxMs());
+                run.p99Ms(), run.maxMs(), run.faultsPerFrame());
     return 0;
 }

@@ -157,9 +157,10 @@ int sprites(int count, const std::string& assets, const std::string& file) {
     if (run.frames() > 0) {
         std::printf("{\"bench\":\"bare_sprites\",\"sprites\":%d,\"image\":\"%s\",\"device\":\"%s\","
                     "\"warmup_frames\":%d,\"frames\":%zu,\"mean_ms\":%.4f,\"median_ms\":%.4f,\"p99_ms\":%.4f,"
-                    "\"max_ms\":%.4f}\n",
+                    "\"max_ms\":%.4f,\"faults_per_frame\":%.1f}\n",
                     count, file.c_str(), win.device.c_str(), figures::SpriteBenchRun::kWarmUpFrames,
-                    run.frames(), run.meanMs(), run.medianMs(), run.p99Ms(), run.maxMs());
+                    run.frames(), run.meanMs(), run.medianMs(), run.p99Ms(), run.maxMs(),
+                    run.faultsPerFrame());
     }
     SDL_DestroyTexture(texture);
     return 0;

@@ -151,5 +151,12 @@ inline constexpr int kPlaceholderSide = 64;
 // software graphics driver's per-frame blocks of a few hundred kilobytes
 // stay in the heap.
 inline constexpr int kLeastOwnMappingBytes = 1 << 20;
+// The free memory the heap keeps at its top before it gives it back. Fixing
+// the mapping threshold above also fixes this one at glibc's 128 KB, and a
+// software driver's per-frame blocks then went back to the system and were
+// faulted in afresh every frame (80 faults a frame at 1,000 sprites, where
+// a bare loop takes none). Kept up to 64 MB, the heap settles at what a
+// frame needs; what is above it still goes back.
+inline constexpr int kMostHeapTopKeptBytes = 64 << 20;
 
 } // namespace engine

@@ -12,6 +12,9 @@ void mapLargeBlocksApart() {
 #ifdef M_MMAP_THRESHOLD
     mallopt(M_MMAP_THRESHOLD, engine::kLeastOwnMappingBytes);
 #endif
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, engine::kMostHeapTopKeptBytes);
+#endif
 }
 
 } // namespace backend
