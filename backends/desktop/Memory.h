@@ -12,6 +12,9 @@ namespace backend {
 // more: a software graphics driver makes and frees blocks of a few hundred
 // kilobytes every frame (its vertex uploads), which would otherwise be
 // mapped and faulted in afresh each time (a tenth of a frame of sprites).
+// The heap also keeps what is free at its top up to a bound, for the same
+// blocks: fixing the first threshold fixes glibc's trim threshold too, at a
+// size those blocks went back to the system under every frame.
 void mapLargeBlocksApart();
 
 } // namespace backend
