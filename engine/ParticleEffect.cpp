@@ -282,6 +282,23 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
         return;
     }
     DeviceTexture* texture = texture_ ? texture_->device() : nullptr;
+    // Where the device draws parts exactly, each quad covers only the part
+    // of the picture that shows (with the texels a smooth filter reads round
+    // it): the very part of the particle's square that its texture
+    // coordinates give, so it looks the same, without blending the
+    // transparent rest. (s, t) run from -1 to 1
+    // over the square, s to the right and t up.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (list.partsExact() && texture_ && texture_->width() > 0 && texture_->height() > 0) {
+        const VisibleOutline& shown = texture_->visibleOutline();
+        if (shown.isEmpty()) return; // it would blend nothing
+        const float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
+        u0 = static_cast<float>(shown.left) / w;
+        u1 = static_cast<float>(shown.right) / w;
+        v0 = static_cast<float>(shown.top) / h;
+        v1 = static_cast<float>(shown.bottom) / h;
+    }
+    const float s0 = 2 * u0 - 1, s1 = 2 * u1 - 1, t0 = 1 - 2 * v1, t1 = 1 - 2 * v0;
     const BlendMode blend = blendFor(*config_);
     // The node's tint as factors, worked out once rather than divided out
     // for every particle.
@@ -312,10 +329,13 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
         const float cy = top - c.y;
         const std::uint8_t r = toByte(p.color.r * tintR), g = toByte(p.color.g * tintG),
                            b = toByte(p.color.b * tintB);
-        v[0] = {c.x - ux - vx, cy + uy + vy, r, g, b, a, 0, 1};
-        v[1] = {c.x + ux - vx, cy - uy + vy, r, g, b, a, 1, 1};
-        v[2] = {c.x + ux + vx, cy - uy - vy, r, g, b, a, 1, 0};
-        v[3] = {c.x - ux + vx, cy + uy - vy, r, g, b, a, 0, 0};
+        // The corner (s, t) lies at c + s u + t v, the view's y down.
+        const float leftX = s0 * ux, leftY = s0 * uy, rightX = s1 * ux, rightY = s1 * uy;
+        const float bottomX = t0 * vx, bottomY = t0 * vy, topX = t1 * vx, topY = t1 * vy;
+        v[0] = {c.x + leftX + bottomX, cy - leftY - bottomY, r, g, b, a, u0, v1};
+        v[1] = {c.x + rightX + bottomX, cy - rightY - bottomY, r, g, b, a, u1, v1};
+        v[2] = {c.x + rightX + topX, cy - rightY - topY, r, g, b, a, u1, v0};
+        v[3] = {c.x + leftX + topX, cy - leftY - topY, r, g, b, a, u0, v0};
         v += 4;
         ++written;
     }
