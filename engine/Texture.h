@@ -27,14 +27,21 @@ struct PixelRect {
 
 // The part of a picture a quad drawn with it has to cover: every pixel whose
 // alpha is above 0 and the texels round it (one deep) that a smooth filter
-// reads with it, as a box. Drawn over that part alone, a quad shows what it
-// shows whole: outside it, every texel a sample reads is transparent. In
-// texel corners, rows counted down from the top.
+// reads with it: a box, and within it an octagon whose other sides lie along
+// the diagonals (a round puff leaves its box's corners out). Drawn over that
+// part alone, a quad shows what it shows whole: outside it, every texel a
+// sample reads is transparent. In texel corners, rows counted down from the
+// top.
 struct VisibleOutline {
     int left = 0, top = 0, right = 0, bottom = 0; // the box [left, right) x [top, bottom)
+    int leastSum = 0, mostSum = 0;                // x + y over the octagon
+    int leastDiff = 0, mostDiff = 0;              // x - y over the octagon
     // Nothing shows: a quad of the picture blends nothing at all.
     bool isEmpty() const { return right <= left || bottom <= top; }
-    static VisibleOutline whole(int width, int height) { return {0, 0, width, height}; }
+    // The whole picture, its corners included.
+    static VisibleOutline whole(int width, int height) {
+        return {0, 0, width, height, 0, width + height, -height, width};
+    }
     bool operator==(const VisibleOutline&) const = default;
 };
 

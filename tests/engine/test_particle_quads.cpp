@@ -70,24 +70,36 @@ struct Picture {
     Alpha alpha;
     // The texels a quad covers: every one that shows, and one more round it.
     int left, top, right, bottom;
+    // 1: that box; 3: a turned particle is the octagon within it, in three
+    // quads (the picture is round).
+    int pieces = 1;
 };
 
 void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
 
 const Picture kPictures[] = {
     // A block with a transparent border on every side.
-    {"BorderedBlock", 16, 16, [](int x, int y) -> std::uint8_t { return x >= 5 && x <= 10 && y >= 6 && y <= 9 ? 200 : 0; },
-     4, 5, 12, 11},
+    {"BorderedBlock", 16, 16,
+     [](int x, int y) -> std::uint8_t { return x >= 5 && x <= 10 && y >= 6 && y <= 9 ? 200 : 0; }, 4, 5, 12,
+     11},
     // The rain's kind: a streak down the middle, top to bottom.
     {"StreakDownTheMiddle", 32, 32,
-     [](int x, int) -> std::uint8_t { return x >= 12 && x <= 19 ? static_cast<std::uint8_t>(40 + x) : 0; }, 11, 0,
-     21, 32},
+     [](int x, int) -> std::uint8_t { return x >= 12 && x <= 19 ? static_cast<std::uint8_t>(40 + x) : 0; },
+     11, 0, 21, 32},
     // A faint texel in a corner: the margin stops at the picture's edge.
-    {"OneCornerTexel", 8, 8, [](int x, int y) -> std::uint8_t { return x == 7 && y == 0 ? 1 : 0; }, 6, 0, 8, 2},
+    {"OneCornerTexel", 8, 8, [](int x, int y) -> std::uint8_t { return x == 7 && y == 0 ? 1 : 0; }, 6, 0, 8,
+     2},
     {"Opaque", 8, 8, [](int, int) -> std::uint8_t { return 255; }, 0, 0, 8, 8},
     // Soft to the edges: nothing to leave out.
-    {"VisibleEverywhere", 16, 16, [](int x, int y) -> std::uint8_t { return static_cast<std::uint8_t>(1 + x + y); },
-     0, 0, 16, 16},
+    {"VisibleEverywhere", 16, 16,
+     [](int x, int y) -> std::uint8_t { return static_cast<std::uint8_t>(1 + x + y); }, 0, 0, 16, 16},
+    // The smoke's kind: a soft disc to the picture's edges, its corners clear.
+    {"Disc", 64, 64,
+     [](int x, int y) -> std::uint8_t {
+         const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+         return r < 32 ? static_cast<std::uint8_t>(250 - 7 * r) : 0;
+     },
+     0, 0, 64, 64, 3},
 };
 
 struct Drawn {
@@ -115,16 +127,42 @@ struct Whole {
     Point corners[4];
 };
 
+// Texture coordinates to positions, from the three corners of a quad that
+// span the most of its picture.
 Whole wholeOf(const Vertex* q) {
-    const Vertex &bl = q[0], &br = q[1], &tl = q[3];
-    const float du = br.u - bl.u, dv = bl.v - tl.v;
-    const Point alongU{(br.x - bl.x) / du, (br.y - bl.y) / du};
-    const Point alongV{(bl.x - tl.x) / dv, (bl.y - tl.y) / dv};
-    auto at = [&](float u, float v) {
-        return Point{tl.x + (u - tl.u) * alongU.x + (v - tl.v) * alongV.x,
-                     tl.y + (u - tl.u) * alongU.y + (v - tl.v) * alongV.y};
+    int best[3] = {0, 1, 3};
+    float most = -1;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            for (int c = b + 1; c < 4; ++c) {
+                const float area =
+                    std::abs((q[b].u - q[a].u) * (q[c].v - q[a].v) - (q[c].u - q[a].u) * (q[b].v - q[a].v));
+                if (area > most) {
+                    most = area;
+                    best[0] = a, best[1] = b, best[2] = c;
+                }
+            }
+    const Vertex &o = q[best[0]], &p = q[best[1]], &r = q[best[2]];
+    // Solve (du1 du2; dv1 dv2) for the positions along u and along v.
+    const double du1 = p.u - o.u, dv1 = p.v - o.v, du2 = r.u - o.u, dv2 = r.v - o.v;
+    const double det = du1 * dv2 - du2 * dv1;
+    const double dx1 = p.x - o.x, dy1 = p.y - o.y, dx2 = r.x - o.x, dy2 = r.y - o.y;
+    const double xu = (dx1 * dv2 - dx2 * dv1) / det, xv = (du1 * dx2 - du2 * dx1) / det;
+    const double yu = (dy1 * dv2 - dy2 * dv1) / det, yv = (du1 * dy2 - du2 * dy1) / det;
+    auto at = [&](double u, double v) {
+        return Point{static_cast<float>(o.x + (u - o.u) * xu + (v - o.v) * xv),
+                     static_cast<float>(o.y + (u - o.u) * yu + (v - o.v) * yv)};
     };
     return {{at(0, 1), at(1, 1), at(1, 0), at(0, 0)}};
+}
+
+// The area of a quad's part of its picture, in the picture's units.
+double uvArea(const Vertex* q) {
+    double twice = 0;
+    for (int k = 0; k < 4; ++k)
+        twice +=
+            static_cast<double>(q[k].u) * q[(k + 1) % 4].v - static_cast<double>(q[(k + 1) % 4].u) * q[k].v;
+    return std::abs(twice) / 2;
 }
 
 // The effect's quads for a device that draws parts exactly, or not.
@@ -150,35 +188,48 @@ TEST_P(ParticleQuadsOf, CoverWhatThePictureShowsAndAreThatPartOfTheWholeSquare) 
     const DrawList list = drawnBy(*effect, true);
     const std::vector<ParticleEffect::Particle>& particles = effect->particles();
     ASSERT_GT(particles.size(), 20u);
-    ASSERT_EQ(list.vertices().size(), particles.size() * 4) << "one quad a particle";
+    ASSERT_EQ(list.vertices().size(), particles.size() * 4 * pic.pieces) << pic.pieces << " quads a particle";
 
     const float u0 = static_cast<float>(pic.left) / pic.width, u1 = static_cast<float>(pic.right) / pic.width;
-    const float v0 = static_cast<float>(pic.top) / pic.height, v1 = static_cast<float>(pic.bottom) / pic.height;
+    const float v0 = static_cast<float>(pic.top) / pic.height,
+                v1 = static_cast<float>(pic.bottom) / pic.height;
     const float viewHeight = 360;
     for (std::size_t i = 0; i < particles.size(); ++i) {
         SCOPED_TRACE("particle " + std::to_string(i));
-        const Vertex* q = &list.vertices()[i * 4];
-        // Bottom-left, bottom-right, top-right, top-left of the picture's part.
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
-        for (int k = 0; k < 4; ++k)
-            ASSERT_TRUE(q[k].u == us[k] && q[k].v == vs[k])
-                << "corner " << k << " shows texture coordinates (" << q[k].u << ", " << q[k].v << "), not ("
-                << us[k] << ", " << vs[k] << ")";
-        // The whole square is the particle's: its centre where the particle
-        // is, its sides the particle's size under the node's scale.
-        const Whole whole = wholeOf(q);
+        const Vertex* first = &list.vertices()[i * 4 * pic.pieces];
+        if (pic.pieces == 1) {
+            // Bottom-left, bottom-right, top-right, top-left of the box.
+            const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
+            for (int k = 0; k < 4; ++k)
+                ASSERT_TRUE(first[k].u == us[k] && first[k].v == vs[k])
+                    << "corner " << k << " shows texture coordinates (" << first[k].u << ", " << first[k].v
+                    << "), not (" << us[k] << ", " << vs[k] << ")";
+        } else {
+            // Within the box, a tenth of it or more left out.
+            double area = 0;
+            for (int k = 0; k < 4 * pic.pieces; ++k)
+                ASSERT_TRUE(first[k].u >= u0 && first[k].u <= u1 && first[k].v >= v0 && first[k].v <= v1);
+            for (int piece = 0; piece < pic.pieces; ++piece)
+                area += uvArea(first + piece * 4);
+            EXPECT_LE(area, 0.9 * (u1 - u0) * (v1 - v0));
+        }
+        // Each quad's whole square is the particle's: its centre where the
+        // particle is, its sides the particle's size under the node's scale.
         const ParticleEffect::Particle& p = particles[i];
         const Point centre{240 + 1.5f * p.pos.x, viewHeight - (180 + 1.5f * p.pos.y)};
         const float tolerance = 1e-3f * (1 + p.size);
-        EXPECT_NEAR((whole.corners[0].x + whole.corners[2].x) / 2, centre.x, tolerance);
-        EXPECT_NEAR((whole.corners[0].y + whole.corners[2].y) / 2, centre.y, tolerance);
-        for (int k = 0; k < 4; ++k) {
-            const Point a = whole.corners[k], b = whole.corners[(k + 1) % 4];
-            EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), 1.5f * p.size, tolerance) << "side " << k;
+        for (int piece = 0; piece < pic.pieces; ++piece) {
+            SCOPED_TRACE("quad " + std::to_string(piece));
+            const Whole whole = wholeOf(first + piece * 4);
+            EXPECT_NEAR((whole.corners[0].x + whole.corners[2].x) / 2, centre.x, tolerance);
+            EXPECT_NEAR((whole.corners[0].y + whole.corners[2].y) / 2, centre.y, tolerance);
+            for (int k = 0; k < 4; ++k) {
+                const Point a = whole.corners[k], b = whole.corners[(k + 1) % 4];
+                EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), 1.5f * p.size, tolerance) << "side " << k;
+            }
         }
     }
 }
-
 
 // SDL's software renderer (the headless snapshots, a window without
 // OpenGL) resamples each copy on its own: there, the particles keep their
@@ -199,11 +250,14 @@ TEST_P(ParticleQuadsOf, AreWholeSquaresWhereTheDeviceDoesNotDrawPartsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ParticleQuadsOf, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Picture>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ParticleQuads, APictureThatShowsNothingDrawsNoQuads) {
     TempDir dir;
-    ASSERT_NO_FATAL_FAILURE(writePicture(dir.file("clear.png"), 16, 16, [](int, int) -> std::uint8_t { return 0; }));
+    ASSERT_NO_FATAL_FAILURE(
+        writePicture(dir.file("clear.png"), 16, 16, [](int, int) -> std::uint8_t { return 0; }));
     enginetest::writeFile(dir.file("clear.plist"), effectOf("clear.png"));
     HeadlessEngine engine(dir.path(), Size(480, 360));
     engine.stage->start(Layer::makeScene<Layer>("Clear"));
@@ -247,7 +301,8 @@ TEST(ParticleQuads, OnOpenGlTheTrimmedQuadsDrawThePixelsOfTheWholeSquares) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 480, 360);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 480, 360);
     ASSERT_NE(target, nullptr) << SDL_GetError();
 
     for (const Picture& pic : kPictures) {
@@ -279,21 +334,23 @@ TEST(ParticleQuads, OnOpenGlTheTrimmedQuadsDrawThePixelsOfTheWholeSquares) {
             DrawList list;
             list.setViewHeight(360);
             list.setPartsExact(partsExact);
-            list.addQuad(&wallDevice, BlendMode::Opaque, Transform{}, 480, 360, 0, 0, 1, 1, Color{255, 255, 255},
-                         255);
+            list.addQuad(&wallDevice, BlendMode::Opaque, Transform{}, 480, 360, 0, 0, 1, 1,
+                         Color{255, 255, 255}, 255);
             effect->draw(list, effect->toAncestor(nullptr), 1.0f);
             SDL_SetRenderTarget(renderer, target);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            EXPECT_TRUE(backend::drawList(renderer, list, textures, backend::Filtering::PerDraw)) << SDL_GetError();
+            EXPECT_TRUE(backend::drawList(renderer, list, textures, backend::Filtering::PerDraw))
+                << SDL_GetError();
             std::vector<Uint32> pixels(480 * 360);
-            EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 480 * 4), 0);
+            EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 480 * 4),
+                      0);
             SDL_SetRenderTarget(renderer, nullptr);
             return std::make_pair(list.vertices().size(), pixels);
         };
         const auto [trimmedVertices, trimmed] = drawn(true);
         const auto [wholeVertices, whole] = drawn(false);
-        EXPECT_EQ(trimmedVertices, wholeVertices);
+        EXPECT_GE(trimmedVertices, wholeVertices); // the octagon: three quads a particle
         std::size_t differing = 0;
         int most = 0;
         for (std::size_t i = 0; i < whole.size(); ++i) {
