@@ -44,6 +44,9 @@ public:
     void clear();
     void setViewHeight(float h) { viewHeight_ = h; }
     float viewHeight() const { return viewHeight_; }
+    // The device's drawsPartsExactly() (RenderDevice.h), for the nodes.
+    void setPartsExact(bool exact) { partsExact_ = exact; }
+    bool partsExact() const { return partsExact_; }
     // A textured quad: the rectangle (0,0)-(w,h) of node space under
     // toWorld, with texture coordinates u0..u1, v0..v1 (v0 the top row).
     void addQuad(DeviceTexture* texture, BlendMode blend, const Transform& toWorld, float w, float h,
@@ -149,6 +152,7 @@ private:
     std::size_t quads_ = 0;
     std::vector<Batch> batches_;
     float viewHeight_ = 0;
+    bool partsExact_ = false;
 };
 
 } // namespace engine

@@ -166,6 +166,7 @@ void ImageCache::install(const Texture& texture) {
             texture.device_ = device_.createTexture(*job->image);
             texture.opaque_ = job->opaque;
             texture.regions_ = std::move(job->regions);
+            texture.outline_ = job->outline;
             return;
         } catch (const std::bad_alloc&) {
             error = "not enough memory for its texture";

@@ -54,6 +54,8 @@ void ImageDecoder::decodeInto(DecodeJob& job) {
     if (job.image) {
         job.opaque = isOpaque(*job.image);
         if (!job.opaque) job.regions = visibleRegions(*job.image);
+        job.outline = job.opaque ? VisibleOutline::whole(job.image->width, job.image->height)
+                                 : visibleOutline(*job.image);
     }
 }
 

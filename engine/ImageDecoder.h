@@ -37,6 +37,7 @@ struct DecodeJob {
     std::optional<Image> image;     // when done; nothing when it did not decode
     bool opaque = false;            // every pixel of the image has alpha 255
     std::vector<PixelRect> regions; // its parts that show anything (VisibleRegions.h)
+    VisibleOutline outline;         // what a quad of it covers (VisibleRegions.h)
     std::string error;
 };
 

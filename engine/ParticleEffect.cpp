@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace engine {
@@ -76,6 +77,39 @@ float reachOf(const ParticleConfig& c) {
     }
     return std::hypot(c.sourcePositionVariancex, c.sourcePositionVariancey) + travel +
            size * std::numbers::sqrt2_v<float> / 2;
+}
+
+// The octagon of a picture's outline (Texture.h) in a picture of w x h
+// texels: its eight corners clockwise from the left end of its top side, as
+// (u, v) and (s, t) (-1..1, t up). False when it would leave out less than a
+// tenth of the box: the box alone is drawn then.
+bool octagonOf(const VisibleOutline& o, float w, float h, float corners[8][4]) {
+    const int x0 = std::clamp(o.leastSum - o.top, o.left, o.right);
+    const int x1 = std::clamp(o.mostDiff + o.top, x0, o.right);
+    const int y2 = std::clamp(o.right - o.mostDiff, o.top, o.bottom);
+    const int y3 = std::clamp(o.mostSum - o.right, y2, o.bottom);
+    const int x4 = std::clamp(o.mostSum - o.bottom, o.left, o.right);
+    const int x5 = std::clamp(o.leastDiff + o.bottom, o.left, x4);
+    const int y6 = std::clamp(o.left - o.leastDiff, o.top, o.bottom);
+    const int y7 = std::clamp(o.leastSum - o.left, o.top, y6);
+    const int points[8][2] = {{x0, o.top},    {x1, o.top},    {o.right, y2}, {o.right, y3},
+                              {x4, o.bottom}, {x5, o.bottom}, {o.left, y6},  {o.left, y7}};
+    long long twice = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int* a = points[k];
+        const int* b = points[(k + 1) % 8];
+        twice += static_cast<long long>(a[0]) * b[1] - static_cast<long long>(b[0]) * a[1];
+    }
+    const long long box = static_cast<long long>(o.right - o.left) * (o.bottom - o.top);
+    if (std::llabs(twice) * 10 > box * 2 * 9) return false;
+    for (int k = 0; k < 8; ++k) {
+        const float u = static_cast<float>(points[k][0]) / w, v = static_cast<float>(points[k][1]) / h;
+        corners[k][0] = u;
+        corners[k][1] = v;
+        corners[k][2] = 2 * u - 1;
+        corners[k][3] = 1 - 2 * v;
+    }
+    return true;
 }
 
 const std::shared_ptr<const ParticleConfig>& emptyConfig() {
@@ -282,6 +316,28 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
         return;
     }
     DeviceTexture* texture = texture_ ? texture_->device() : nullptr;
+    // Where the device draws parts exactly, each quad covers only the part
+    // of the picture that shows (with the texels a smooth filter reads round
+    // it): the very part of the particle's square that its texture
+    // coordinates give, so it looks the same, without blending the
+    // transparent rest. (s, t) run from -1 to 1 over the square, s to the
+    // right and t up.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    // A turned particle of a round picture is the octagon inside that box,
+    // as three quads that meet edge to edge: its corners (u, v, s, t).
+    bool octagon = false;
+    float corners[8][4] = {};
+    if (list.partsExact() && texture_ && texture_->width() > 0 && texture_->height() > 0) {
+        const VisibleOutline& shown = texture_->visibleOutline();
+        if (shown.isEmpty()) return; // it would blend nothing
+        const float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
+        u0 = static_cast<float>(shown.left) / w;
+        u1 = static_cast<float>(shown.right) / w;
+        v0 = static_cast<float>(shown.top) / h;
+        v1 = static_cast<float>(shown.bottom) / h;
+        octagon = octagonOf(shown, w, h, corners);
+    }
+    const float s0 = 2 * u0 - 1, s1 = 2 * u1 - 1, t0 = 1 - 2 * v1, t1 = 1 - 2 * v0;
     const BlendMode blend = blendFor(*config_);
     // The node's tint as factors, worked out once rather than divided out
     // for every particle.
@@ -290,7 +346,7 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
     // two half-axes through the transform's linear part.
     const float ma = toWorld.a, mb = toWorld.b, mc = toWorld.c, md = toWorld.d;
     const float top = list.viewHeight();
-    Vertex* v = list.beginQuads(particles_.size());
+    Vertex* v = list.beginQuads(particles_.size() * (octagon ? 3 : 1));
     std::size_t written = 0;
     for (const Particle& p : particles_) {
         const std::uint8_t a = toByte(p.color.a * alpha);
@@ -312,10 +368,30 @@ void ParticleEffect::draw(DrawList& list, const Transform& toWorld, float parent
         const float cy = top - c.y;
         const std::uint8_t r = toByte(p.color.r * tintR), g = toByte(p.color.g * tintG),
                            b = toByte(p.color.b * tintB);
-        v[0] = {c.x - ux - vx, cy + uy + vy, r, g, b, a, 0, 1};
-        v[1] = {c.x + ux - vx, cy - uy + vy, r, g, b, a, 1, 1};
-        v[2] = {c.x + ux + vx, cy - uy - vy, r, g, b, a, 1, 0};
-        v[3] = {c.x - ux + vx, cy + uy - vy, r, g, b, a, 0, 0};
+        // The corner (s, t) lies at c + s u + t v, the view's y down.
+        if (octagon && sn != 0) {
+            Vertex at[8];
+            for (int k = 0; k < 8; ++k) {
+                const float s = corners[k][2], t = corners[k][3];
+                at[k] = {c.x + s * ux + t * vx, cy - s * uy - t * vy, r, g, b, a,
+                         corners[k][0],         corners[k][1]};
+            }
+            // The middle, the right and the left: each a convex quad.
+            static constexpr int kPieces[3][4] = {{0, 1, 4, 5}, {1, 2, 3, 4}, {5, 6, 7, 0}};
+            for (const auto& piece : kPieces) {
+                for (int k = 0; k < 4; ++k)
+                    v[k] = at[piece[k]];
+                v += 4;
+            }
+            written += 3;
+            continue;
+        }
+        const float leftX = s0 * ux, leftY = s0 * uy, rightX = s1 * ux, rightY = s1 * uy;
+        const float bottomX = t0 * vx, bottomY = t0 * vy, topX = t1 * vx, topY = t1 * vy;
+        v[0] = {c.x + leftX + bottomX, cy - leftY - bottomY, r, g, b, a, u0, v1};
+        v[1] = {c.x + rightX + bottomX, cy - rightY - bottomY, r, g, b, a, u1, v1};
+        v[2] = {c.x + rightX + topX, cy - rightY - topY, r, g, b, a, u1, v0};
+        v[3] = {c.x + leftX + topX, cy - leftY - topY, r, g, b, a, u0, v0};
         v += 4;
         ++written;
     }

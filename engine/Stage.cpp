@@ -321,6 +321,7 @@ const DrawList& Stage::buildDrawList() {
     keptFrame_ = now;
     drawList_.clear();
     drawList_.setViewHeight(size.height);
+    drawList_.setPartsExact(view_ && view_->device().drawsPartsExactly());
     if (shown) visit(*shown, Transform{}, 0, 1.0f);
     if (black > 0) drawList_.darken(drawnAlpha(255, black));
     return drawList_;

@@ -25,6 +25,26 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// The part of a picture a quad drawn with it has to cover: every pixel whose
+// alpha is above 0 and the texels round it (one deep) that a smooth filter
+// reads with it: a box, and within it an octagon whose other sides lie along
+// the diagonals (a round puff leaves its box's corners out). Drawn over that
+// part alone, a quad shows what it shows whole: outside it, every texel a
+// sample reads is transparent. In texel corners, rows counted down from the
+// top.
+struct VisibleOutline {
+    int left = 0, top = 0, right = 0, bottom = 0; // the box [left, right) x [top, bottom)
+    int leastSum = 0, mostSum = 0;                // x + y over the octagon
+    int leastDiff = 0, mostDiff = 0;              // x - y over the octagon
+    // Nothing shows: a quad of the picture blends nothing at all.
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    // The whole picture, its corners included.
+    static VisibleOutline whole(int width, int height) {
+        return {0, 0, width, height, 0, width + height, -height, width};
+    }
+    bool operator==(const VisibleOutline&) const = default;
+};
+
 // Whether every pixel has alpha 255.
 inline bool isOpaque(const Image& image) {
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
@@ -46,7 +66,7 @@ class Texture {
 public:
     Texture(std::string file, int width, int height, std::unique_ptr<DeviceTexture> device, bool placeholder)
         : file_(std::move(file)), width_(width), height_(height), device_(std::move(device)),
-          placeholder_(placeholder) {}
+          placeholder_(placeholder), outline_(VisibleOutline::whole(width, height)) {}
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -76,6 +96,12 @@ public:
         if (decoder_) decodeNow();
         return regions_;
     }
+    // The part of the picture a quad has to cover (the whole of it until
+    // decoded, and for a placeholder).
+    const VisibleOutline& visibleOutline() const {
+        if (decoder_) decodeNow();
+        return outline_;
+    }
     // Whether the pixels still wait to be decoded (the size is known).
     bool isPending() const { return decoder_ != nullptr; }
 
@@ -90,6 +116,7 @@ private:
     mutable bool placeholder_;
     mutable bool opaque_ = false;
     mutable std::vector<PixelRect> regions_;
+    mutable VisibleOutline outline_;
     // While the decoding is put off: the cache that finishes it, and the job.
     mutable ImageCache* decoder_ = nullptr;
     mutable std::shared_ptr<DecodeJob> job_;

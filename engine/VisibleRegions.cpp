@@ -81,4 +81,44 @@ std::vector<PixelRect> visibleRegions(const Image& image) {
     return out;
 }
 
+VisibleOutline visibleOutline(const Image& image) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || image.rgba.size() != static_cast<std::size_t>(w) * h * 4)
+        return VisibleOutline::whole(std::max(w, 0), std::max(h, 0));
+    // Over the visible pixels: the least and most x, y, x + y and x - y.
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    int minSum = w + h, maxSum = -1, minDiff = w, maxDiff = -h;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            minSum = std::min(minSum, x + y);
+            maxSum = std::max(maxSum, x + y);
+            minDiff = std::min(minDiff, x - y);
+            maxDiff = std::max(maxDiff, x - y);
+        }
+    }
+    if (maxX < 0) return {};
+    // Pixel (x, y) covers [x, x + 1) x [y, y + 1); a smooth filter reads it
+    // for samples up to half a texel beyond, so [x - 1, x + 2) x [y - 1, y + 2)
+    // holds every sample it is read for, with room to spare for rounding.
+    // The octagon holds the corners of every such square: (x - 1, y - 1)
+    // has the least sum, (x + 2, y + 2) the most, (x - 1, y + 2) the least
+    // difference and (x + 2, y - 1) the most.
+    VisibleOutline o;
+    o.left = std::max(0, minX - 1);
+    o.top = std::max(0, minY - 1);
+    o.right = std::min(w, maxX + 2);
+    o.bottom = std::min(h, maxY + 2);
+    o.leastSum = minSum - 2;
+    o.mostSum = maxSum + 4;
+    o.leastDiff = minDiff - 3;
+    o.mostDiff = maxDiff + 3;
+    return o;
+}
+
 } // namespace engine

@@ -23,4 +23,9 @@ namespace engine {
 // three are in engine/Limits.h.
 std::vector<PixelRect> visibleRegions(const Image& image);
 
+// The box and the octagon round every pixel whose alpha is above 0, with the ring of
+// texels a smooth filter reads round each (Texture.h); empty when nothing
+// shows. One pass over the pixels.
+VisibleOutline visibleOutline(const Image& image);
+
 } // namespace engine

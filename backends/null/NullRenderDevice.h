@@ -34,6 +34,9 @@ public:
     // There are no pixels to write: false, with one log line per run.
     bool snapshot(const engine::DrawList& list, const std::string& pngPath) override;
     engine::Size viewSize() const override { return viewSize_; }
+    // It stands for the window's OpenGL renderer: what it counts is what
+    // the window blends.
+    bool drawsPartsExactly() const override { return true; }
 
     std::uint64_t presentCount() const { return presented_; }
     std::uint64_t texturesCreated() const { return texturesCreated_; }

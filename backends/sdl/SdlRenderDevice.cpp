@@ -20,8 +20,11 @@ SdlTexture::~SdlTexture() {
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
     : renderer_(renderer), viewSize_(viewSize) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        exactParts_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
 #if !defined(__EMSCRIPTEN__)
     // Where the driver cannot wait for the display (the software renderer,
     // or OpenGL without a swap interval), SDL keeps a beat of whole

@@ -39,6 +39,8 @@ public:
     void present(const engine::DrawList& list) override;
     bool snapshot(const engine::DrawList& list, const std::string& pngPath) override;
     engine::Size viewSize() const override { return viewSize_; }
+    // OpenGL (and WebGL) interpolate each triangle; the software renderer does not.
+    bool drawsPartsExactly() const override { return exactParts_; }
 
     // The drawing area in pixels (more than the window's size on HiDPI).
     engine::Size outputSize() const;
@@ -56,6 +58,7 @@ private:
     engine::Size viewSize_;
     bool vsync_ = false;
     bool warned_ = false;
+    bool exactParts_ = false;
 };
 
 } // namespace backend::sdl

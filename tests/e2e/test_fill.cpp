@@ -69,8 +69,9 @@ TEST(Fill, TheMenusParkedOnStayWithinTwoWindowAreas) {
     for (const char* screen : {"HelloWorld", "Levels"}) {
         SCOPED_TRACE(screen);
         EXPECT_LE(worstOf(stats, screen), kBound);
-        // The effects are there: the haze alone is a good part of a view.
-        EXPECT_GT(stats.at("blended_screens").at(screen).at("median").get<double>(), 0.9);
+        // The effects are there: the haze alone is a good part of a view
+        // (the rain blends only its streaks, a third of each drop's square).
+        EXPECT_GT(stats.at("blended_screens").at(screen).at("median").get<double>(), 0.8);
     }
     EXPECT_LE(stats.at("blended_max").get<double>(), kBound);
 }
