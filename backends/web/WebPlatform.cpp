@@ -23,6 +23,11 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
 
 std::unique_ptr<engine::View> Platform::createView(const std::string& title,
                                                    const engine::GLContextAttributes& attrs) {
+    // SDL's renderer draws flat quads in order and never tests depth: a
+    // WebGL canvas without a depth buffer is one buffer fewer the browser
+    // clears each frame (SDL asks for one by default).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     std::unique_ptr<engine::View> view = sdl_->createView(title, attrs);
     auto* canvas = dynamic_cast<sdl::View*>(view.get());
     if (!canvas) return view;
