@@ -28,9 +28,11 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
     const int w = std::max(1, static_cast<int>(std::lround(viewSize.width)));
     const int h = std::max(1, static_cast<int>(std::lround(viewSize.height)));
 #if defined(__EMSCRIPTEN__)
-    // The page sizes the canvas with its style and scales it on a resize;
-    // the canvas draws at the screen's density.
-    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    // The page sizes the canvas with its style, and the page's platform
+    // sizes its drawing buffer: the window's size, in pixels, is the
+    // buffer's (backend::web::Platform::followCanvas), never SDL's own
+    // product of a size and the screen's density.
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_HIDDEN;
 #else
     // High density: the renderer draws at the drawable's size, the logical
     // size scaling the view to it.

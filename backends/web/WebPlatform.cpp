@@ -3,12 +3,12 @@
 #if defined(__EMSCRIPTEN__)
 
 #include "backends/sdl/SdlView.h"
+#include "backends/web/WebDrawingBuffer.h"
 #include "backends/web/WebSettingsFile.h"
 #include "engine/Log.h"
 
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace backend::web {
@@ -23,6 +23,11 @@ std::unique_ptr<Platform> Platform::create(engine::Size viewSize, std::string* e
 
 std::unique_ptr<engine::View> Platform::createView(const std::string& title,
                                                    const engine::GLContextAttributes& attrs) {
+    // SDL's renderer draws flat quads in order and never tests depth: a
+    // WebGL canvas without a depth buffer is one buffer fewer the browser
+    // clears each frame (SDL asks for one by default).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     std::unique_ptr<engine::View> view = sdl_->createView(title, attrs);
     auto* canvas = dynamic_cast<sdl::View*>(view.get());
     if (!canvas) return view;
@@ -30,18 +35,20 @@ std::unique_ptr<engine::View> Platform::createView(const std::string& title,
     SDL_Renderer* renderer = SDL_GetRenderer(window_);
     SDL_RendererInfo info;
     software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    // SDL made the canvas the view's size times the pixel ratio; the page
-    // may have laid it out at another (a phone opened upright).
+    // SDL made the canvas's buffer the view's size; the page laid the
+    // canvas out at its own (a phone opened upright, a high density).
     followCanvas();
     return view;
 }
 
-// SDL's window on the page is the canvas's CSS size: its mouse positions
-// come in those units, its renderer draws at that size times the pixel
-// ratio and scales the view (its logical size) into it, so taps map back
-// into the view whatever the canvas's size. Setting the window's size tells
-// the renderer at once (its window event), so the next frame draws and maps
-// at the new size.
+// SDL's window on the page is the canvas's drawing buffer, in pixels: its
+// CSS size times the device pixel ratio, the ratio held to at most
+// kMostDrawingDensity (WebDrawingBuffer.h), and the browser scales it into
+// the CSS box. SDL scales mouse positions from CSS pixels into the window's
+// and fingers come as fractions of the canvas, so taps map into the view
+// through the renderer's logical size whatever the canvas's size. Setting
+// the window's size sizes the canvas's buffer and tells the renderer at once
+// (its window event), so the next frame draws and maps at the new size.
 void Platform::followCanvas() {
     if (!window_) return;
     double cssW = 0, cssH = 0;
@@ -49,20 +56,14 @@ void Platform::followCanvas() {
         engine::logLine("web", "cannot read the canvas's size");
         return;
     }
-    const int w = std::max(1, static_cast<int>(std::lround(cssW)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssH)));
-    const double ratio = emscripten_get_device_pixel_ratio();
-    if (w == cssWidth_ && h == cssHeight_ && ratio == ratio_) return;
-    // The renderer hears of a size that changed only: a new pixel ratio at
-    // the same CSS size (the window moved to another screen) passes by a size
-    // one pixel taller, never drawn.
-    if (w == cssWidth_ && h == cssHeight_) SDL_SetWindowSize(window_, w, h + 1);
-    SDL_SetWindowSize(window_, w, h);
-    cssWidth_ = w;
-    cssHeight_ = h;
-    ratio_ = ratio;
-    if (software_ && emscripten_set_canvas_element_size("#canvas", w, h) != EMSCRIPTEN_RESULT_SUCCESS)
-        engine::logLine("web", "cannot size the canvas to %dx%d for the software renderer", w, h);
+    // SDL's software renderer puts a surface of the window's size at the
+    // canvas's corner: that canvas draws at its CSS size.
+    const DrawingBuffer buffer = drawingBuffer(std::round(cssW), std::round(cssH),
+                                               software_ ? 1.0 : emscripten_get_device_pixel_ratio());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w == buffer.width && h == buffer.height) return;
+    SDL_SetWindowSize(window_, buffer.width, buffer.height);
 }
 
 std::unique_ptr<engine::SettingsFile> Platform::openSettingsFile(const std::string&) {

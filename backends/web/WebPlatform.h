@@ -19,13 +19,14 @@ public:
     std::unique_ptr<engine::View> createView(const std::string& title,
                                              const engine::GLContextAttributes& attrs) override;
     // The page has laid the canvas out again (a phone turned, its address
-    // bar shown or hidden, a resize, the full screen): the view keeps its
-    // size, and so its layout, while the canvas draws at its new CSS size
-    // times the device pixel ratio, SDL's renderer scaling the view into it
-    // and taps back into the view. With SDL's software renderer (a browser
-    // without WebGL) the canvas draws at its CSS size instead: that
-    // renderer puts a surface of the window's size at the canvas's corner.
-    // Nothing is done when neither size nor ratio changed.
+    // bar shown or hidden, a resize, the full screen, a new pixel ratio):
+    // the view keeps its size, and so its layout, while the canvas draws at
+    // its new CSS size times the device pixel ratio, held to at most 2
+    // (WebDrawingBuffer.h), SDL's renderer scaling the view into it and taps
+    // back into the view. With SDL's software renderer (a browser without
+    // WebGL) the canvas draws at its CSS size instead: that renderer puts a
+    // surface of the window's size at the canvas's corner. Nothing is done
+    // when the drawing buffer's size has not changed.
     void followCanvas();
     const std::string& viewError() const { return sdl_->viewError(); }
     engine::AudioDevice& audioDevice() override { return sdl_->audioDevice(); }
@@ -40,10 +41,6 @@ private:
     std::unique_ptr<sdl::Platform> sdl_;
     SDL_Window* window_ = nullptr; // the view's, once made; the view outlives the page's calls
     bool software_ = false;
-    // What the canvas last followed: its CSS size and the pixel ratio.
-    int cssWidth_ = 0;
-    int cssHeight_ = 0;
-    double ratio_ = 0;
 };
 
 } // namespace backend::web

@@ -1,10 +1,10 @@
 // The web build's figures, measured in Debian's chromium, headless, with
 // software WebGL, from a local server on 127.0.0.1; printed, with each
 // bound beside its figure. Exit status 1 when a figure is out of bounds.
-//   node figures.mjs --site build-web [--seconds 60] [--loads 5]
+//   node figures.mjs --site build-web/site [--seconds 60] [--loads 5]
 //     [--native build/bramblewick --web build-web/bramblewick.js --assets build/assets --rounds 3]
 // The last line (the node build's autoplay beside the native one) is left
-// out without --native.
+// out without --native. The page on a slow phone is frames.mjs's.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -12,7 +12,7 @@ import { timeFrames } from "./drive.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
-const site = path.resolve(args.site || "build-web");
+const site = path.resolve(args.site || "build-web/site");
 const chromium = args.chromium || "/usr/bin/chromium";
 const seconds = Number(args.seconds || 60);
 const loads = Number(args.loads || 5);
@@ -58,13 +58,14 @@ async function tap(page, name) {
 
 // The frames of `span` seconds on the running screen: the frame function's
 // p99, and the animation frames missed (a gap between two frames of k
-// display refreshes misses k - 1 of them; the refresh is the median gap).
+// display refreshes misses k - 1 of them; the refresh is the display's,
+// headless chromium's 60 Hz).
 async function frames(page, screen, span) {
   await page.evaluate(() => { window.bramblewickFrames.starts.length = 0; window.bramblewickFrames.spans.length = 0; });
   await sleep(span * 1000);
   const f = await page.evaluate(() => window.bramblewickFrames);
   const gaps = f.starts.slice(1).map((t, i) => t - f.starts[i]);
-  const refresh = median(gaps);
+  const refresh = 1000 / 60;
   const missed = gaps.reduce((n, g) => n + Math.max(0, Math.round(g / refresh) - 1), 0);
   figure(`${screen}: frame function p99 over ${f.spans.length} frames`, quantile(f.spans, 0.99), "ms", 8, 2);
   figure(`${screen}: frame function median`, median(f.spans), "ms", undefined, 2);
@@ -74,10 +75,12 @@ async function frames(page, screen, span) {
 
 try {
   const size = (f) => fs.statSync(path.join(site, f)).size;
-  const files = ["index.html", "game.js", "game.wasm", "game.data"];
+  // The packs are fetched after the game starts, all of them in time.
+  const packs = fs.readdirSync(path.join(site, "packs")).filter((f) => f.endsWith(".pack")).map((f) => path.join("packs", f));
+  const files = ["index.html", "game.js", "game.wasm", ...packs];
   figure("game.wasm", size("game.wasm") / 1e6, "MB", 3, 3);
   figure("game.js", size("game.js") / 1e3, "KB", 300, 1);
-  figure("the whole download (index.html, game.js, game.wasm, game.data)", files.reduce((n, f) => n + size(f), 0) / 1e6, "MB", 12, 3);
+  figure("the whole download (index.html, game.js, game.wasm, the packs)", files.reduce((n, f) => n + size(f), 0) / 1e6, "MB", 12, 3);
 
   // Each load in a fresh browser context: nothing cached.
   const firsts = [];
@@ -116,7 +119,7 @@ try {
 
 // The harness's whole autoplay, native and under node, interleaved.
 if (args.native) {
-  const web = path.resolve(args.web || path.join(site, "bramblewick.js"));
+  const web = path.resolve(args.web || path.join(site, "..", "bramblewick.js"));
   const assets = path.resolve(args.assets || "build/assets");
   const run = (command) => {
     const t0 = process.hrtime.bigint();

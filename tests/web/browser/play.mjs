@@ -275,7 +275,9 @@ try {
     await waitFor(phone, "home", ready("HelloWorld"));
     expect(await phone.$eval("#turn", (e) => getComputedStyle(e).display === "none"), "overlay in landscape");
     const c = await phone.evaluate(() => ({ view: window.Module.bramblewickView, w: document.getElementById("canvas").width }));
-    expect(c.view.width === 520 && c.view.height === 390 && c.w === 1560, `view ${JSON.stringify(c)}`);
+    // Its 520 CSS pixels draw at 2 device pixels each, not the screen's 3
+    // (backends/web/WebDrawingBuffer.h); the browser scales the rest.
+    expect(c.view.width === 520 && c.view.height === 390 && c.w === 1040, `view ${JSON.stringify(c)}`);
     await tapNode(phone, "playButton", true);
     await waitFor(phone, "the level select", ready("Levels"));
     await tapNode(phone, "levelButtons[1]", true);

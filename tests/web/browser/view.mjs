@@ -2,15 +2,17 @@
 // bar shown or hidden, a desktop window made larger. The game keeps the view
 // it launched with and its state, while the canvas draws at the page's new
 // size in device pixels: its drawing size is its CSS size times the device
-// pixel ratio, a screenshot is as sharp as a page opened at that size, and a
-// tap still lands on its node. Held upright a phone asks to be turned and the
+// pixel ratio, held to at most 2 (a phone of ratio 3 draws at 2 and the
+// browser scales it up), a screenshot is as sharp as a page opened at that
+// size, and a tap still lands on its node. Held upright a phone asks to be turned and the
 // game stops meanwhile; a tablet held upright plays. Each check is named; the
 // run stops at the first that fails and exits with status 1. Screenshots go
 // to the output folder.
 //   node view.mjs --site build-web/site --out build-web/browser-test/view [--chromium /usr/bin/chromium]
 import fs from "node:fs";
 import path from "node:path";
-import { expect, findObject, game, lastNamed, namedChecks, ready, sleep, tapNode, waitFor } from "./drive.mjs";
+import { expect, findObject, game, namedChecks, ready, sleep, tapNode, waitFor } from "./drive.mjs";
+import { sharpness } from "./sharpness.mjs";
 import { launchChromium, parseArgs, serveSite } from "./site.mjs";
 
 const args = parseArgs(process.argv.slice(2));
@@ -53,9 +55,16 @@ const canvasNow = (page) => page.evaluate(() => {
   return { w: c.width, h: c.height, css: [b.left, b.top, b.width, b.height], dpr: window.devicePixelRatio,
     turn: getComputedStyle(document.getElementById("turn")).display !== "none", view: window.Module.bramblewickView };
 });
-// SDL's software renderer (no WebGL) draws at the CSS size itself.
-const atDeviceSize = (c, ratio = c.dpr) =>
-  Math.abs(c.w - Math.round(c.css[2] * ratio)) <= 1 && Math.abs(c.h - Math.round(c.css[3] * ratio)) <= 1;
+// The most device pixels a CSS pixel draws (backends/web/WebDrawingBuffer.h).
+const MOST_DENSITY = 2;
+// The drawing buffer of a CSS box at a device pixel ratio: the ratio held
+// to MOST_DENSITY. SDL's software renderer (no WebGL) draws at the CSS size
+// itself (a ratio of 1).
+const deviceSize = (css, ratio) => css.map((n) => Math.round(n * Math.min(ratio, MOST_DENSITY)));
+const atDeviceSize = (c, ratio = c.dpr) => {
+  const [w, h] = deviceSize([c.css[2], c.css[3]], ratio);
+  return Math.abs(c.w - w) <= 1 && Math.abs(c.h - h) <= 1;
+};
 const describe = (c) => `canvas ${c.w}x${c.h}, its CSS box ${c.css[2]}x${c.css[3]} at ${c.dpr}x`;
 
 // The page's size changed: the canvas draws at its CSS size times the
@@ -101,39 +110,6 @@ async function drawnToEdges(page, what) {
   expect(colours.every((n) => n > 20), `${what}: colours by quarter of the canvas ${colours}`);
 }
 
-// How sharp the drawing is: the mean absolute difference of each device
-// pixel's brightness from its right-hand neighbour's, over a node's box (a
-// case's folder on the level select: its label's text and its picture) in
-// a screenshot. Over the whole screen the rain and the textures hide what
-// the text shows.
-async function sharpness(page, name = "levelButtons[1]") {
-  const box = lastNamed(await game(page), name).box;
-  const [x, y, w, h] = (await canvasNow(page)).css;
-  const view = (await canvasNow(page)).view;
-  const clip = { x: x + (box[0] / view.width) * w, y: y + (1 - (box[1] + box[3]) / view.height) * h,
-    width: (box[2] / view.width) * w, height: (box[3] / view.height) * h };
-  await page.bringToFront(); // a page behind another draws no frame to take
-  const png = await page.screenshot({ clip, encoding: "base64" });
-  return page.evaluate(async (data) => {
-    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
-    const bitmap = await createImageBitmap(blob);
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const ctx = canvas.getContext("2d");
-    ctx.drawImage(bitmap, 0, 0);
-    const px = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let sum = 0, n = 0;
-    for (let row = 0; row < bitmap.height; row++)
-      for (let col = 0; col + 1 < bitmap.width; col++) {
-        const i = (row * bitmap.width + col) * 4;
-        const a = 0.299 * px[i] + 0.587 * px[i + 1] + 0.114 * px[i + 2];
-        const b = 0.299 * px[i + 4] + 0.587 * px[i + 5] + 0.114 * px[i + 6];
-        sum += Math.abs(a - b);
-        n++;
-      }
-    return { mean: sum / n, size: [bitmap.width, bitmap.height] };
-  }, png);
-}
-
 // The level select, still: its buttons' labels are the text measured.
 async function toLevels(page, touch) {
   await tapNode(page, "playButton", touch);
@@ -141,6 +117,10 @@ async function toLevels(page, touch) {
   await sleep(1500); // its buttons settle in
 }
 // The same screen in a page opened fresh at that size, as sharp within 4 %.
+// The fresh page's buffer is held to the same density as this one's, so at
+// a ratio of 3 both draw at 2 and the browser scales both alike: what this
+// catches is a buffer left at another size (the launch's, after a turn),
+// which the browser scales more and blurs.
 async function asSharpAsFresh(page, viewport, name, touch) {
   const fresh = await openPage(viewport);
   try {
@@ -182,12 +162,29 @@ try {
 
   // --- a phone: the address bar, then a turn upright and back ---
   let page = await openPage(phone(844, 390));
-  await check("a phone's page launches at the device's size", async () => {
+  await check("a phone's page launches at the device's size, held to 2 pixels a CSS pixel", async () => {
     const c = await canvasNow(page);
     log(`844x390 at 3x: ${describe(c)}, view ${c.view.width}x${c.view.height}`);
     expect(c.view.width === 520 && c.view.height === 390, `view ${c.view.width}x${c.view.height}`);
-    expect(atDeviceSize(c) && !c.turn, describe(c));
+    expect(c.w === 1040 && c.h === 780 && !c.turn, describe(c));
   });
+  // The drawing buffer at each ratio: the CSS box times the ratio up to 2,
+  // and at 2 times the box above it; the drawing fills it.
+  for (const [ratio, w, h] of [[1, 520, 390], [1.5, 780, 585], [2, 1040, 780], [2.625, 1040, 780], [3, 1040, 780]])
+    await check(`a phone at ${ratio}x draws its 520x390 CSS pixels in ${w}x${h}`, async () => {
+      const at = await openPage({ ...phone(844, 390), deviceScaleFactor: ratio });
+      try {
+        const c = await canvasNow(at);
+        log(`844x390 at ${ratio}x: ${describe(c)}`);
+        expect(c.css[2] === 520 && c.css[3] === 390 && c.w === w && c.h === h, describe(c));
+        await sleep(300); // a few frames drawn
+        await drawnToEdges(at, `at ${ratio}x`);
+        if (ratio === 3) await shot(at, "ratio-3");
+      } finally {
+        await at.close();
+        await page.bringToFront();
+      }
+    });
   await toLevels(page, true);
   await check("the address bar shown (844x390 to 844x360) redraws at the device's size", async () => {
     const before = stateOf(await game(page));
@@ -250,6 +247,8 @@ try {
     log(`844x390: ${describe(c)}`);
     await waitFor(page, "the home screen", ready("HelloWorld"), 20000);
     await toLevels(page, true);
+    // A buffer left at the launch's upright size would be scaled up, blurred.
+    await asSharpAsFresh(page, phone(844, 390), "opened-upright-turned", true);
   });
   await page.close();
 
