@@ -114,11 +114,17 @@ fuzz: setup $(BUILD_DIR)/build.ninja $(FUZZ_DIR)/build.ninja
 # (the window's under xvfb-run when there is no display, the LOVE peer when
 # love is installed). Each goal that is a ratio to a yardstick is taken over
 # BENCH_ROUNDS interleaved rounds.
+# SFML is a peer of the sprite bench only: the bench installs it, the game
+# and its tests never need it; bw_sfml_sprites is built when CMake found it.
 BENCH_TARGETS := bramblewick bw_bench bw_flow bw_bare_sprites bw_first_present bw_teardown
+BENCH_PACKAGES := libsfml-dev
 BENCH_ROUNDS  ?= 5
 
 bench: setup $(BUILD_DIR)/build.ninja
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
+	@$(MAKE) --no-print-directory setup PACKAGES="$(BENCH_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS) \
+	  $$(cmake --build $(BUILD_DIR) --target help | grep -q '^bw_sfml_sprites:' && echo bw_sfml_sprites)
 	/usr/bin/python3 bench/report.py $(BUILD_DIR) --rounds $(BENCH_ROUNDS)
 
 # .clang-format settles the layout of every C++ file; CI checks it, and

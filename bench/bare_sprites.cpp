@@ -1,7 +1,8 @@
 // The bare SDL yardsticks of the window's figures, drawing the way the game's
 // window draws: straight into a 1024 x 768 window whose logical size is the
-// view's (SDL letterboxes), each texture filtered nearest when it is drawn
-// 1:1 and linearly otherwise, one SDL_RenderGeometry a batch.
+// view's (SDL letterboxes), on an OpenGL surface without a depth buffer, each
+// texture filtered nearest when it is drawn 1:1 and linearly otherwise, one
+// SDL_RenderGeometry a batch.
 //
 //   bw_bare_sprites N ASSET_DIR [FILE]
 //     the yardstick of `bramblewick --bench sprites N [FILE]`: N copies of
@@ -50,6 +51,7 @@ struct Window {
     bool open(bool wantVsync) {
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, wantVsync ? "1" : "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // as the game's window: no depth buffer
         window = SDL_CreateWindow("bare sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                   kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (!window) return false;

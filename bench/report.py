@@ -10,7 +10,8 @@ median ratio and its spread, then the software renderer's frames per second
 on every screen, the per-screen frame costs, the screen changes, the cases'
 memory and the sprite bench. The window's figures need a display: without one
 they run under xvfb-run when it is installed, else they are left out; the
-LOVE peer runs when `love` is installed. Standard library only.
+LOVE peer runs when `love` is installed, the SFML peer when bw_sfml_sprites
+was built. Standard library only.
 """
 
 import json
@@ -183,12 +184,23 @@ def ratios_table(window, frame_ratios, rounds, b):
                 "game %.2f ms, bare %.2f ms" % (median(game), median(bare)),
                 "%sbramblewick --bench sprites %d Bullet.png` vs %sbw_bare_sprites %d build/assets Bullet.png`" % (
                     b, count, b, count))
-            peers = [r for r in runs if r["love"]]
-            if peers:
-                row("`--bench sprites %d` in the window, median frame" % count, "LÖVE 11.4, our bunnymark, no sleep",
-                    [r["game"]["median_ms"] / r["love"]["median_ms"] for r in peers], 1.0,
-                    "game %.2f ms, LÖVE %.2f ms" % (median(game), median([r["love"]["median_ms"] for r in peers])),
-                    "`love bench/love %d build/assets/Bullet.png`" % count)
+            for who, yardstick, command in (
+                    ("love", "LÖVE 11.4, our bunnymark, no sleep", "`love bench/love %d build/assets/Bullet.png`"),
+                    ("sfml", "SFML 2.5, our bunnymark: one sf::VertexArray, one draw a frame",
+                     "%sbw_sfml_sprites %%d build/assets Bullet.png`" % b)):
+                peers = [r for r in runs if r.get(who)]
+                if peers:
+                    ratios = [r["game"]["median_ms"] / r[who]["median_ms"] for r in peers]
+                    row("`--bench sprites %d` in the window, median frame" % count, yardstick, ratios, 1.0,
+                        "game %.2f ms, %s %.2f ms; rounds over 1.0: %d of %d" % (
+                            median(game), who, median([r[who]["median_ms"] for r in peers]),
+                            sum(1 for v in ratios if v > 1.0), len(ratios)),
+                        command % count)
+            row("`--bench sprites %d` in the window, page faults a frame" % count, "bare SDL_RenderGeometry loop",
+                [(r["game"]["faults_per_frame"] + 1) / (r["bare"]["faults_per_frame"] + 1) for r in runs], 1.2,
+                "game %.1f, bare %.1f (ratio of faults + 1)" % (
+                    median([r["game"]["faults_per_frame"] for r in runs]),
+                    median([r["bare"]["faults_per_frame"] for r in runs])), "getrusage, the measured frames")
         launch = window["launch"]
         row("launch to the first frame presented, in the window", "bare SDL window showing one picture",
             [r["game"] / r["bare"] for r in launch], 1.15,
@@ -360,6 +372,8 @@ def report(bench, rounds):
         head += " window (%s) | bare SDL loop, same picture, same path |" % first["game"]["device"]
         if first["love"]:
             head += " LÖVE 11.4 |"
+        if first.get("sfml"):
+            head += " SFML 2.5 |"
     out(head)
     out("|---" * (head.count("|") - 1) + "|")
     for count in SPRITE_COUNTS:
@@ -367,8 +381,8 @@ def report(bench, rounds):
         row = "| %d | %.3f (%.3f) |" % (count, headless["median_ms"], headless["mean_ms"])
         if window:
             runs = window["sprites"][str(count)]
-            for who in ("game", "bare", "love"):
-                got = [r[who] for r in runs if r[who]]
+            for who in ("game", "bare", "love", "sfml"):
+                got = [r[who] for r in runs if r.get(who)]
                 if got:
                     row += " %.2f (%.2f) |" % (median([g["median_ms"] for g in got]),
                                                median([g["mean_ms"] for g in got]))
@@ -376,6 +390,9 @@ def report(bench, rounds):
     if window and window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]:
         out("")
         out("LÖVE drew with %s." % window["sprites"][str(SPRITE_COUNTS[0])][0]["love"]["device"])
+    if window and window["sprites"][str(SPRITE_COUNTS[0])][0].get("sfml"):
+        out("")
+        out("SFML drew with %s." % window["sprites"][str(SPRITE_COUNTS[0])][0]["sfml"]["device"])
     return "\n".join(lines)
 
 

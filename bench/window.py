@@ -13,7 +13,7 @@ import time
 
 from common import json_lines, run
 
-SPRITE_COUNTS = (1000, 5000, 20000)
+SPRITE_COUNTS = (1000, 5000, 20000, 50000)
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOME_PICTURE = "mainscreen_bg.png"  # the home screen's background, over the whole view
 CPU_SETTLE_S = 2.0  # after the home screen is built: its fade, its smoke coming up
@@ -143,15 +143,22 @@ class WindowFigures:
                 "vsync": figures[0]["vsync"] if figures else None}
 
     def sprite_round(self, count):
+        """The game, the bare loop, LÖVE and SFML, one after the other; a
+        peer that is not installed or cannot draw here is None."""
         image = "Bullet.png"
         game = json_lines(run(self.game("--bench", "sprites", str(count), image)))[0]
         bare = json_lines(run([self.bench.tool("bw_bare_sprites"), str(count), self.bench.assets, image]))[0]
-        peer = None
-        if shutil.which("love"):  # a peer that cannot draw here leaves its column empty
+        love = None
+        if shutil.which("love"):
             picture = os.path.join(self.bench.assets, image)
             lines = json_lines(run(["love", os.path.join(HERE, "love"), str(count), picture], check=False))
-            peer = lines[0] if lines else None
-        return {"count": count, "game": game, "bare": bare, "love": peer}
+            love = lines[0] if lines else None
+        sfml = None
+        if os.path.exists(self.bench.tool("bw_sfml_sprites")):
+            lines = json_lines(run([self.bench.tool("bw_sfml_sprites"), str(count), self.bench.assets, image],
+                                   check=False))
+            sfml = lines[0] if lines else None
+        return {"count": count, "game": game, "bare": bare, "love": love, "sfml": sfml}
 
     def software_fps(self):
         """SDL's software renderer in the window: frames a second on each

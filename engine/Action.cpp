@@ -131,12 +131,11 @@ Ticks RepeatForever::step(Ticks dt) {
     if (!inner_) return kRunning;
     // An inner action that takes no time runs once a step instead of
     // looping without end.
-    const bool instant = inner_->duration() == 0;
     for (;;) {
         const Ticks left = inner_->step(dt);
         if (left == kRunning) return kRunning;
         inner_->start(target_);
-        if (instant) return kRunning;
+        if (instant_) return kRunning;
         dt = left;
     }
 }

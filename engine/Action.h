@@ -159,13 +159,17 @@ public:
     static std::unique_ptr<RepeatForever> create(std::unique_ptr<Action> inner) {
         return std::make_unique<RepeatForever>(std::move(inner));
     }
-    explicit RepeatForever(std::unique_ptr<Action> inner) : inner_(std::move(inner)) {}
+    // An action's duration is settled when it is made, so whether the inner
+    // one takes no time is asked once, not every step of every node.
+    explicit RepeatForever(std::unique_ptr<Action> inner)
+        : inner_(std::move(inner)), instant_(inner_ && inner_->duration() == 0) {}
     void start(Node* target) override;
     Ticks step(Ticks dt) override;
     Ticks duration() const override { return kForever; }
 
 private:
     std::unique_ptr<Action> inner_;
+    bool instant_;
 };
 
 } // namespace engine

@@ -67,6 +67,10 @@ std::unique_ptr<engine::View> Platform::createView(const std::string& title,
         viewError_ = "there is one window, and it has its view";
         return nullptr;
     }
+    // Everything is drawn in 2D with blending, never tested against depth:
+    // an OpenGL surface without a depth buffer (SDL asks for one by
+    // default), which a software driver would keep up with every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer)

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace backend::sdl {
@@ -34,8 +35,21 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer, engine::Size viewSize)
     if (vsync_ && (software || SDL_GL_GetSwapInterval() == 0) && SDL_RenderSetVSync(renderer_, 0) == 0)
         vsync_ = false;
 #endif
-    engine::logLine(kLogTag, "renderer: %s, swap interval %d, %s", info.name ? info.name : "?",
-                    SDL_GL_GetSwapInterval(),
+    // An OpenGL renderer's surface as the driver made it, asked of OpenGL
+    // itself: SDL's own query fails where there is no depth buffer at all.
+    std::string surface;
+    using GetIntegerv = void (*)(unsigned int, int*);
+    constexpr unsigned int kGlDepthBits = 0x0D56;
+    const auto getIntegerv = SDL_GL_GetCurrentContext()
+                                 ? reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))
+                                 : nullptr;
+    if (getIntegerv) {
+        int depthBits = -1;
+        getIntegerv(kGlDepthBits, &depthBits);
+        if (depthBits >= 0) surface = ", depth buffer " + std::to_string(depthBits) + " bits";
+    }
+    engine::logLine(kLogTag, "renderer: %s, swap interval %d%s, %s", info.name ? info.name : "?",
+                    SDL_GL_GetSwapInterval(), surface.c_str(),
                     vsync_ ? "waits for the display" : "the frame loop keeps the beat");
     if (SDL_RenderSetLogicalSize(renderer_, static_cast<int>(std::lround(viewSize.width)),
                                  static_cast<int>(std::lround(viewSize.height))) != 0)
