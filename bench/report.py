@@ -168,7 +168,7 @@ def ratios_table(window, frame_ratios, rounds, b):
         cpu = [r for r in window["cpu"] if r["game"] and r["bare"] and r["bare"]["cores"] > 0]
         row("home screen in the window: CPU (user + system, %.0f s)" % CPU_WINDOW_S,
             "bare SDL program, one full-screen picture at 60 fps",
-            [r["game"]["cores"] / r["bare"]["cores"] for r in cpu], 2.0,
+            [r["game"]["cores"] / r["bare"]["cores"] for r in cpu], 1.5,
             "game %.2f cores at %.0f fps (%.1f ms of CPU a frame), bare %.2f cores at %.0f fps (%.1f ms)" % (
                 median([r["game"]["cores"] for r in cpu]), median([r["game"]["fps"] for r in cpu]),
                 median([cpu_per_frame(r["game"]) for r in cpu]), median([r["bare"]["cores"] for r in cpu]),
