@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -49,6 +50,38 @@ public:
 private:
     std::uint32_t state_ = 12345u;
 };
+
+// One sprite of the bench's field: from one point of the view to another
+// and back again, each way taking `seconds`.
+struct SpriteMove {
+    float fromX, fromY, toX, toY, seconds;
+};
+
+// The field of `count` sprites over a view of width x height, drawn from
+// SpriteRandom in one order: the game's bench, the bare loop and every peer
+// lay out the same field.
+inline std::vector<SpriteMove> spriteField(int count, float width, float height) {
+    SpriteRandom random;
+    std::vector<SpriteMove> field;
+    field.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        SpriteMove m{};
+        m.fromX = random.unit() * width;
+        m.fromY = random.unit() * height;
+        m.toX = random.unit() * width;
+        m.toY = random.unit() * height;
+        m.seconds = 1.0f + 2.0f * random.unit();
+        field.push_back(m);
+    }
+    return field;
+}
+
+// How far along its way a sprite is `time` seconds in, from 0 at `from` to 1
+// at `to`: there and back again, as MoveTo, MoveTo in a RepeatForever.
+inline float thereAndBack(const SpriteMove& m, double time) {
+    const double phase = std::fmod(time / m.seconds, 2.0);
+    return static_cast<float>(phase < 1 ? phase : 2 - phase);
+}
 
 // The frames a sprite bench times, the game's and the bare loop's alike:
 // after kWarmUpFrames, until both kFrames and kMinSeconds are reached, or

@@ -26,15 +26,12 @@ std::unique_ptr<engine::Scene> spriteField(int count, const std::string& image, 
     auto scene = std::make_unique<engine::Scene>();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     layer->build();
-    figures::SpriteRandom random;
-    for (int i = 0; i < count; ++i) {
-        const engine::Point from(random.unit() * view.width, random.unit() * view.height);
-        const engine::Point to(random.unit() * view.width, random.unit() * view.height);
-        const float seconds = 1.0f + 2.0f * random.unit();
+    for (const figures::SpriteMove& m : figures::spriteField(count, view.width, view.height)) {
+        const engine::Point from(m.fromX, m.fromY), to(m.toX, m.toY);
         auto* sprite = layer->addChild(engine::Sprite::create(image));
         sprite->setPosition(from);
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::MoveTo::create(seconds, to), engine::MoveTo::create(seconds, from))));
+            engine::MoveTo::create(m.seconds, to), engine::MoveTo::create(m.seconds, from))));
     }
     return scene;
 }

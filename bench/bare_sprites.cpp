@@ -33,10 +33,6 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-struct Mover {
-    float fromX, fromY, toX, toY, seconds;
-};
-
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -112,17 +108,7 @@ int sprites(int count, const std::string& assets, const std::string& file) {
     win.chooseFiltering(texture, w, h, imageW, imageH);
 
     // The same generator and the same draws as the game's bench.
-    figures::SpriteRandom random;
-    std::vector<Mover> movers;
-    for (int i = 0; i < count; ++i) {
-        Mover m;
-        m.fromX = random.unit() * kWidth;
-        m.fromY = random.unit() * kHeight;
-        m.toX = random.unit() * kWidth;
-        m.toY = random.unit() * kHeight;
-        m.seconds = 1.0f + 2.0f * random.unit();
-        movers.push_back(m);
-    }
+    const std::vector<figures::SpriteMove> movers = figures::spriteField(count, kWidth, kHeight);
     std::vector<SDL_Vertex> vertices(static_cast<std::size_t>(count) * 4);
     std::vector<int> indices;
     for (int i = 0; i < count; ++i)
@@ -137,10 +123,8 @@ int sprites(int count, const std::string& assets, const std::string& file) {
         if (closed()) break;
         time += kFrameSeconds;
         for (int i = 0; i < count; ++i) {
-            const Mover& m = movers[static_cast<std::size_t>(i)];
-            // There and back again, as MoveTo, MoveTo in a RepeatForever.
-            const double phase = std::fmod(time / m.seconds, 2.0);
-            const float t = static_cast<float>(phase < 1 ? phase : 2 - phase);
+            const figures::SpriteMove& m = movers[static_cast<std::size_t>(i)];
+            const float t = figures::thereAndBack(m, time);
             const float x = m.fromX + (m.toX - m.fromX) * t, y = kHeight - (m.fromY + (m.toY - m.fromY) * t);
             const SDL_Color white{255, 255, 255, 255};
             SDL_Vertex* v = &vertices[static_cast<std::size_t>(i) * 4];

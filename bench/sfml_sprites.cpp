@@ -22,10 +22,6 @@ constexpr unsigned kWidth = 1024, kHeight = 768;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kVerticesPerSprite = 6; // two triangles: SFML draws no indices
 
-struct Mover {
-    float fromX, fromY, toX, toY, seconds;
-};
-
 // The OpenGL renderer's name, asked of the window's context without linking
 // OpenGL ourselves.
 std::string deviceName() {
@@ -78,18 +74,7 @@ int main(int argc, char** argv) {
 
     const float w = static_cast<float>(texture.getSize().x), h = static_cast<float>(texture.getSize().y);
     // The same generator and the same field as the game's bench.
-    figures::SpriteRandom random;
-    std::vector<Mover> movers;
-    movers.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Mover m;
-        m.fromX = random.unit() * kWidth;
-        m.fromY = random.unit() * kHeight;
-        m.toX = random.unit() * kWidth;
-        m.toY = random.unit() * kHeight;
-        m.seconds = 1.0f + 2.0f * random.unit();
-        movers.push_back(m);
-    }
+    const std::vector<figures::SpriteMove> movers = figures::spriteField(count, kWidth, kHeight);
     sf::VertexArray vertices(sf::Triangles, static_cast<std::size_t>(count) * kVerticesPerSprite);
     // Texture corners in texels, bottom-left, bottom-right, top-right,
     // top-left; the colour stays white.
@@ -111,10 +96,8 @@ int main(int argc, char** argv) {
         if (closed) break;
         time += kFrameSeconds;
         for (int i = 0; i < count; ++i) {
-            const Mover& m = movers[static_cast<std::size_t>(i)];
-            // There and back again, as MoveTo, MoveTo in a RepeatForever.
-            const double phase = std::fmod(time / m.seconds, 2.0);
-            const float t = static_cast<float>(phase < 1 ? phase : 2 - phase);
+            const figures::SpriteMove& m = movers[static_cast<std::size_t>(i)];
+            const float t = figures::thereAndBack(m, time);
             const float x = m.fromX + (m.toX - m.fromX) * t, y = kHeight - (m.fromY + (m.toY - m.fromY) * t);
             const sf::Vector2f at[4] = {{x - w / 2, y + h / 2},
                                         {x + w / 2, y + h / 2},
